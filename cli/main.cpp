@@ -1,0 +1,32 @@
+// porter-cli: the engines of the windows, run from a shell.
+
+#include <array>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+
+namespace porter::cli {
+// Each subcommand lives in its own file; this table is the list of them.
+constexpr std::array<Command, 0> kCommands{};
+}  // namespace porter::cli
+
+int main(int argc, char** argv) {
+    using namespace porter::cli;
+    CLI::App app{"porter-cli : conversion de projets Delphi vers Lazarus, fusion de traductions, migration de composants"};
+    app.set_version_flag("--version", std::string("porter-cli ") + PORTER_VERSION);
+    app.require_subcommand(0, 1);
+    int status = kSuccess;
+    for (const Command& c : kCommands) c.add(app, status);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? kSuccess : kUsage;
+    }
+    if (app.get_subcommands().empty()) {
+        std::cout << app.help();
+    }
+    return status;
+}

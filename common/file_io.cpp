@@ -1,0 +1,139 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "errors.h"
+
+namespace porter {
+namespace {
+
+std::string systemError(int err) { return std::strerror(err); }
+
+// Follows a chain of symbolic links to the path that is finally written.
+std::string resolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> buf(PATH_MAX + 1);
+        const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size() - 1);
+        if (n < 0) throw FileError(path, "lien symbolique illisible : " + systemError(errno));
+        std::string target(buf.data(), static_cast<std::size_t>(n));
+        if (!target.empty() && target[0] != '/') {
+            const auto slash = current.rfind('/');
+            target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+        }
+        current = target;
+    }
+    throw FileError(path, "trop de liens symboliques");
+}
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser() { if (fd_ >= 0) ::close(fd_); }
+    int release() { int f = fd_; fd_ = -1; return f; }
+private:
+    int fd_;
+};
+
+}  // namespace
+
+WriteFaults& writeFaultsForTesting() {
+    static WriteFaults faults;
+    return faults;
+}
+
+std::string readFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError(path, "lecture impossible : " + systemError(errno));
+    FdCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) throw FileError(path, "lecture impossible : c'est un répertoire");
+    std::string content;
+    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(path, "lecture impossible : " + systemError(errno));
+        }
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+void writeFileAtomic(const std::string& path, std::string_view content) {
+    if (path.empty()) throw FileError(path, "écriture impossible : nom de fichier vide");
+    const std::string target = resolveLinks(path);
+    const auto slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    mode_t mode = 0;
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    std::string tmp = dir + "/." + base + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) throw FileError(path, "écriture impossible : " + systemError(errno));
+    FdCloser closer(fd);
+    auto fail = [&](const std::string& what, int err) {
+        ::unlink(tmp.c_str());
+        throw FileError(path, what + systemError(err));
+    };
+
+    const WriteFaults& faults = writeFaultsForTesting();
+    std::size_t written = 0;
+    while (written < content.size()) {
+        if (faults.allowWrite && !faults.allowWrite(written)) fail("écriture impossible : ", ENOSPC);
+        const std::size_t chunk = std::min<std::size_t>(content.size() - written, 1 << 20);
+        const ssize_t n = ::write(fd, content.data() + written, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("écriture impossible : ", errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, mode) != 0) fail("écriture impossible : ", errno);
+    if (exists && ::geteuid() == 0) {
+        // Root rewriting another user's file hands it back to that user.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keeps root as owner */ }
+    }
+    if (::close(closer.release()) != 0) fail("écriture impossible : ", errno);
+    if (faults.allowRename && !faults.allowRename()) fail("renommage impossible : ", EACCES);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("renommage impossible : ", errno);
+}
+
+bool isBinaryContent(std::string_view content) {
+    return content.find('\0') != std::string_view::npos;
+}
+
+std::string baseName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string dirName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    return std::string(path.substr(0, slash));
+}
+
+}  // namespace porter

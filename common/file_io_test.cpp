@@ -1,0 +1,147 @@
+#include "common/file_io.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "common/line_list.h"
+
+namespace fs = std::filesystem;
+
+namespace porter {
+namespace {
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("porter_io_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        writeFaultsForTesting() = {};
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    static void put(const std::string& p, const std::string& content) {
+        std::ofstream(p, std::ios::binary) << content;
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
+    fs::path dir_;
+};
+
+TEST_F(FileIoTest, SavingWritesLfEndedLinesAndKeepsPermissions) {
+    const std::string p = path("Unit1.pas");
+    put(p, "a\r\nb");
+    ::chmod(p.c_str(), 0640);
+    TStringList l;
+    l.loadFromFile(p);
+    l.saveToFile(p);
+    EXPECT_EQ(readFile(p), "a\nb\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(), 1u) << "no temporary file left behind";
+}
+
+TEST_F(FileIoTest, SymbolicLinkIsWrittenThroughAndStaysALink) {
+    const std::string target = path("real.dfm");
+    const std::string link = path("link.dfm");
+    put(target, "old\n");
+    fs::create_symlink("real.dfm", link);
+    writeFileAtomic(link, "new\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(target), "new\n");
+}
+
+TEST_F(FileIoTest, FailuresLeaveTheOriginalIntactAndNameTheFile) {
+    const std::string p = path("Form1.dfm");
+    put(p, "original\n");
+    struct Fault { const char* name; WriteFaults faults; };
+    const Fault faults[] = {
+        {"write fails half way", {[](std::size_t written) { return written == 0; }, nullptr}},
+        {"write fails at once", {[](std::size_t) { return false; }, nullptr}},
+        {"rename fails", {nullptr, [] { return false; }}},
+    };
+    for (const auto& f : faults) {
+        writeFaultsForTesting() = f.faults;
+        const std::string big(3 << 20, 'x');
+        try {
+            writeFileAtomic(p, big);
+            ADD_FAILURE() << f.name << ": no error";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(readFile(p), "original\n") << f.name;
+        EXPECT_EQ(entries(), 1u) << f.name << ": temporary file left behind";
+    }
+}
+
+TEST_F(FileIoTest, ReadOnlyDirectoryRefusesTheWrite) {
+    const std::string p = path("Unit1.pas");
+    put(p, "original\n");
+    ::chmod(p.c_str(), 0644);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root writes anywhere: the write is then tried by a child that gave up root.
+    auto attempt = [&]() -> int {
+        try {
+            writeFileAtomic(p, "new\n");
+            return 1;
+        } catch (const FileError& e) {
+            return std::string(e.what()).find(p) == std::string::npos ? 2 : 0;
+        }
+    };
+    int result = 0;
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            ::_exit(attempt());
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    } else {
+        result = attempt();
+    }
+    EXPECT_EQ(result, 0) << "1: the write went through, 2: the message does not name the file";
+    EXPECT_EQ(readFile(p), "original\n");
+}
+
+TEST_F(FileIoTest, MissingFileNamesItself) {
+    try {
+        (void)readFile(path("missing.pas"));
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), path("missing.pas"));
+        EXPECT_NE(std::string(e.what()).find("missing.pas"), std::string::npos);
+    }
+}
+
+TEST(BinaryContent, NulByteMeansNotText) {
+    EXPECT_TRUE(isBinaryContent(std::string("TPF0\0\x01", 6)));
+    EXPECT_FALSE(isBinaryContent("object Form1: TForm1\n\xE9\xFF"));
+}
+
+TEST(PathParts, BaseAndDirectory) {
+    EXPECT_EQ(baseName("a/b/Unit1.pas"), "Unit1.pas");
+    EXPECT_EQ(baseName("Unit1.pas"), "Unit1.pas");
+    EXPECT_EQ(dirName("a/b/Unit1.pas"), "a/b");
+    EXPECT_EQ(dirName("Unit1.pas"), "");
+}
+
+}  // namespace
+}  // namespace porter

@@ -1,0 +1,71 @@
+#pragma once
+// The line list: the whole text of one file as an ordered list of 8-bit lines,
+// read, replaced, inserted and deleted by 0-based index.
+//
+// Loading splits at CR LF, LF or CR; the last line needs no line end. Saving
+// writes every line followed by LF. Bytes are kept exactly as read (0x80-0xFF and
+// NUL included).
+//
+// The lines sit in a gap buffer: the free slots stand at the place of the last
+// edit, so a pass that walks forward and inserts or deletes near its current line
+// pays for each edit in proportion to the distance from the previous one, not to
+// the length of the list. Removing a block of k lines is one range operation.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace porter {
+
+class TStringList {
+public:
+    TStringList() = default;
+    explicit TStringList(std::vector<std::string> lines);
+
+    int count() const { return static_cast<int>(slots_.size() - gapLength()); }
+    bool empty() const { return count() == 0; }
+
+    // Raise ListIndexError outside [0, count()).
+    const std::string& get(int index) const;
+    void put(int index, std::string line);
+
+    // index may be count() to append; outside [0, count()] raises ListIndexError.
+    void insert(int index, std::string line);
+    void insertRange(int index, std::vector<std::string> lines);
+    void append(std::string line) { insert(count(), std::move(line)); }
+
+    // Raise ListIndexError unless the whole range lies inside the list.
+    void erase(int index) { eraseRange(index, 1); }
+    void eraseRange(int index, int n);
+    void clear();
+
+    // The lines, each followed by LF.
+    std::string text() const;
+    // Replaces every line by the lines of text, split as when loading.
+    void setText(std::string_view text);
+    std::vector<std::string> lines() const;
+
+    // Raises FileError naming the file when it cannot be read.
+    void loadFromFile(const std::string& path);
+    // Atomic: the old content stays whole when writing fails (FileError).
+    void saveToFile(const std::string& path) const;
+
+    static std::vector<std::string> split(std::string_view text);
+
+private:
+    std::size_t gapLength() const { return gapEnd_ - gapStart_; }
+    std::size_t slot(int index) const {
+        const auto i = static_cast<std::size_t>(index);
+        return i < gapStart_ ? i : i + gapLength();
+    }
+    void checkIndex(int index) const;
+    void moveGapTo(std::size_t index);
+    void ensureGap(std::size_t n);
+
+    std::vector<std::string> slots_;
+    std::size_t gapStart_ = 0;
+    std::size_t gapEnd_ = 0;
+};
+
+}  // namespace porter
