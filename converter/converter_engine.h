@@ -1,0 +1,91 @@
+#pragma once
+// The Delphi-to-Lazarus conversion engine: the rewriters of Pascal units and
+// form files, the removal of unwanted components, the Lazarus-form pass and the
+// directory walk. Plain C++: the windows derive from it, the command line and
+// the tests use it directly. It talks to its host only through porter::Host.
+//
+// Two rule revisions exist. The current one is the full rewriting; the earlier
+// one (the tree converter's build) only renames the two form-state properties
+// on every line and removes nothing.
+
+#include <string>
+#include <string_view>
+
+#include "common/host.h"
+#include "common/line_list.h"
+
+namespace porter::converter {
+
+// Build switches, off as delivered. The rewriters read them through
+// ConverterEngine::Switches so that tests can run the switched-on behaviour.
+inline constexpr bool gb_Report = false;
+inline constexpr bool gb_PosIfNdef_FPC = false;
+
+enum class Revision { Current, Earlier };
+
+// Unwanted-component test: true when as_Begin followed directly by one of the
+// unwanted class patterns occurs in as_Ligne; ab_Grid adds the grid-part classes.
+bool FB_PosUnwanted(std::string_view as_Begin, std::string_view as_Ligne, bool ab_Grid);
+// Field test: dataset field classes, three Indy classes and, in the current
+// revision, the OEM code-page routines ("oemto", "tooem" in any case).
+bool FB_IsField(std::string_view as_Ligne, Revision revision = Revision::Current);
+// Replaces the first occurrence (any case) of each of the four old button
+// classes by its new prefix followed by as_ReplaceEnd.
+void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd);
+
+class MergeDialogs;  // the host's message box and save dialog for the .po merge
+
+class ConverterEngine {
+public:
+    struct Switches {
+        bool report = gb_Report;
+        bool posIfNdefFpc = gb_PosIfNdef_FPC;
+    };
+
+    explicit ConverterEngine(Host& host, Revision revision = Revision::Current,
+                             Switches switches = Switches{});
+    virtual ~ConverterEngine() = default;
+
+    Revision revision() const { return revision_; }
+    const Switches& switches() const { return switches_; }
+
+    // The two overridable whole-file rewriters, in this order. The driver calls
+    // them through this dispatch, so a descendant that overrides one changes what
+    // the driver does for that kind of file. as_Lignes is the file's path.
+    virtual void ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes);
+    virtual void ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& as_Lignes);
+
+    // Renames button classes and flattens property paths within one line
+    // (earlier revision: the two form-state property renames only).
+    void ConvertitLigneDFMPas(std::string& as_Ligne) const;
+    // Removes the block whose header is at ai_Pos1, through the first later line
+    // whose first "end" stands at the 1-based column ai_PosEnd (-1: any column).
+    // When there is no such line the list is left unchanged and RuleError names
+    // the header's 1-based line number.
+    void DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd);
+    // Removes every block whose header line the field test accepts.
+    void ConvertitLigneLFM(TStringList& ast_Lignes);
+    // Turns Query1NOM.Value into Query1.FieldByName('NOM').Value, scanning from
+    // the 1-based position ai_LengthBegin.
+    void ConvertitField(std::string& as_Ligne, int ai_LengthBegin) const;
+
+    // The conversion driver: walk a tree, convert one file, the Lazarus-form pass.
+    void ConvertirDir(const std::string& as_Directory);
+    void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
+    void P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath);
+
+    // The translation-file merge.
+    void ConvertitFichierPO(const std::string& file1Path, const std::string& file1Name,
+                            const std::string& file2Path, const std::string& file2Name,
+                            MergeDialogs& dialogs);
+
+protected:
+    Host& host() const { return host_; }
+
+private:
+    Host& host_;
+    Revision revision_;
+    Switches switches_;
+};
+
+}  // namespace porter::converter

@@ -1,0 +1,1 @@
+#include "converter/converter_engine.h"
