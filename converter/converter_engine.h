@@ -17,7 +17,7 @@
 namespace porter::converter {
 
 // Build switches, off as delivered. The rewriters read them through
-// ConverterEngine::Switches so that tests can run the switched-on behaviour.
+// Switches so that tests can run the switched-on behaviour.
 inline constexpr bool gb_Report = false;
 inline constexpr bool gb_PosIfNdef_FPC = false;
 
@@ -35,13 +35,14 @@ void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd);
 
 class MergeDialogs;  // the host's message box and save dialog for the .po merge
 
+// The build switches as one engine sees them; the defaults are the constants.
+struct Switches {
+    bool report = gb_Report;
+    bool posIfNdefFpc = gb_PosIfNdef_FPC;
+};
+
 class ConverterEngine {
 public:
-    struct Switches {
-        bool report = gb_Report;
-        bool posIfNdefFpc = gb_PosIfNdef_FPC;
-    };
-
     explicit ConverterEngine(Host& host, Revision revision = Revision::Current,
                              Switches switches = Switches{});
     virtual ~ConverterEngine() = default;
