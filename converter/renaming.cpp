@@ -1,1 +1,123 @@
+// Renaming within one line, shared by units and form files so that a
+// component gets the same new class in both.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/substitution.h"
+#include "common/text_ops.h"
 #include "converter/converter_engine.h"
+
+namespace porter::converter {
+namespace {
+
+// The purpose of a flat button, guessed from words of its line (normally its
+// name), and the kind that ends its new class name. The first matching row
+// decides, because the old class is gone once a row has replaced it.
+struct ButtonKindRow {
+    std::array<std::string_view, 4> fragments;  // lower case; empty entries unused
+    std::string_view kind;
+};
+
+constexpr std::array<ButtonKindRow, 17> kButtonKinds = {{
+    {{"ferme", "close"}, "Close"},
+    {{"btndel", "supp", "delete"}, "MDelete"},
+    {{"btnadd", "ajout"}, "MAdd"},
+    {{"categ"}, "MFolder"},
+    {{"quit"}, "Quit"},
+    {{"prec", "prior"}, "Prior"},
+    {{"suiv", "next"}, "Next"},
+    {{"import"}, "Import"},
+    {{"export"}, "Export"},
+    {{"copie"}, "Copy"},
+    {{"aperc", "previo"}, "Preview"},
+    {{"enreg", "select", "appliq", "ok"}, "OK"},
+    {{"init"}, "Init"},
+    {{"config"}, "Config"},
+    {{"inser"}, "Insert"},
+    {{"annul", "cancel"}, "Cancel"},
+    {{"imprim", "print"}, "Print"},
+}};
+
+// Old flat-button classes and the prefix of their replacement class.
+struct ButtonClassRow {
+    std::string_view oldClass;
+    std::string_view newPrefix;
+};
+
+constexpr std::array<ButtonClassRow, 4> kButtonClasses = {{
+    {"TJvXPButton", "TFW"},
+    {"TFlatSpeedButton", "TFS"},
+    {"TFlatButton", "TFB"},
+    {"TBlueFlatSpeedButton", "TBFS"},
+}};
+
+// Nested property paths of the editors and grid columns, flattened into the
+// plain property of the Lazarus control.
+constexpr std::array<Substitution, 12> kPropertyPaths = {{
+    {"DataBinding.FieldName", "FieldName", ReplaceMode::First},
+    {"DataBinding.DataSource", "DataSource", ReplaceMode::First},
+    {"Style.Color", "Color", ReplaceMode::First},
+    {"Properties.FieldName", "FieldName", ReplaceMode::First},
+    {"Properties.KeyFieldNames", "LookupField", ReplaceMode::First},
+    {"Properties.DropDownRows", "DropDownCount", ReplaceMode::First},
+    {"Properties.ListSource", "LookupSource", ReplaceMode::First},
+    {"Properties.Grid.DataController.Values", "KeyValue", ReplaceMode::First},
+    {"Properties.ReadOnly", "ReadOnly", ReplaceMode::First},
+    {"Properties.OnChange", "OnChange", ReplaceMode::First},
+    {"Properties.OnFocus", "OnFocus", ReplaceMode::First},
+    {"Properties.OnClick", "OnClick", ReplaceMode::First},
+}};
+
+// Report components' properties, renamed only in builds with the report switch.
+constexpr std::array<Substitution, 3> kReportProperties = {{
+    {"UserName", "FriendlyName", ReplaceMode::EveryIgnoreCase},
+    {"Border.Color", "Borders.Color", ReplaceMode::EveryIgnoreCase},
+    {"Border.Style", "Borders.Style", ReplaceMode::EveryIgnoreCase},
+}};
+
+// The earlier rules only follow the renaming of the form-state properties.
+constexpr std::array<Substitution, 2> kFormStateProperties = {{
+    {"SauvePosForm", "SavePosForm", ReplaceMode::First},
+    {"SauvePosObjet", "SavePosObjects", ReplaceMode::First},
+}};
+
+bool rowMatches(const ButtonKindRow& row, std::string_view lower) {
+    for (std::string_view f : row.fragments) {
+        if (!f.empty() && lower.find(f) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+void replaceButtonKinds(std::string& line) {
+    std::string lower = lowerAscii(line);
+    for (const ButtonKindRow& row : kButtonKinds) {
+        if (!rowMatches(row, lower)) continue;
+        const std::string before = line;
+        P_ReplaceButton(line, row.kind);
+        if (line != before) lower = lowerAscii(line);
+    }
+}
+
+}  // namespace
+
+void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd) {
+    for (const ButtonClassRow& row : kButtonClasses) {
+        std::string newClass(row.newPrefix);
+        newClass += as_ReplaceEnd;
+        replaceFirst(as_Ligne, row.oldClass, newClass, Case::Ignore);
+    }
+}
+
+void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const {
+    if (revision() == Revision::Earlier) {
+        applySubstitutions(as_Ligne, kFormStateProperties);
+        return;
+    }
+    replaceButtonKinds(as_Ligne);
+    applySubstitutions(as_Ligne, kPropertyPaths);
+    if (switches().report) applySubstitutions(as_Ligne, kReportProperties);
+}
+
+}  // namespace porter::converter
