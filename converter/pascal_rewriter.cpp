@@ -1,1 +1,326 @@
+// Rewriting of a Pascal unit in one forward pass: unwanted component
+// declarations go, the cx/dx units leave the uses clauses, field declarations
+// are hidden from the Lazarus compiler, field references become FieldByName
+// calls and component classes are renamed.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/text_ops.h"
 #include "converter/converter_engine.h"
+
+namespace porter::converter {
+namespace {
+
+constexpr std::string_view kDeclarationMarker = ":";
+constexpr std::array<std::string_view, 2> kRemovedUnitPrefixes = {"cx", "dx"};
+constexpr std::array<std::string_view, 4> kInterfaceMarkers = {"interface", "type", "function",
+                                                                "procedure"};
+constexpr std::array<std::string_view, 3> kInterfaceUsesClosers = {"type", "function", "procedure"};
+constexpr std::array<std::string_view, 2> kImplementationMarkers = {"implementation", "begin"};
+constexpr std::string_view kImplementationUsesCloser = "begin";
+// Lines naming a routine are not declarations, even when they mention a field class.
+constexpr std::array<std::string_view, 2> kRoutineWords = {"procedure", "function"};
+constexpr std::string_view kOpenConditional = "{$IFNDEF FPC}";
+constexpr std::string_view kCloseConditional = "{$ENDIF}";
+
+// Where ConvertitField starts scanning: just after the dataset name's stem.
+struct FieldReferenceStart {
+    std::string_view stem;
+    Case match;
+};
+
+bool beginsWith(std::string_view lower, std::string_view word) { return lower.starts_with(word); }
+
+template <std::size_t N>
+bool beginsWithAny(std::string_view lower, const std::array<std::string_view, N>& words) {
+    for (std::string_view w : words) {
+        if (beginsWith(lower, w)) return true;
+    }
+    return false;
+}
+
+bool isBlank(std::string_view s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) > 32) return false;
+    }
+    return true;
+}
+
+bool isIdentifierChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Removes from a uses-clause line every unit whose name starts with prefix,
+// with its comma; a unit last on its line takes the comma before it instead.
+// line and lower stay the same length throughout.
+void removeUnitsWithPrefix(std::string& line, std::string& lower, std::string_view prefix) {
+    std::size_t i = 0;
+    while ((i = lower.find(prefix, i)) != std::string::npos) {
+        if (i != 0 && lower[i - 1] != ' ' && lower[i - 1] != ',') {
+            ++i;
+            continue;
+        }
+        const std::size_t comma = line.find(',', i);
+        if (comma != std::string::npos) {
+            line.erase(i, comma - i + 1);
+            lower.erase(i, comma - i + 1);
+            continue;
+        }
+        const std::size_t before = i == 0 ? std::string::npos : line.rfind(',', i - 1);
+        const std::size_t cut = before == std::string::npos ? 0 : before;
+        line.resize(cut);
+        lower.resize(cut);
+        return;
+    }
+}
+
+// A clause that lost its closing ";" gets it back after its last unit: a
+// trailing comma becomes ";", otherwise ";" goes after the last letter.
+void repairSeparator(std::string& line, std::string& lower) {
+    lower = lowerAscii(line);
+    for (std::size_t k = line.size(); k >= 2; --k) {
+        const char c = lower[k - 1];
+        if (c >= 'a' && c <= 'z') break;
+        if (c == ',') {
+            line[k - 1] = ';';
+            lower[k - 1] = ';';
+            return;
+        }
+    }
+    line += ';';
+    lower += ';';
+}
+
+// Tells whether a stretch of clause text holds anything but blanks,
+// separators and comments; brace and (* *) comments may span lines.
+class UnitTextScanner {
+public:
+    bool holdsUnit(std::string_view s) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (comment_ == Comment::Brace) {
+                if (s[i] == '}') comment_ = Comment::None;
+            } else if (comment_ == Comment::Paren) {
+                if (s[i] == '*' && i + 1 < s.size() && s[i + 1] == ')') {
+                    comment_ = Comment::None;
+                    ++i;
+                }
+            } else if (s[i] == '{') {
+                comment_ = Comment::Brace;
+            } else if (s.substr(i, 2) == "(*") {
+                comment_ = Comment::Paren;
+                ++i;
+            } else if (s.substr(i, 2) == "//") {
+                return false;
+            } else if (isIdentifierChar(s[i])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    enum class Comment { None, Brace, Paren };
+    Comment comment_ = Comment::None;
+};
+
+struct UsesClause {
+    bool open = false;    // the clause has begun
+    bool closed = false;  // the clause is over, or can no longer come
+    int start = -1;       // index of the line holding "uses"
+    std::string keyword;  // that line up to the end of "uses", as written
+};
+
+class PascalPass {
+public:
+    PascalPass(const ConverterEngine& engine, Host& host, TStringList& lines)
+        : engine_(engine), host_(host), lines_(lines) {}
+
+    void run() {
+        while (li_Pos1 < lines_.count() - 1) {
+            ++li_Pos1;
+            host_.processMessages();
+            ls_Ligne = lines_.get(li_Pos1);
+            if (!implementationSeen_ && !dropUnwantedDeclarations()) break;
+            lower_ = lowerAscii(ls_Ligne);
+            lineGone_ = false;
+            if (interfaceSeen_ && !interfaceUses_.closed) interfaceUses_.closed = usesStep(interfaceUses_);
+            if (lineGone_) continue;
+            if (implementationSeen_ && !implementationUses_.closed) {
+                implementationUses_.closed = usesStep(implementationUses_);
+            }
+            if (lineGone_) continue;
+            markSections();
+            wrapFieldDeclaration();
+            convertFieldReferences();
+            engine_.ConvertitLigneDFMPas(ls_Ligne);
+            lines_.put(li_Pos1, std::move(ls_Ligne));
+        }
+        // A unit that ends inside a wrapped block would not compile.
+        if (conditionalOpen_) lines_.append(std::string(kCloseConditional));
+    }
+
+private:
+    // Deletes the run of unwanted declarations starting at the current line, in
+    // one range; false when nothing is left after them.
+    bool dropUnwantedDeclarations() {
+        int end = li_Pos1;
+        while (end < lines_.count() && FB_PosUnwanted(kDeclarationMarker, lines_.get(end), true)) ++end;
+        if (end == li_Pos1) return true;
+        lines_.eraseRange(li_Pos1, end - li_Pos1);
+        if (li_Pos1 >= lines_.count()) return false;
+        ls_Ligne = lines_.get(li_Pos1);
+        return true;
+    }
+
+    // Follows one uses clause through the current line; returns whether the
+    // clause closes on it.
+    bool usesStep(UsesClause& clause) {
+        if (!clause.open) {
+            const std::size_t at = pos("uses", lower_);
+            clause.open = at == 1 || at == 2;
+            if (!clause.open) return false;
+            clause.start = li_Pos1;
+            clause.keyword = ls_Ligne.substr(0, at + 3);
+        }
+        const bool closed = contains(ls_Ligne, ";");
+        for (std::string_view prefix : kRemovedUnitPrefixes) removeUnitsWithPrefix(ls_Ligne, lower_, prefix);
+        if (closed && clauseLostEveryUnit(clause)) {
+            // "uses;" or a lone ";" would break the unit: the clause goes whole.
+            lines_.eraseRange(clause.start, li_Pos1 - clause.start + 1);
+            li_Pos1 = clause.start - 1;
+            lineGone_ = true;
+            return true;
+        }
+        // A line emptied by the removal goes, and its predecessor in the clause
+        // takes its place in this iteration so that it can receive the ";".
+        while (isBlank(ls_Ligne) && li_Pos1 > clause.start) {
+            lines_.erase(li_Pos1);
+            --li_Pos1;
+            ls_Ligne = lines_.get(li_Pos1);
+        }
+        // The clause goes on below a "uses" line whose units all went.
+        if (isBlank(ls_Ligne)) ls_Ligne = clause.keyword;
+        if (closed && !contains(ls_Ligne, ";")) repairSeparator(ls_Ligne, lower_);
+        return closed;
+    }
+
+    bool clauseLostEveryUnit(const UsesClause& clause) const {
+        UnitTextScanner scanner;
+        for (int k = clause.start; k <= li_Pos1; ++k) {
+            std::string_view text = k == li_Pos1 ? std::string_view(ls_Ligne) : lines_.get(k);
+            if (k == clause.start) {
+                const std::size_t at = pos("uses", text, Case::Ignore);
+                if (at == 1 || at == 2) text.remove_prefix(at + 3);
+            }
+            if (scanner.holdsUnit(text)) return false;
+        }
+        return true;
+    }
+
+    void markSections() {
+        if (implementationSeen_ && !implementationUses_.closed) {
+            implementationUses_.closed = beginsWith(lower_, kImplementationUsesCloser);
+        }
+        if (interfaceSeen_ && !interfaceUses_.closed) {
+            interfaceUses_.closed = beginsWithAny(lower_, kInterfaceUsesClosers);
+        }
+        if (!interfaceSeen_) interfaceSeen_ = beginsWithAny(lower_, kInterfaceMarkers);
+        if (!implementationSeen_) implementationSeen_ = beginsWithAny(lower_, kImplementationMarkers);
+    }
+
+    // Runs of field declarations are hidden from the Lazarus compiler; the
+    // first line of another kind closes the run.
+    void wrapFieldDeclaration() {
+        bool field = !implementationSeen_ && FB_IsField(ls_Ligne);
+        for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
+        if (field) {
+            if (conditionalOpen_ || engine_.switches().posIfNdefFpc) return;
+            lines_.insert(li_Pos1, std::string(kOpenConditional));
+            ++li_Pos1;
+            conditionalOpen_ = true;
+        } else if (conditionalOpen_) {
+            lines_.insert(li_Pos1, std::string(kCloseConditional));
+            ++li_Pos1;
+            conditionalOpen_ = false;
+        }
+    }
+
+    void convertFieldReferences() {
+        if (const std::size_t at = pos("query", ls_Ligne, Case::Ignore)) {
+            engine_.ConvertitField(ls_Ligne, static_cast<int>(at + 5));
+        }
+        // Second chance for IBX datasets, on the line as the first call left it.
+        if (const std::size_t at = pos("ibq", ls_Ligne, Case::Ignore)) {
+            engine_.ConvertitField(ls_Ligne, static_cast<int>(at + 3));
+        } else if (const std::size_t ib = pos("IB", ls_Ligne)) {
+            engine_.ConvertitField(ls_Ligne, static_cast<int>(ib + 2));
+        }
+    }
+
+    const ConverterEngine& engine_;
+    Host& host_;
+    TStringList& lines_;
+
+    int li_Pos1 = -1;
+    std::string ls_Ligne;
+    std::string lower_;
+    bool lineGone_ = false;  // the current line went with its emptied uses clause
+    bool interfaceSeen_ = false;
+    bool implementationSeen_ = false;
+    bool conditionalOpen_ = false;
+    UsesClause interfaceUses_;
+    UsesClause implementationUses_;
+};
+
+}  // namespace
+
+void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
+    if (revision() == Revision::Earlier) {
+        for (int i = 0; i < ast_Lignes.count(); ++i) {
+            host().processMessages();
+            std::string line = ast_Lignes.get(i);
+            ConvertitLigneDFMPas(line);
+            ast_Lignes.put(i, std::move(line));
+        }
+        return;
+    }
+    PascalPass(*this, host(), ast_Lignes).run();
+}
+
+void ConverterEngine::ConvertitField(std::string& as_Ligne, int ai_LengthBegin) const {
+    // A field name is a run of at least two capitals or underscores right
+    // before the first dot; it starts at the run's first capital.
+    bool capitalRun = false;
+    bool longRun = false;
+    std::size_t start = 0;  // 1-based
+    const std::size_t length = as_Ligne.size();
+    for (std::size_t k = static_cast<std::size_t>(std::max(ai_LengthBegin, 1)); k <= length; ++k) {
+        const char c = as_Ligne[k - 1];
+        if (c == '.') {
+            if (longRun) {
+                std::string rewritten = as_Ligne.substr(0, start - 1);
+                rewritten += ".FieldByName('";
+                rewritten += as_Ligne.substr(start - 1, k - start);
+                rewritten += "')";
+                rewritten += as_Ligne.substr(k - 1);
+                as_Ligne = std::move(rewritten);
+            }
+            return;
+        }
+        if ((c >= 'A' && c <= 'Z') || c == '_') {
+            if (capitalRun) {
+                if (!longRun) start = k - 1;
+                longRun = true;
+            }
+            capitalRun = true;
+        } else if (c != ' ') {
+            capitalRun = false;
+            longRun = false;
+        }
+    }
+}
+
+}  // namespace porter::converter
