@@ -1,0 +1,31 @@
+#pragma once
+// One user request run on the user-interface thread. While it runs, the controls
+// that start or change a run are inactive: the yield hook keeps the window
+// processing events, and a second start or a new directory in the middle of a run
+// would mix two file lists. A failure ends the run and is shown in a message box;
+// the window stays usable.
+
+#include <functional>
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class RunGuard {
+public:
+    explicit RunGuard(QWidget* window) : window_(window) {}
+
+    void setControls(const QList<QWidget*>& controls);
+    bool running() const { return running_; }
+
+    // Runs body; returns true when it finished, false when it failed (the message
+    // box has been closed by then) or when a run was already under way.
+    bool run(const std::function<void()>& body);
+
+private:
+    void showFailure(const QString& message);
+
+    QWidget* window_;
+    QList<QPointer<QWidget>> controls_;
+    bool running_ = false;
+};
