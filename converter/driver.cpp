@@ -1,1 +1,195 @@
-#include "converter/converter_engine.h"
+#include "converter/driver.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "common/encoding.h"
+#include "common/file_io.h"
+#include "common/file_kind.h"
+
+namespace porter::converter {
+namespace {
+
+std::string withPath(const std::string& path, long line, const std::string& message) {
+    return line > 0 ? path + ":" + std::to_string(line) + ": " + message : path + ": " + message;
+}
+
+// A RuleError's text already starts with its line number; the driver puts the
+// file name in front, so that prefix is taken off to avoid "812: 812: ...".
+std::string ruleMessage(const RuleError& e) {
+    const std::string prefix = std::to_string(e.line()) + ": ";
+    std::string what = e.what();
+    if (what.compare(0, prefix.size(), prefix) == 0) what.erase(0, prefix.size());
+    return what;
+}
+
+// stat() follows symbolic links, so a link and its target give the same id.
+std::optional<std::pair<unsigned long, unsigned long>> realId(const std::string& path, struct stat& st) {
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::make_pair(static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino));
+}
+
+bool isSkippedName(const char* name) {
+    return name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
+           std::strcmp(name, "/") == 0;
+}
+
+}  // namespace
+
+ConversionError::ConversionError(std::string path, long line, const std::string& message)
+    : EngineError(withPath(path, line, message)), path_(std::move(path)), line_(line) {}
+
+void DiskWriter::writeFile(const std::string& path, std::optional<std::string_view>, std::string_view after) {
+    writeFileAtomic(path, after);
+}
+
+DirectoryListing fb_FindFiles(const std::string& as_Directory) {
+    DirectoryListing listing;
+    std::string dir = as_Directory;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(dir.c_str()), &::closedir);
+    if (!handle) return listing;
+    // Entries are sorted into the two groups in a single pass; each group keeps
+    // the order in which the file system returned its entries.
+    while (const dirent* entry = ::readdir(handle.get())) {
+        if (isSkippedName(entry->d_name)) continue;
+        std::string path = dir + entry->d_name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) continue;  // dangling link, or gone meanwhile
+        if (S_ISDIR(st.st_mode)) {
+            if (entry->d_name[0] != '.') listing.directories.push_back(std::move(path));
+        } else if (S_ISREG(st.st_mode)) {
+            // Only regular files: reading a pipe or a device would block or never end.
+            listing.files.push_back(std::move(path));
+        }
+    }
+    return listing;
+}
+
+Driver::Driver(ConverterEngine& engine, Host& host, FileWriter* writer)
+    : engine_(engine), host_(host), writer_(writer ? writer : &disk_) {}
+
+void Driver::ConvertirDir(const std::string& as_Directory) {
+    if (as_Directory.empty()) throw EngineError(std::string(kEmptyDirectoryMessage));
+    walk(as_Directory);
+}
+
+void Driver::walk(const std::string& directory) {
+    // A directory reached again (through a link, or named twice) is not walked
+    // again: that is what makes a walk through a cycle of links end.
+    struct stat st {};
+    if (const auto id = realId(directory, st); id && S_ISDIR(st.st_mode)) {
+        if (!walkedDirectories_.insert(*id).second) return;
+    }
+    host_.addMessage("-> Parcours de " + directory);
+    const DirectoryListing listing = fb_FindFiles(directory);
+    for (const auto* group : {&listing.directories, &listing.files}) {
+        for (const std::string& path : *group) {
+            struct stat entry {};
+            if (::stat(path.c_str(), &entry) != 0) continue;
+            if (S_ISDIR(entry.st_mode)) {
+                walk(path);
+            } else if (S_ISREG(entry.st_mode)) {
+                ConvertitFichier(path, baseName(path));
+            }
+        }
+    }
+    host_.addMessage("-> Fin pour " + directory + ".");
+}
+
+void Driver::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
+    const FileKind kind = fileKindOf(FilePath);
+    if (kind != FileKind::Form && kind != FileKind::Pascal) return;
+
+    // The same file reached a second time through a link has already been
+    // converted; converting it again would apply the rewriting twice.
+    struct stat st {};
+    if (const auto id = realId(FilePath, st); id && convertedFiles_.count(*id) != 0) {
+        host_.addMessage("  - Fichier " + FileName + " ignoré...");
+        host_.processMessages();
+        return;
+    }
+
+    const std::string content = readFile(FilePath);
+    // A binary form file (or anything else holding a NUL byte) is not text:
+    // splitting it into lines and saving it would destroy it.
+    if (isBinaryContent(content)) {
+        host_.addMessage("  - Fichier " + FileName + " ignoré...");
+        host_.processMessages();
+        return;
+    }
+
+    TStringList lines;
+    lines.setText(content);
+    try {
+        if (kind == FileKind::Form) {
+            engine_.ConvertitLigneDFM(lines, FilePath);
+        } else {
+            engine_.ConvertitLignePas(lines, FilePath);
+        }
+    } catch (const RuleError& e) {
+        // The file is left as it was, yet the log line still tells which file
+        // the run stopped on, just before the error.
+        host_.addMessage("  - Fichier " + FileName + " converti...");
+        throw ConversionError(FilePath, e.line(), ruleMessage(e));
+    } catch (const std::exception& e) {
+        host_.addMessage("  - Fichier " + FileName + " converti...");
+        throw ConversionError(FilePath, 0, e.what());
+    }
+    host_.processMessages();
+
+    write(FilePath, content, lines.text());
+    if (const auto id = realId(FilePath, st)) convertedFiles_.insert(*id);
+    host_.addMessage("  - Fichier " + FileName + " converti...");
+}
+
+void Driver::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
+    // Delphi wrote its forms in the Windows code page; Lazarus reads UTF-8.
+    ast_Lignes.setText(toUtf8(ast_Lignes.text(), "WINDOWS-1252"));
+    try {
+        engine_.ConvertitLigneLFM(ast_Lignes);
+    } catch (const RuleError& e) {
+        throw ConversionError(FilePath, e.line(), ruleMessage(e));
+    } catch (const std::exception& e) {
+        throw ConversionError(FilePath, 0, e.what());
+    }
+    write(lazarusFormPath(FilePath), std::nullopt, ast_Lignes.text());
+}
+
+void Driver::convertToLazarusForm(const std::string& formPath) {
+    const std::string content = readFile(formPath);
+    if (isBinaryContent(content)) {
+        throw FileError(formPath, "fichier binaire : seul un fichier de fiche en texte peut être converti");
+    }
+    TStringList lines;
+    lines.setText(content);
+    P_SetLignes(lines, formPath);
+}
+
+std::string Driver::lazarusFormPath(const std::string& formPath) {
+    const std::size_t keep = formPath.size() >= 3 ? formPath.size() - 3 : 0;
+    return formPath.substr(0, keep) + "lfm";
+}
+
+void Driver::write(const std::string& path, std::optional<std::string_view> before, std::string_view after) {
+    writer_->writeFile(path, before, after);
+}
+
+// The engine's own entry points each run one fresh driver, writing to disk.
+void ConverterEngine::ConvertirDir(const std::string& as_Directory) {
+    Driver(*this, host()).ConvertirDir(as_Directory);
+}
+
+void ConverterEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
+    Driver(*this, host()).ConvertitFichier(FilePath, FileName);
+}
+
+void ConverterEngine::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
+    Driver(*this, host()).P_SetLignes(ast_Lignes, FilePath);
+}
+
+}  // namespace porter::converter

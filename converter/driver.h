@@ -1,0 +1,99 @@
+#pragma once
+// The conversion driver behind ConverterEngine::ConvertirDir, ConvertitFichier
+// and P_SetLignes. The engine's methods each run a fresh Driver; the command
+// line keeps one Driver for a whole run so that a tree named twice, or reached
+// again through a link, is converted only once, and it hands the Driver its own
+// FileWriter to show a dry run instead of writing.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/host.h"
+#include "common/line_list.h"
+#include "converter/converter_engine.h"
+
+namespace porter::converter {
+
+// A rewriter failed on a file. The message names the file, and the line when a
+// rule reported one: "Form1.dfm:812: ..." or "Unit1.pas: List index (3) out of bounds".
+class ConversionError : public EngineError {
+public:
+    ConversionError(std::string path, long line, const std::string& message);
+    const std::string& path() const { return path_; }
+    long line() const { return line_; }  // 1-based; 0 when the failure names no line
+
+private:
+    std::string path_;
+    long line_;
+};
+
+// Raised when a walk is asked for with an empty directory name: walking from ""
+// would otherwise start at "/".
+inline constexpr std::string_view kEmptyDirectoryMessage =
+    "nom de répertoire vide : aucun répertoire n'est parcouru";
+
+// Where the driver's results go. `before` is the file's text as the driver read
+// it, or nothing when it did not read the file (a Lazarus form written next to
+// its source).
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    virtual void writeFile(const std::string& path, std::optional<std::string_view> before,
+                           std::string_view after) = 0;
+};
+
+// Writes to disk atomically, through symbolic links.
+class DiskWriter : public FileWriter {
+public:
+    void writeFile(const std::string& path, std::optional<std::string_view> before,
+                   std::string_view after) override;
+};
+
+// One directory's entries: every subdirectory (hidden ones left out), then
+// every regular file (hidden ones kept), each group in the order the file
+// system returns them, as full paths. An unreadable directory gives nothing.
+struct DirectoryListing {
+    std::vector<std::string> directories;
+    std::vector<std::string> files;
+};
+DirectoryListing fb_FindFiles(const std::string& as_Directory);
+
+class Driver {
+public:
+    // writer: nullptr writes to disk.
+    Driver(ConverterEngine& engine, Host& host, FileWriter* writer = nullptr);
+
+    // Walks the tree below as_Directory depth first, subdirectories before
+    // files, converting every unit and form file.
+    void ConvertirDir(const std::string& as_Directory);
+    // Converts one file in place when its name makes it a unit or a form file.
+    void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
+    // The Lazarus-form pass on lines already loaded from FilePath.
+    void P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath);
+    // Loads a form file and runs the Lazarus-form pass on it; a binary form
+    // file is refused (FileError) since its text cannot be re-encoded.
+    void convertToLazarusForm(const std::string& formPath);
+
+    // The path the Lazarus-form pass writes: the last three characters become "lfm".
+    static std::string lazarusFormPath(const std::string& formPath);
+
+private:
+    using FileId = std::pair<unsigned long, unsigned long>;  // device, inode
+
+    void walk(const std::string& directory);
+    void write(const std::string& path, std::optional<std::string_view> before, std::string_view after);
+
+    ConverterEngine& engine_;
+    Host& host_;
+    DiskWriter disk_;
+    FileWriter* writer_;
+    std::set<FileId> walkedDirectories_;
+    std::set<FileId> convertedFiles_;
+};
+
+}  // namespace porter::converter

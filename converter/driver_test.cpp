@@ -1,0 +1,412 @@
+#include "converter/driver.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "common/file_io.h"
+
+namespace fs = std::filesystem;
+
+namespace porter::converter {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Stands in for the real rewriters: marks every line with the rewriter that
+// saw it, so a file's bytes show which one ran (and that the driver reached it
+// through the engine's dispatch), and fails on request.
+class MarkingEngine : public ConverterEngine {
+public:
+    using ConverterEngine::ConverterEngine;
+
+    void ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes) override {
+        mark(ast_Lignes, as_Lignes, "pas:");
+    }
+    void ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& as_Lignes) override {
+        mark(ast_Lignes, as_Lignes, "dfm:");
+    }
+
+    // Name of the file to fail on, and what to throw there.
+    std::string failOn;
+    std::function<void()> failure;
+    std::vector<std::string> seen;
+
+private:
+    void mark(TStringList& lines, const std::string& path, const std::string& tag) {
+        seen.push_back(baseName(path));
+        for (int i = 0; i < lines.count(); ++i) lines.put(i, tag + lines.get(i));
+        if (!failOn.empty() && baseName(path) == failOn) failure();
+    }
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("porter_driver_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        writeFaultsForTesting() = {};
+        fs::remove_all(root_);
+    }
+    std::string path(const std::string& rel) const { return (root_ / rel).string(); }
+    void put(const std::string& rel, const std::string& content) const {
+        fs::create_directories((root_ / rel).parent_path());
+        std::ofstream(path(rel), std::ios::binary) << content;
+    }
+    std::string get(const std::string& rel) const { return readFile(path(rel)); }
+
+    fs::path root_;
+    RecordingHost host_;
+    MarkingEngine engine_{host_};
+};
+
+// Each case builds a tree with at most one entry per listing group where the
+// order matters, so the expected log does not depend on the file system's order.
+struct WalkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // relative path, content ("/" suffix: directory)
+    std::string top;                                         // relative to the test root
+    Log expected;                                            // "@" stands for the test root
+    std::map<std::string, std::string> after;                // expected content of files
+};
+
+TEST_F(DriverTest, WalkLogsEachDirectoryAndFileInOrder) {
+    const std::vector<WalkCase> cases = {
+        {"empty directory gives its two lines", {{"empty/", ""}}, "empty",
+         {"-> Parcours de @/empty", "-> Fin pour @/empty."}, {}},
+        {"subdirectory walked whole before the parent's first file",
+         {{"p/Unit1.pas", "u\n"}, {"p/sub/Form1.dfm", "f\n"}}, "p",
+         {"-> Parcours de @/p", "-> Parcours de @/p/sub", "  - Fichier Form1.dfm converti...",
+          "-> Fin pour @/p/sub.", "  - Fichier Unit1.pas converti...", "-> Fin pour @/p."},
+         {{"p/Unit1.pas", "pas:u\n"}, {"p/sub/Form1.dfm", "dfm:f\n"}}},
+        {"top given with a trailing slash keeps it; children get one slash",
+         {{"q/sub/a.pas", "x\n"}}, "q/",
+         {"-> Parcours de @/q/", "-> Parcours de @/q/sub", "  - Fichier a.pas converti...",
+          "-> Fin pour @/q/sub.", "-> Fin pour @/q/."},
+         {{"q/sub/a.pas", "pas:x\n"}}},
+        {"hidden directory not entered, hidden file converted",
+         {{"h/.svn/x.pas", "s\n"}, {"h/.x.pas", "y\n"}}, "h",
+         {"-> Parcours de @/h", "  - Fichier .x.pas converti...", "-> Fin pour @/h."},
+         {{"h/.svn/x.pas", "s\n"}, {"h/.x.pas", "pas:y\n"}}},
+        {"CR LF and a missing final line end become LF",
+         {{"e/Unit1.pas", "a\r\nb\rc"}}, "e",
+         {"-> Parcours de @/e", "  - Fichier Unit1.pas converti...", "-> Fin pour @/e."},
+         {{"e/Unit1.pas", "pas:a\npas:b\npas:c\n"}}},
+        {"a directory that does not exist gives the two lines",
+         {}, "missing", {"-> Parcours de @/missing", "-> Fin pour @/missing."}, {}},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        for (const auto& [rel, content] : c.files) {
+            if (rel.back() == '/') fs::create_directories(path(rel));
+            else put(rel, content);
+        }
+        host_.messages.clear();
+        engine_.ConvertirDir(path(c.top));
+        Log expected = c.expected;
+        for (std::string& line : expected) {
+            if (const auto at = line.find('@'); at != std::string::npos) line.replace(at, 1, root_.string());
+        }
+        EXPECT_EQ(host_.messages, expected);
+        for (const auto& [rel, content] : c.after) EXPECT_EQ(get(rel), content) << rel;
+    }
+}
+
+TEST_F(DriverTest, FileKindDecidesTheRewriterAndWhatIsLeftAlone) {
+    const std::vector<std::tuple<std::string, std::string>> cases = {
+        {"Unit1.PAS", "pas:"}, {"Form1.dfm~", "dfm:"}, {"Form1.dfmx", "dfm:"}, {"Form2.LFM", "dfm:"},
+        {"Unit2.pas~", "pas:"}, {"Project1.dpr", ""}, {"Unit1.pas.old", ""}, {"readme.txt", ""},
+    };
+    for (const auto& [name, tag] : cases) put("k/" + name, "line\n");
+    engine_.ConvertirDir(path("k"));
+    for (const auto& [name, tag] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(get("k/" + name), tag + "line\n");
+        const bool logged = std::count(host_.messages.begin(), host_.messages.end(),
+                                       "  - Fichier " + name + " converti...") == 1;
+        EXPECT_EQ(logged, !tag.empty());
+        EXPECT_EQ(std::count(engine_.seen.begin(), engine_.seen.end(), name), tag.empty() ? 0 : 1);
+    }
+    EXPECT_EQ(host_.yields, 5) << "the yield hook runs once after each converted file";
+}
+
+TEST_F(DriverTest, ConvertingOneFileAloneUsesTheSameKindTest) {
+    put("Form1.dfm", "object Form1: TForm1\r\nend");
+    put("Project1.dpr", "program Project1;\n");
+    engine_.ConvertitFichier(path("Form1.dfm"), "Form1.dfm");
+    engine_.ConvertitFichier(path("Project1.dpr"), "Project1.dpr");
+    EXPECT_EQ(get("Form1.dfm"), "dfm:object Form1: TForm1\ndfm:end\n");
+    EXPECT_EQ(get("Project1.dpr"), "program Project1;\n");
+    EXPECT_EQ(host_.messages, Log{"  - Fichier Form1.dfm converti..."});
+}
+
+TEST_F(DriverTest, EmptyDirectoryNameIsRefusedBeforeAnythingIsWalked) {
+    try {
+        engine_.ConvertirDir("");
+        FAIL() << "an empty name would walk from /";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(std::string(e.what()), kEmptyDirectoryMessage);
+    }
+    EXPECT_TRUE(host_.messages.empty());
+    EXPECT_TRUE(engine_.seen.empty());
+}
+
+TEST_F(DriverTest, FileHoldingANulByteIsLoggedAsIgnoredAndLeftByteIdentical) {
+    const std::string binary("TPF0\x06TForm1\x05" "Form1\x00\x00\r\n\xff", 20);
+    put("b/sub/Form1.dfm", binary);
+    put("b/Unit1.pas", "u\n");
+    engine_.ConvertirDir(path("b"));
+    EXPECT_EQ(get("b/sub/Form1.dfm"), binary);
+    EXPECT_EQ(get("b/Unit1.pas"), "pas:u\n") << "the run goes on after the binary file";
+    const Log expected = {"-> Parcours de " + path("b"), "-> Parcours de " + path("b/sub"),
+                          "  - Fichier Form1.dfm ignoré...", "-> Fin pour " + path("b/sub") + ".",
+                          "  - Fichier Unit1.pas converti...", "-> Fin pour " + path("b") + "."};
+    EXPECT_EQ(host_.messages, expected);
+    EXPECT_EQ(engine_.seen, std::vector<std::string>{"Unit1.pas"});
+}
+
+TEST_F(DriverTest, SymbolicLinkCycleEndsAndEveryRealFileIsConvertedOnce) {
+    put("c/a/Unit1.pas", "u\n");
+    fs::create_directory_symlink("..", path("c/a/up"));        // c/a/up -> c
+    fs::create_directory_symlink("../c", path("c/a/again"));   // another way back to c
+    engine_.ConvertirDir(path("c"));
+    EXPECT_EQ(get("c/a/Unit1.pas"), "pas:u\n");
+    EXPECT_EQ(engine_.seen, std::vector<std::string>{"Unit1.pas"});
+    const auto walks = std::count_if(host_.messages.begin(), host_.messages.end(),
+                                     [](const std::string& l) { return l.rfind("-> Parcours de ", 0) == 0; });
+    EXPECT_EQ(walks, 2) << "c and c/a, each once";
+    EXPECT_EQ(host_.messages.back(), "-> Fin pour " + path("c") + ".");
+}
+
+TEST_F(DriverTest, LinkedFileIsWrittenThroughAndNotConvertedTwice) {
+    put("outside/Shared.pas", "s\n");
+    put("t/Unit1.pas", "u\n");
+    fs::create_symlink("../outside/Shared.pas", path("t/Shared.pas"));
+    fs::create_symlink("Unit1.pas", path("t/Alias.pas"));  // the same file under two names
+    engine_.ConvertirDir(path("t"));
+    EXPECT_TRUE(fs::is_symlink(path("t/Shared.pas")));
+    EXPECT_EQ(get("outside/Shared.pas"), "pas:s\n");
+    EXPECT_EQ(get("t/Unit1.pas"), "pas:u\n") << "converted once, whichever name came first";
+    EXPECT_EQ(std::count(engine_.seen.begin(), engine_.seen.end(), "Shared.pas"), 1);
+    EXPECT_EQ(engine_.seen.size(), 2u);
+    EXPECT_EQ(std::count_if(host_.messages.begin(), host_.messages.end(),
+                            [](const std::string& l) { return l.find(" ignoré...") != std::string::npos; }),
+              1);
+}
+
+// A failing rewriter: the file keeps its content, its "converti..." line is
+// still written, then the run ends with an error that names the file.
+TEST_F(DriverTest, RewriterFailureEndsTheRunWithTheFileNamed) {
+    struct Case {
+        const char* name;
+        std::function<void()> failure;
+        std::string message;  // "@" stands for the failing file's path
+        long line;
+    };
+    const std::vector<Case> cases = {
+        {"rule error names the line", [] { throw RuleError(812, "pas de \"end\" pour ce bloc"); },
+         "@:812: pas de \"end\" pour ce bloc", 812},
+        {"index error names the file only", [] { throw ListIndexError(3); }, "@: List index (3) out of bounds", 0},
+        {"any other failure names the file", [] { throw std::length_error("trop long"); }, "@: trop long", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        put("f/sub/Form1.dfm", "object Form1: TForm1\r\nend\r\n");
+        put("f/Unit1.pas", "u\n");
+        host_.messages.clear();
+        engine_.seen.clear();
+        engine_.failOn = "Form1.dfm";
+        engine_.failure = c.failure;
+        try {
+            engine_.ConvertirDir(path("f"));
+            FAIL() << "the failure must end the run";
+        } catch (const ConversionError& e) {
+            std::string expected = c.message;
+            expected.replace(expected.find('@'), 1, path("f/sub/Form1.dfm"));
+            EXPECT_EQ(std::string(e.what()), expected);
+            EXPECT_EQ(e.path(), path("f/sub/Form1.dfm"));
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_TRUE(dynamic_cast<const EngineError*>(&e) != nullptr);
+        }
+        EXPECT_EQ(get("f/sub/Form1.dfm"), "object Form1: TForm1\r\nend\r\n");
+        EXPECT_EQ(get("f/Unit1.pas"), "u\n") << "no file after the failure is visited";
+        const Log expected = {"-> Parcours de " + path("f"), "-> Parcours de " + path("f/sub"),
+                              "  - Fichier Form1.dfm converti..."};
+        EXPECT_EQ(host_.messages, expected);
+    }
+}
+
+TEST_F(DriverTest, FileThatCannotBeWrittenEndsTheRunAndKeepsItsContent) {
+    put("w/a/Unit1.pas", "old\n");
+    put("w/Unit2.pas", "two\n");
+    writeFaultsForTesting().allowRename = [] { return false; };
+    EXPECT_THROW(engine_.ConvertirDir(path("w")), FileError);
+    writeFaultsForTesting() = {};
+    EXPECT_EQ(get("w/a/Unit1.pas"), "old\n");
+    EXPECT_EQ(get("w/Unit2.pas"), "two\n");
+    EXPECT_EQ(host_.messages, (Log{"-> Parcours de " + path("w"), "-> Parcours de " + path("w/a")}));
+    EXPECT_EQ(fs::directory_iterator(path("w/a"))->path().filename(), "Unit1.pas") << "no temporary left";
+}
+
+// Permissions do not stop root, so these run in a child that has given them up.
+int asUnprivileged(const std::function<int()>& attempt) {
+    if (::geteuid() != 0) return attempt();
+    const pid_t child = ::fork();
+    if (child < 0) return 90;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(91);
+        ::_exit(attempt());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 92;
+}
+
+TEST_F(DriverTest, UnreadableFileEndsTheRunNamingItAndUnreadableDirectoryIsEmpty) {
+    put("locked/Unit0.pas", "z\n");
+    put("r/sub/Unit1.pas", "secret\n");
+    put("r/Unit2.pas", "two\n");
+    fs::permissions(path("locked"), fs::perms::none);
+    fs::permissions(path("r/sub/Unit1.pas"), fs::perms::none);
+    const std::string locked = path("locked");
+    const std::string top = path("r");
+    const int result = asUnprivileged([&] {
+        RecordingHost host;
+        MarkingEngine engine(host);
+        engine.ConvertirDir(locked);
+        if (host.messages != Log{"-> Parcours de " + locked, "-> Fin pour " + locked + "."}) return 1;
+        host.messages.clear();
+        try {
+            engine.ConvertirDir(top);
+            return 2;
+        } catch (const FileError& e) {
+            if (e.path() != top + "/sub/Unit1.pas") return 3;
+            if (std::string(e.what()).rfind(top + "/sub/Unit1.pas: ", 0) != 0) return 3;
+        }
+        if (host.messages != Log{"-> Parcours de " + top, "-> Parcours de " + top + "/sub"}) return 4;
+        return engine.seen.empty() ? 0 : 5;
+    });
+    fs::permissions(path("locked"), fs::perms::owner_all);
+    fs::permissions(path("r/sub/Unit1.pas"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(result, 0) << "1: unreadable directory, 2: no failure, 3: error does not name the file, "
+                            "4: log, 5: a rewriter ran";
+    EXPECT_EQ(get("r/sub/Unit1.pas"), "secret\n");
+    EXPECT_EQ(get("r/Unit2.pas"), "two\n");
+    EXPECT_EQ(get("locked/Unit0.pas"), "z\n");
+}
+
+TEST_F(DriverTest, ListingPutsDirectoriesFirstAndSkipsWhatIsNeitherFileNorDirectory) {
+    put("l/b.pas", "");
+    put("l/.hidden.pas", "");
+    fs::create_directories(path("l/d1"));
+    fs::create_directories(path("l/.git"));
+    fs::create_directory_symlink("d1", path("l/d2"));
+    fs::create_symlink("nowhere.pas", path("l/dangling.pas"));
+    ::mkfifo(path("l/pipe.pas").c_str(), 0600);
+    const DirectoryListing listing = fb_FindFiles(path("l"));
+    auto sorted = [](std::vector<std::string> v) { std::sort(v.begin(), v.end()); return v; };
+    EXPECT_EQ(sorted(listing.directories), (std::vector<std::string>{path("l/d1"), path("l/d2")}));
+    EXPECT_EQ(sorted(listing.files), (std::vector<std::string>{path("l/.hidden.pas"), path("l/b.pas")}));
+    EXPECT_TRUE(fb_FindFiles(path("l/none")).files.empty());
+}
+
+// A writer that records instead of writing: the seam a dry run uses.
+class RecordingWriter : public FileWriter {
+public:
+    void writeFile(const std::string& path, std::optional<std::string_view> before,
+                   std::string_view after) override {
+        writes.push_back({path, before ? std::string(*before) : "<none>", std::string(after)});
+    }
+    std::vector<std::array<std::string, 3>> writes;
+};
+
+TEST_F(DriverTest, WriterSeamReceivesEveryWriteAndTheDiskStaysUntouched) {
+    put("d/Unit1.pas", "a\r\nb");
+    RecordingWriter writer;
+    Driver driver(engine_, host_, &writer);
+    driver.ConvertirDir(path("d"));
+    EXPECT_EQ(get("d/Unit1.pas"), "a\r\nb");
+    ASSERT_EQ(writer.writes.size(), 1u);
+    EXPECT_EQ(writer.writes[0], (std::array<std::string, 3>{path("d/Unit1.pas"), "a\r\nb", "pas:a\npas:b\n"}));
+    EXPECT_EQ(host_.messages[1], "  - Fichier Unit1.pas converti...");
+}
+
+TEST_F(DriverTest, OneDriverConvertsATreeNamedTwiceOnlyOnce) {
+    put("o/Unit1.pas", "u\n");
+    Driver driver(engine_, host_);
+    driver.ConvertirDir(path("o"));
+    driver.ConvertirDir(path("o") + "/");
+    driver.ConvertitFichier(path("o/Unit1.pas"), "Unit1.pas");
+    EXPECT_EQ(get("o/Unit1.pas"), "pas:u\n");
+    EXPECT_EQ(host_.messages.back(), "  - Fichier Unit1.pas ignoré...");
+}
+
+TEST_F(DriverTest, LazarusFormPassReencodesRemovesFieldBlocksAndWritesTheLfm) {
+    const std::string dfm =
+        "object Form1: TForm1\r\n"
+        "  Caption = 'Fen\xeatre \xe9t\xe9 \x80'\r\n"
+        "  object Query1: TQuery\r\n"
+        "    object Query1NOM: TStringField\r\n"
+        "      FieldName = 'NOM'\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "end";
+    put("Form1.dfm", dfm);
+    engine_.ConvertitFichier(path("Form1.dfm"), "Form1.dfm");  // not this pass: no .lfm
+    EXPECT_FALSE(fs::exists(path("Form1.lfm")));
+    put("Form1.dfm", dfm);
+    Driver(engine_, host_).convertToLazarusForm(path("Form1.dfm"));
+    EXPECT_EQ(get("Form1.dfm"), dfm) << "the Delphi form itself is not changed";
+    EXPECT_EQ(get("Form1.lfm"),
+              "object Form1: TForm1\n"
+              "  Caption = 'Fen\xc3\xaatre \xc3\xa9t\xc3\xa9 \xe2\x82\xac'\n"
+              "  object Query1: TQuery\n"
+              "  end\n"
+              "end\n");
+    host_.messages.clear();
+    TStringList lines({"object F: TF", "end"});
+    engine_.P_SetLignes(lines, path("Other.dfm"));
+    EXPECT_EQ(get("Other.lfm"), "object F: TF\nend\n");
+    EXPECT_TRUE(host_.messages.empty()) << "the pass logs nothing";
+}
+
+TEST_F(DriverTest, LazarusFormPassFailuresNameTheFile) {
+    put("Bin.dfm", std::string("TPF0\0x", 6));
+    EXPECT_THROW(Driver(engine_, host_).convertToLazarusForm(path("Bin.dfm")), FileError);
+    EXPECT_FALSE(fs::exists(path("Bin.lfm")));
+    // A field block without its closing line: the removal cannot finish.
+    put("Open.dfm", "object F: TF\n  object Q1NOM: TStringField\n    FieldName = 'NOM'\n");
+    try {
+        Driver(engine_, host_).convertToLazarusForm(path("Open.dfm"));
+        FAIL();
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.path(), path("Open.dfm"));
+        EXPECT_EQ(std::string(e.what()).rfind(path("Open.dfm") + ":", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(path("Open.lfm")));
+}
+
+TEST(LazarusFormPath, LastThreeCharactersBecomeLfm) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"dir/Form1.dfm", "dir/Form1.lfm"}, {"Form1.DFM", "Form1.lfm"}, {"Form1.lfm", "Form1.lfm"},
+        {"Form1.dfm~", "Form1.dlfm"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(Driver::lazarusFormPath(in), out) << in;
+}
+
+}  // namespace
+}  // namespace porter::converter
