@@ -96,6 +96,7 @@ void repairSeparator(std::string& line, std::string& lower) {
 
 // Tells whether a stretch of clause text holds anything but blanks,
 // separators and comments; brace and (* *) comments may span lines.
+// A compiler directive counts as content.
 class UnitTextScanner {
 public:
     bool holdsUnit(std::string_view s) {
@@ -107,6 +108,8 @@ public:
                     comment_ = Comment::None;
                     ++i;
                 }
+            } else if (s.substr(i, 2) == "{$") {
+                return true;  // a directive would lose its partner if the clause went whole
             } else if (s[i] == '{') {
                 comment_ = Comment::Brace;
             } else if (s.substr(i, 2) == "(*") {
@@ -147,8 +150,7 @@ public:
             lower_ = lowerAscii(ls_Ligne);
             lineGone_ = false;
             if (interfaceSeen_ && !interfaceUses_.closed) interfaceUses_.closed = usesStep(interfaceUses_);
-            if (lineGone_) continue;
-            if (implementationSeen_ && !implementationUses_.closed) {
+            if (implementationSeen_ && !implementationUses_.closed && !lineGone_) {
                 implementationUses_.closed = usesStep(implementationUses_);
             }
             if (lineGone_) continue;
@@ -190,6 +192,11 @@ private:
         if (closed && clauseLostEveryUnit(clause)) {
             // "uses;" or a lone ";" would break the unit: the clause goes whole.
             lines_.eraseRange(clause.start, li_Pos1 - clause.start + 1);
+            // Without an interface clause, the implementation's clause is
+            // followed for both sections; it is gone for both.
+            for (UsesClause* other : {&interfaceUses_, &implementationUses_}) {
+                if (other->open && other->start >= clause.start) other->closed = true;
+            }
             li_Pos1 = clause.start - 1;
             lineGone_ = true;
             return true;

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/host.h"
+#include "converter/converter_engine.h"
+
+namespace porter::converter {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct UnitCase {
+    const char* name;
+    Lines input;
+    Lines expected;
+};
+
+Lines convert(const Lines& input, Revision revision = Revision::Current, Switches switches = {}) {
+    NullHost host;
+    ConverterEngine engine(host, revision, switches);
+    TStringList list(input);
+    engine.ConvertitLignePas(list, "Unit1.pas");
+    return list.lines();
+}
+
+void expectConverted(const UnitCase& c, Revision revision = Revision::Current, Switches switches = {}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(convert(c.input, revision, switches), c.expected);
+}
+
+TEST(ConvertitLignePas, UsesClauses) {
+    const UnitCase cases[] = {
+        {"indented uses is not a clause",
+         {"unit U;", "interface", "  uses cxGrid;", "type"},
+         {"unit U;", "interface", "  uses cxGrid;", "type"}},
+        {"last unit and the comma before it go, then ';' after the letter",
+         {"interface", "uses Forms, cxGrid;", "type"},
+         {"interface", "uses Forms;", "type"}},
+        {"uses after one blank counts",
+         {"interface", " uses Forms, dxBar;", "type"},
+         {"interface", " uses Forms;", "type"}},
+        {"emptied last line: the line before takes the ';'",
+         {"interface", "uses", "  Forms, Dialogs,", "  cxGrid, dxBar;", "type"},
+         {"interface", "uses", "  Forms, Dialogs;", "type"}},
+        {"blank line inside the clause",
+         {"interface", "uses Forms,", "", "  Dialogs;", "type"},
+         {"interface", "uses Forms,", "  Dialogs;", "type"}},
+        {"emptied middle line",
+         {"interface", "uses Forms,", "  cxGrid, dxBar,", "  Dialogs;", "type"},
+         {"interface", "uses Forms,", "  Dialogs;", "type"}},
+        {"entry with an in-clause goes whole",
+         {"interface", "uses Forms, cxGridX in 'cxGridX.pas', Dialogs;", "type"},
+         {"interface", "uses Forms,  Dialogs;", "type"}},
+        {"middle entry leaves two spaces",
+         {"interface", "uses Windows, cxGrid, Forms;", "type"},
+         {"interface", "uses Windows,  Forms;", "type"}},
+        {"first entry of the line",
+         {"interface", "uses cxGrid, Forms;", "type"},
+         {"interface", "uses  Forms;", "type"}},
+        {"prefix inside a name is kept",
+         {"interface", "uses Forms, Unitcx, Mydx;", "type"},
+         {"interface", "uses Forms, Unitcx, Mydx;", "type"}},
+        {"prefix in any case",
+         {"interface", "uses Forms, CxGrid, DXBar;", "type"},
+         {"interface", "uses Forms;", "type"}},
+        {"implementation clause",
+         {"interface", "uses Forms;", "implementation", "uses Dialogs, dxBar;", "begin", "end."},
+         {"interface", "uses Forms;", "implementation", "uses Dialogs;", "begin", "end."}},
+        {"only the first uses clause of a section is followed",
+         {"interface", "uses Forms;", "type", "uses cxGrid;"},
+         {"interface", "uses Forms;", "type", "uses cxGrid;"}},
+    };
+    for (const UnitCase& c : cases) expectConverted(c);
+}
+
+// A clause left without units would read "uses;", and the separator repair
+// would reach for "interface": the whole clause goes instead.
+TEST(ConvertitLignePas, UsesClauseLosingEveryUnitGoesWhole) {
+    const UnitCase cases[] = {
+        {"one line, interface",
+         {"unit U;", "", "interface", "", "uses cxGrid;", "", "type"},
+         {"unit U;", "", "interface", "", "", "type"}},
+        {"one line, two units",
+         {"interface", "uses cxGrid, dxBar;", "type"},
+         {"interface", "type"}},
+        {"one line, implementation",
+         {"interface", "uses Forms;", "implementation", "", "uses dxBar, cxGrid;", "", "begin", "end."},
+         {"interface", "uses Forms;", "implementation", "", "", "begin", "end."}},
+        {"several lines, keyword alone",
+         {"interface", "uses", "  cxGrid,", "  dxBar;", "type"},
+         {"interface", "type"}},
+        {"several lines, keyword with a unit",
+         {"interface", "uses cxGrid,", "  dxBar;", "type"},
+         {"interface", "type"}},
+        {"several lines with a comment, implementation",
+         {"interface", "implementation", "uses", "  { grid }", "  cxGrid, dxBar;", "begin"},
+         {"interface", "implementation", "begin"}},
+        {"a clause shared by both sections goes once",
+         {"interface", "implementation", "uses", "  cxGrid;", "// keep; this", "begin"},
+         {"interface", "implementation", "// keep; this", "begin"}},
+        {"the clause goes on below an emptied keyword line",
+         {"interface", "uses cxGrid", "  , Forms;", "type"},
+         {"interface", "uses", "  , Forms;", "type"}},
+    };
+    for (const UnitCase& c : cases) expectConverted(c);
+}
+
+TEST(ConvertitLignePas, FieldWrapping) {
+    const UnitCase cases[] = {
+        {"two blocks around another declaration",
+         {"type", "  TForm1 = class(TForm)", "    QNOM: TStringField;", "    QPRENOM: TStringField;",
+          "    Edit1: TEdit;", "    QAGE: TIntegerField;", "  end;", "implementation"},
+         {"type", "  TForm1 = class(TForm)", "{$IFNDEF FPC}", "    QNOM: TStringField;",
+          "    QPRENOM: TStringField;", "{$ENDIF}", "    Edit1: TEdit;", "{$IFNDEF FPC}",
+          "    QAGE: TIntegerField;", "{$ENDIF}", "  end;", "implementation"}},
+        {"blank line closes, implementation closes",
+         {"type", "    QA: TStringField;", "", "    IdHTTP1: TIdHTTP;", "implementation"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "", "{$IFNDEF FPC}",
+          "    IdHTTP1: TIdHTTP;", "{$ENDIF}", "implementation"}},
+        {"routine lines are not wrapped and close the block",
+         {"type", "    QA: TStringField;", "    function GetA: TStringField;", "implementation"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "    function GetA: TStringField;",
+          "implementation"}},
+        {"block open at the end of the list is closed",
+         {"type", "    QA: TStringField;"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}"}},
+        {"first line of the list",
+         {"    QA: TStringField;", "type"},
+         {"{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "type"}},
+        {"nothing wrapped after implementation",
+         {"implementation", "var F: TStringField;", "  OemToChar(a, b);"},
+         {"implementation", "var F: TStringField;", "  OemToChar(a, b);"}},
+    };
+    for (const UnitCase& c : cases) expectConverted(c);
+}
+
+TEST(ConvertitLignePas, FieldWrappingSwitchedOff) {
+    const UnitCase c = {"no block opened, none closed",
+                        {"type", "    QA: TStringField;", "    Edit1: TEdit;", "implementation"},
+                        {"type", "    QA: TStringField;", "    Edit1: TEdit;", "implementation"}};
+    expectConverted(c, Revision::Current, Switches{.posIfNdefFpc = true});
+}
+
+TEST(ConvertitLignePas, UnwantedDeclarations) {
+    const UnitCase cases[] = {
+        {"declarations without blank and the pipeline go",
+         {"type", "  TForm1 = class(TForm)", "    cxStyle1:TcxStyle;", "    ppDBPipeline1: TppDBPipeline;",
+          "    Col1:TExtDBGridDBColumn;", "    cxStyle2: TcxStyle;", "    Edit1: TEdit;", "  end;"},
+         {"type", "  TForm1 = class(TForm)", "    cxStyle2: TcxStyle;", "    Edit1: TEdit;", "  end;"}},
+        {"deleted lines reach no later step",
+         {"type", "    S:TcxStyle; // TStringField Query1NOM.Value", "    Edit1: TEdit;"},
+         {"type", "    Edit1: TEdit;"}},
+        {"a run of deletions does not split a field block",
+         {"type", "    QA: TStringField;", "    S:TcxStyle;", "    QB: TStringField;", "implementation"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "    QB: TStringField;", "{$ENDIF}",
+          "implementation"}},
+        {"deletions to the end of the list",
+         {"type", "    QA: TStringField;", "    S1:TcxStyle;", "    S2:TcxIntl;"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}"}},
+        {"first line deleted", {"S:TcxStyle;", "type"}, {"type"}},
+        {"kept after implementation",
+         {"implementation", "var S:TcxStyle;"},
+         {"implementation", "var S:TcxStyle;"}},
+    };
+    for (const UnitCase& c : cases) expectConverted(c);
+}
+
+TEST(ConvertitLignePas, FieldReferencesAndRenaming) {
+    const UnitCase cases[] = {
+        {"query field", {"  S := Query1NOM.Value;"}, {"  S := Query1.FieldByName('NOM').Value;"}},
+        {"mixed-case field name kept", {"  S := Query1Nom.Value;"}, {"  S := Query1Nom.Value;"}},
+        {"digit in field name kept", {"  S := Query1CODE2.Value;"}, {"  S := Query1CODE2.Value;"}},
+        {"underscore belongs to the name", {"  S := qry.Query1CODE_POSTAL.AsString;"},
+         {"  S := qry.Query1.FieldByName('CODE_POSTAL').AsString;"}},
+        {"only the first dot counts", {"  S := Query1.Nom + Query1NOM.Value;"},
+         {"  S := Query1.Nom + Query1NOM.Value;"}},
+        {"one rewrite per line", {"  Query1NOM.AsString := Query2PRENOM.AsString;"},
+         {"  Query1.FieldByName('NOM').AsString := Query2PRENOM.AsString;"}},
+        {"IBX query", {"  S := IBQuery1NOM.AsString;"}, {"  S := IBQuery1.FieldByName('NOM').AsString;"}},
+        {"IBX dataset named with IB", {"  S := IBTable1NOM.AsString;"},
+         {"  S := IBTable1.FieldByName('NOM').AsString;"}},
+        {"ibq in lower case", {"  S := ibqClientNOM.AsString;"}, {"  S := ibqClient.FieldByName('NOM').AsString;"}},
+        {"component classes renamed", {"type", "    BtnFermer: TJvXPButton;"}, {"type", "    BtnFermer: TFWClose;"}},
+        {"property paths flattened", {"  EdCode.Properties.ReadOnly := True;"}, {"  EdCode.ReadOnly := True;"}},
+    };
+    for (const UnitCase& c : cases) expectConverted(c);
+}
+
+TEST(ConvertitLignePas, EarlierRulesOnlyRenameFormState) {
+    const UnitCase c = {"no removal, no wrapping, no FieldByName",
+                        {"interface", "uses Forms, cxGrid;", "type", "    S:TcxStyle;", "    QA: TStringField;",
+                         "    FormInfo.SauvePosForm := True;", "  S := Query1NOM.Value;"},
+                        {"interface", "uses Forms, cxGrid;", "type", "    S:TcxStyle;", "    QA: TStringField;",
+                         "    FormInfo.SavePosForm := True;", "  S := Query1NOM.Value;"}};
+    expectConverted(c, Revision::Earlier);
+}
+
+TEST(ConvertitLignePas, YieldsOncePerIteration) {
+    struct Case {
+        Revision revision;
+        Lines input;
+        long yields;
+    };
+    const Case cases[] = {
+        // Deleted declarations and inserted conditionals take no turn of their own.
+        {Revision::Current, {"type", "  S:TcxStyle;", "  QA: TStringField;", "implementation", "end."}, 4},
+        {Revision::Earlier, {"type", "  S:TcxStyle;", "  QA: TStringField;", "implementation", "end."}, 5},
+        {Revision::Current, {}, 0},
+    };
+    for (const Case& c : cases) {
+        RecordingHost host;
+        ConverterEngine engine(host, c.revision);
+        TStringList list(c.input);
+        engine.ConvertitLignePas(list, "Unit1.pas");
+        EXPECT_EQ(host.yields, c.yields);
+    }
+}
+
+TEST(ConvertitField, ScanFromGivenPosition) {
+    struct Case {
+        const char* line;
+        int start;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Query1NOM.Value", 6, "Query1.FieldByName('NOM').Value"},
+        {"Query1NOM.Value", 8, "Query1N.FieldByName('OM').Value"},  // the run counts from the scan start
+        {"Query1N.Value", 6, "Query1N.Value"},
+        {"Query1NOM", 6, "Query1NOM"},
+        {"Query1NOM.Value", 40, "Query1NOM.Value"},
+        {"", 3, ""},
+    };
+    NullHost host;
+    const ConverterEngine engine(host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string line = c.line;
+        engine.ConvertitField(line, c.start);
+        EXPECT_EQ(line, c.expected);
+    }
+}
+
+TEST(ConvertitLignePas, UntouchedBytesComeBackUnchanged) {
+    const Lines input = {"unit U;\r", "// caf\xe9 \x80\xff", "interface", "uses Forms;", "type",
+                         "  TForm1 = class(TForm)", "  end;", "implementation", "end."};
+    EXPECT_EQ(convert(input), input);
+}
+
+}  // namespace
+}  // namespace porter::converter

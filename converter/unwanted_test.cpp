@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/host.h"
+#include "converter/converter_engine.h"
+#include "converter/unwanted.h"
+
+namespace porter::converter {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(PosUnwanted, PrefixBlankAndGridParts) {
+    struct Case {
+        const char* name;
+        const char* prefix;
+        const char* line;
+        bool grid;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"style repository caught by TcxStyle", "", "  object cxStyleRepository1: TcxStyleRepository", false, true},
+        {"style", "", "    object cxStyle1: TcxStyle", false, true},
+        {"grid level header", "", "  object ExtDBGrid1Level1: TExtDBGridLevel", false, true},
+        {"pipeline needs its blank", "", "  object ppDBPipeline1: TppDBPipeline", false, true},
+        {"pipeline without blank", "", "  object ppDBPipeline1:TppDBPipeline", false, false},
+        {"grid part not unwanted in forms", "", "  object Col1: TExtDBGridDBColumn", false, false},
+        {"grid part on request", "", "  object Col1: TExtDBGridDBColumn", true, true},
+        {"case-sensitive", "", "  object s: TCXSTYLE", false, false},
+        {"colon then blank misses", ":", "    cxStyle1: TcxStyle;", true, false},
+        {"colon without blank", ":", "    cxStyle1:TcxStyle;", true, true},
+        {"colon then blank pipeline", ":", "    ppDBPipeline1: TppDBPipeline;", true, true},
+        {"grid part after colon", ":", "    Col1:TExtDBGridDBColumn;", true, true},
+        {"grid part not requested", ":", "    Col1:TExtDBGridDBColumn;", false, false},
+        {"grid part after colon and blank", ":", "    Col1: TExtDBGridDBColumn;", true, false},
+        {"banded column needs trailing blank", ":", "    Col1:TExtDBGridDBBandedColumn;", true, false},
+        {"banded column with trailing blank", ":", "    Col1:TExtDBGridDBBandedColumn ;", true, true},
+        {"prefixed occurrence later in line", ":", "  { TcxStyle } s:TcxStyle;", true, true},
+        {"plain component", ":", "    Edit1:TEdit;", true, false},
+        {"empty line", "", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FB_PosUnwanted(c.prefix, c.line, c.grid), c.expected);
+    }
+}
+
+// Each listed class, written as a unit declaration without blank; a typo in a
+// pattern shows up as the class that is no longer caught.
+TEST(PosUnwanted, EveryListedClass) {
+    const char* always[] = {
+        "TExtDBGridBandedTableViewStyleSheet", "TExtDBGridTableViewStyleSheet",
+        "TDBCheckVirtualDBTreeExReportLink",   "TDBCheckVirtualDBTreeExStyleSheet",
+        "TdxCustomContainerReportLink",        "TExtraOptions",
+        "TRLDetailGrid",                       "TcxIntlPrintSys3",
+        "TcxIntlBars",                         "TcxIntlCustom",
+        "TDBCheckVirtualDBTreeExColumn",       "TExtDBGridLevel",
+        "TcxEditStyleController",              "TWizardTree",
+        "TcxHintStyleController",              "TdxPrintStyleManager",
+        "TBasedxPrintStyle",                   "TcxStyleSheet",
+    };
+    for (const char* cls : always) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(FB_PosUnwanted(":", std::string("  X:") + cls + ";", false));
+        EXPECT_TRUE(FB_PosUnwanted("", std::string("  object X: ") + cls, false));
+    }
+    const char* gridParts[] = {"TExtDBGridDBColumn", "TExtDBGridDBBandedTableView",
+                               "TExtDBGridDBTableView", "TColumnIndex"};
+    for (const char* cls : gridParts) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(FB_PosUnwanted(":", std::string("  X:") + cls + ";", true));
+        EXPECT_FALSE(FB_PosUnwanted(":", std::string("  X:") + cls + ";", false));
+    }
+}
+
+TEST(IsField, ClassesIndyAndOem) {
+    struct Case {
+        const char* line;
+        Revision revision;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"    IdHTTP1: TIdHTTP;", Revision::Current, true},
+        {"    IdHTTP1:TIdHTTP;", Revision::Current, false},
+        {"  object IdAntiFreeze1: TIdAntiFreeze", Revision::Current, true},
+        {"    IdEncoderMIME1: TIdEncoderMIME;", Revision::Current, true},
+        {"    qryClientNOM: TIBStringField;", Revision::Current, true},
+        {"    qryClientNOM: tstringfield;", Revision::Current, false},
+        {"    Edit1: TEdit;", Revision::Current, false},
+        {"  OemToChar(PChar(s), PChar(s));", Revision::Current, true},
+        {"  CharToOEM(PChar(s), PChar(s));", Revision::Current, true},
+        {"  OemToChar(PChar(s), PChar(s));", Revision::Earlier, false},
+        {"    Q1NOM: TStringField;", Revision::Earlier, true},
+        {"", Revision::Current, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(FB_IsField(c.line, c.revision), c.expected);
+    }
+    const char* classes[] = {"TIBStringField", "TIBBlobField",  "TIBIntegerField", "TIBDateTimeField",
+                             "TIBFloatField",  "TBlobField",    "TFMTBCDField",    "TDateTimeField",
+                             "TTimeField",     "TDateField",    "TIntegerField",   "TStringField",
+                             "TFloatField",    "TMemoField"};
+    for (const char* cls : classes) {
+        SCOPED_TRACE(cls);
+        EXPECT_TRUE(FB_IsField(std::string("  object F:") + cls));
+    }
+}
+
+TEST(BlockHeaderColumn, HeadersAndOtherLines) {
+    struct Case {
+        const char* line;
+        int expected;
+    };
+    const Case cases[] = {
+        {"object Form1: TForm1", 1},
+        {"  object Query1NOM: TStringField", 3},
+        {"  inherited BtnOK: TButton", 3},
+        {"    inline Frame1: TFrame1", 5},
+        {"  inherited Grid: TDBGrid [2]", 3},
+        {"  object Form1 : TForm1", 3},
+        {"  end", 0},
+        {"  object", 0},
+        {"  objectX: TEdit", 0},
+        {"  object TMenuItem", 0},
+        {"  Caption = 'object A: B'", 0},
+        {"  Object Form1: TForm1", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(blockHeaderColumn(c.line), c.expected);
+    }
+}
+
+TEST(DeleteUntilEnd, RemovesThroughClosingLine) {
+    struct Case {
+        const char* name;
+        Lines input;
+        int header;
+        int column;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"nested blocks and properties go with the block",
+         {"object F: TForm", "  object S: TcxStyleRepository", "    Left = 8", "    object S1: TcxStyle",
+          "      Color = clRed", "    end", "  end", "  object E: TEdit", "  end", "end"},
+         1, 3,
+         {"object F: TForm", "  object E: TEdit", "  end", "end"}},
+        {"a word starting with end at the column ends it",
+         {"  object A: TX", "    Endpoint = 1", "  endMarker = 2", "  end", "last"}, 0, 3, {"  end", "last"}},
+        {"any column: first line holding end, the header included",
+         {"  object Sender1: TEdit", "  end", "next"}, 0, -1, {"  end", "next"}},
+        {"closing line is the last one", {"a", "  object A: TX", "  end"}, 1, 3, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NullHost host;
+        ConverterEngine engine(host);
+        TStringList list(c.input);
+        engine.DeleteUntilEnd(list, c.header, c.column);
+        EXPECT_EQ(list.lines(), c.expected);
+    }
+}
+
+TEST(DeleteUntilEnd, UnclosedBlockLeavesListAndNamesHeaderLine) {
+    NullHost host;
+    ConverterEngine engine(host);
+    const Lines input = {"object F: TForm", "  Left = 1", "    object S: TcxStyle", "      Color = 1", "end"};
+    struct Case {
+        int header;
+        int column;
+    };
+    // Column 5 never gets its "end"; column 0 is what a line without "object" gives.
+    for (const Case c : {Case{2, 5}, Case{1, 0}}) {
+        TStringList list(input);
+        try {
+            engine.DeleteUntilEnd(list, c.header, c.column);
+            ADD_FAILURE() << "no error for header " << c.header;
+        } catch (const RuleError& e) {
+            EXPECT_EQ(e.line(), c.header + 1);
+            EXPECT_EQ(std::string(e.what()),
+                      std::to_string(c.header + 1) + ": pas de ligne « end » fermant le bloc ouvert ici");
+        }
+        EXPECT_EQ(list.lines(), input);
+    }
+    TStringList list(input);
+    EXPECT_THROW(engine.DeleteUntilEnd(list, 5, 1), ListIndexError);
+}
+
+TEST(ConvertitLigneLFM, RemovesFieldBlocks) {
+    struct Case {
+        const char* name;
+        Revision revision;
+        Lines input;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"two field blocks in a row",
+         Revision::Current,
+         {"object F: TForm", "  object Q: TIBQuery", "  end", "  object QNOM: TIBStringField",
+          "    FieldName = 'NOM'", "  end", "  object QAGE: TIntegerField", "    FieldName = 'AGE'", "  end",
+          "  object E: TEdit", "  end", "end"},
+         {"object F: TForm", "  object Q: TIBQuery", "  end", "  object E: TEdit", "  end", "end"}},
+        {"nested field block inside a kept block",
+         Revision::Current,
+         {"object F: TForm", "  object Q: TQuery", "    object QX: TFloatField", "      Size = 2", "    end",
+          "  end", "end"},
+         {"object F: TForm", "  object Q: TQuery", "  end", "end"}},
+        {"inherited and inline headers close at their own column",
+         Revision::Current,
+         {"inherited F: TForm2", "  inherited QNOM: TStringField", "  end", "  inline H: TIdHTTP",
+          "  end", "end"},
+         {"inherited F: TForm2", "end"}},
+        {"an OEM call on a property line is not a block",
+         Revision::Current,
+         {"object F: TForm", "  OnShow = OemToCharShow", "end"},
+         {"object F: TForm", "  OnShow = OemToCharShow", "end"}},
+        {"OEM in a header: only the current rules drop it",
+         Revision::Earlier,
+         {"object F: TForm", "  object OemToAnsi1: TLabel", "  end", "end"},
+         {"object F: TForm", "  object OemToAnsi1: TLabel", "  end", "end"}},
+        {"OEM in a header, current rules",
+         Revision::Current,
+         {"object F: TForm", "  object OemToAnsi1: TLabel", "  end", "end"},
+         {"object F: TForm", "end"}},
+        {"nothing accepted", Revision::Current, {"object F: TForm", "  Caption = 'x'", "end"},
+         {"object F: TForm", "  Caption = 'x'", "end"}},
+        {"empty list", Revision::Current, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        ConverterEngine engine(host, c.revision);
+        TStringList list(c.input);
+        engine.ConvertitLigneLFM(list);
+        EXPECT_EQ(list.lines(), c.expected);
+    }
+}
+
+TEST(ConvertitLigneLFM, YieldsOncePerExaminedLine) {
+    RecordingHost host;
+    ConverterEngine engine(host);
+    // Examined: F, QNOM (removed with its two lines), E, end of E, end.
+    TStringList list(Lines{"object F: TForm", "  object QNOM: TStringField", "  end", "  object E: TEdit",
+                           "  end", "end"});
+    engine.ConvertitLigneLFM(list);
+    EXPECT_EQ(host.yields, 5);
+}
+
+TEST(ConvertitLigneLFM, UnclosedFieldBlockKeepsList) {
+    NullHost host;
+    ConverterEngine engine(host);
+    const Lines input = {"object F: TForm", "  object QNOM: TStringField", "    Size = 1"};
+    TStringList list(input);
+    EXPECT_THROW(engine.ConvertitLigneLFM(list), RuleError);
+    EXPECT_EQ(list.lines(), input);
+}
+
+}  // namespace
+}  // namespace porter::converter
