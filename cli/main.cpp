@@ -8,8 +8,12 @@
 #include "cli/commands.h"
 
 namespace porter::cli {
+void addMergePoCommand(CLI::App& app, int& status);
+
 // Each subcommand lives in its own file; this table is the list of them.
-constexpr std::array<Command, 0> kCommands{};
+constexpr std::array<Command, 1> kCommands{{
+    {"merge-po", addMergePoCommand},
+}};
 }  // namespace porter::cli
 
 int main(int argc, char** argv) {

@@ -1,0 +1,83 @@
+// porter-cli merge-po: merges two translation files as the converter window's
+// button does, saving the result under the name given with -o instead of asking.
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "common/file_io.h"
+#include "common/host.h"
+#include "converter/converter_engine.h"
+#include "converter/po_merge.h"
+
+namespace porter::cli {
+namespace {
+
+// The log goes to standard output; a reference mismatch, which the window
+// shows in a message box, goes to standard error and is remembered for the
+// exit status. The save dialog always answers with the -o file.
+class CliMerge : public Host, public converter::MergeDialogs {
+public:
+    explicit CliMerge(std::string output) : output_(std::move(output)) {}
+
+    void addMessage(std::string_view line) override { std::cout << line << '\n'; }
+    void processMessages() override {}
+
+    void showMessage(const std::string& text) override {
+        std::cout.flush();
+        std::cerr << text << '\n';
+        mismatch_ = true;
+    }
+    std::optional<std::string> askSavePath(const std::string&) override { return output_; }
+
+    bool mismatch() const { return mismatch_; }
+
+private:
+    std::string output_;
+    bool mismatch_ = false;
+};
+
+struct MergePoOptions {
+    std::string file1;
+    std::string file2;
+    std::string output;
+};
+
+int runMergePo(const MergePoOptions& options) {
+    CliMerge merge(options.output);
+    converter::ConverterEngine engine(merge);
+    try {
+        engine.ConvertitFichierPO(options.file1, baseName(options.file1), options.file2,
+                                  baseName(options.file2), merge);
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "porter-cli : échec : " << e.what() << '\n';
+        return kFailure;
+    }
+    // As in the window, a mismatch ends the pairing, not the run.
+    merge.addMessage("-> Tout est fini .");
+    std::cout.flush();
+    return merge.mismatch() ? kMismatch : kSuccess;
+}
+
+}  // namespace
+
+void addMergePoCommand(CLI::App& app, int& status) {
+    auto options = std::make_shared<MergePoOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "merge-po",
+        "Fusionne deux fichiers de traduction (.po) extraits de deux versions linguistiques : "
+        "les msgid de FILE1 et, en msgstr, les msgid de FILE2, appariés par leurs références. "
+        "Statut 3 quand des références ne correspondent pas (les entrées fusionnées jusque-là "
+        "sont écrites), 1 quand un fichier ne peut être lu ou écrit");
+    cmd->add_option("FILE1", options->file1, "Fichier .po de la langue source (les msgid)")->required();
+    cmd->add_option("FILE2", options->file2, "Fichier .po de l'autre langue (devient les msgstr)")
+        ->required();
+    cmd->add_option("-o,--output", options->output, "Fichier .po à écrire (remplacé s'il existe)")
+        ->required();
+    cmd->callback([options, &status] { status = runMergePo(*options); });
+}
+
+}  // namespace porter::cli
