@@ -1,0 +1,124 @@
+#include "migrator/form_migration.h"
+
+#include <gtest/gtest.h>
+
+#include "migrator/test_support.h"
+
+namespace porter::migrator {
+namespace {
+
+using testing::migrateLines;
+
+struct TextCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+TEST(TableNamesToQueries, TableOfCases) {
+    const std::vector<TextCase> cases = {
+        {"one table", "    TableName = 'CLIENTS'\n", "    SQL.Strings = ('SELECT * FROM CLIENTS')\n"},
+        {"two tables",
+         "    TableName = 'A'\n    x = 1\n    TableName = 'B'\n",
+         "    SQL.Strings = ('SELECT * FROM A')\n    x = 1\n    SQL.Strings = ('SELECT * FROM B')\n"},
+        {"other letter case only renamed", "    tablename = 'C'\n", "    SQL.Strings = 'C'\n"},
+        {"value taken from the next quotes, wherever they stand",
+         "    TableName = T\n    Caption = 'x'\n",
+         "    SQL.Strings = T\n    Caption = ('SELECT * FROM x')\n"},
+        {"no quote after it", "  OnTableName = DoIt\n", "  OnSQL.Strings = DoIt\n"},
+        {"one quote after it", "  TableName = 'open\n", "  SQL.Strings = 'open\n"},
+        {"quotes only before it", "  a = 'x'\n  TableName = T\n", "  a = 'x'\n  SQL.Strings = T\n"},
+        {"later occurrence without a value",
+         "  TableName = 'A'\n  OnTableName = f\n",
+         "  SQL.Strings = ('SELECT * FROM A')\n  OnSQL.Strings = f\n"},
+        {"table named after the property",
+         "  TableName = 'TableName'\n",
+         "  SQL.Strings = ('SELECT * FROM SQL.Strings')\n"},
+        {"two names before one value",
+         "TableNameTableName = 'x'\n",
+         "SQL.StringsSQL.Strings = (('SELECT * FROM SELECT * FROM x'))\n"},
+        {"empty table name", "  TableName = ''\n", "  SQL.Strings = ('SELECT * FROM ')\n"},
+        {"no table name", "  Left = 1\n", "  Left = 1\n"},
+    };
+    for (const TextCase& c : cases) {
+        std::string text = c.input;
+        tableNamesToQueries(text);
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> input;
+    std::vector<std::string> expected;
+};
+
+// Each case goes through the whole chain of a form file: the replacement list,
+// then the form rewriter.
+const std::vector<Case> kCases = {
+    {"header moved into the collection, item 2 left empty",
+     {"object Form1: TForm1", "  Left = 10", "  Datasource = ds_main", "  Datasource2 = ds_second",
+      "  WorkDatasource = ds_work", "  object Panel1: TPanel", "  end", "end"},
+     {"object Form1: TForm1", "  Left = 10", "  Sources = <", "    Item", "      Datasource = ds_main", "    end",
+      "    Item", "  Datasource = ds_second", "    end", "    Item", "    end", "    Item",
+      "  Datasource = ds_work", "    end>", "  object Panel1: TPanel", "  end", "end"}},
+    {"second source key goes to item 1 once",
+     {"object Form1: TForm1", "  Datasource2Key = 'ID'", "end"},
+     {"object Form1: TForm1", "  Sources = <", "    Item", "    end", "    Item", "  Key = 'ID'", "    end>", "end"}},
+    {"main grid, first occurrence only",
+     {"object Form1: TForm1", "  DBGrid = DBGrid1", "end"},
+     {"object Form1: TForm1", "  Sources = <", "    Item", "  Grid = DBGrid1", "    end>", "end"}},
+    {"property names in other letter case",
+     {"object Form1: TForm1", "  datasource2key = 1", "end"},
+     {"object Form1: TForm1", "  Sources = <", "    Item", "    end", "    Item", "  Key = 1", "    end>", "end"}},
+    {"two properties of one item stand in reverse order",
+     {"object Form1: TForm1", "  Datasource2Key = 'ID'", "  Datasource2Navigator = nav2", "end"},
+     {"object Form1: TForm1", "  Sources = <", "    Item", "    end", "    Item", "  Navigator = nav2",
+      "  Key = 'ID'", "    end>", "end"}},
+    {"unmoved property between moved ones ends after the collection",
+     {"object Form1: TForm1", "  Datasource = a", "  Left = 1", "  Datasource2 = b", "  Top = 2", "end"},
+     {"object Form1: TForm1", "  Sources = <", "    Item", "      Datasource = a", "    end", "    Item",
+      "  Datasource = b", "    end>", "  Left = 1", "  Top = 2", "end"}},
+    {"control focus at the top level",
+     {"object Form1: TForm1", "  ControlFocus = ed_nom", "end"},
+     {"object Form1: TForm1", "  Sources = <", "    Item", "      ControlFocus = ed_nom", "    end>", "end"}},
+    {"deeper data source is not indented",
+     {"object Form1: TForm1", "    Datasource = ds", "end"},
+     {"object Form1: TForm1", "    Datasource = ds", "end"}},
+    {"header ends at the first child",
+     {"object Form1: TForm1", "  object Panel1: TPanel", "  end", "  Datasource2 = late", "end"},
+     {"object Form1: TForm1", "  object Panel1: TPanel", "  end", "  Datasource2 = late", "end"}},
+    {"header ends at a group view line",
+     {"object Form1: TForm1", "  Hint = 'groupview'", "  Datasource2 = late", "end"},
+     {"object Form1: TForm1", "  Hint = 'groupview'", "  Datasource2 = late", "end"}},
+    {"inherited form scanned through its first child",
+     {"inherited Form2: TForm2", "  object Panel1: TPanel", "    Datasource2 = ds2", "  end",
+      "  object Panel2: TPanel", "    Datasource2 = ds3", "  end", "end"},
+     {"inherited Form2: TForm2", "  object Panel1: TPanel", "  Sources = <", "    Item", "    end", "    Item",
+      "    Datasource = ds2", "    end>", "  end", "  object Panel2: TPanel", "    Datasource2 = ds3", "  end",
+      "end"}},
+    {"work panel wrapped in a panels collection",
+     {"object Form1: TForm1", "  DataWork4Panel = Panel2", "end"},
+     {"object Form1: TForm1", "  Sources = <", "    Item", "    end", "    Item", "    end", "    Item",
+      "    end", "    Item", "  Panels = <", "    Item", "  Panel = Panel2", "    end>", "    end>", "end"}},
+    {"grid lookup rows apply shorter name first",
+     {"object Form1: TForm1", "  GridLookupTable = T", "  GridLookupPanel = P", "end"},
+     {"object Form1: TForm1", "  Sources = <", "    Item", "    end", "    Item", "    end", "    Item",
+      "  GridPanel = P", "  Table = T", "    end>", "end"}},
+    {"table of a query component and a button",
+     {"object Form1: TForm1", "  object adot_clients: TADOTable", "    TableName = 'CLIENTS'", "  end",
+      "  object bt_fermer: TdxButton", "  end", "end"},
+     {"object Form1: TForm1", "  object zq_clients: TZQuery", "    SQL.Strings = ('SELECT * FROM CLIENTS')",
+      "  end", "  object bt_fermer: TFWClose", "  end", "end"}},
+    {"no header property", {"object Form1: TForm1", "  Left = 1", "end"}, {"object Form1: TForm1", "  Left = 1", "end"}},
+    {"empty form file", {}, {}},
+};
+
+TEST(FormMigration, TableOfCases) {
+    for (const Case& c : kCases) {
+        EXPECT_EQ(migrateLines(c.input, true), c.expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace porter::migrator

@@ -1,0 +1,55 @@
+#include "migrator/migration_engine.h"
+
+#include "common/encoding.h"
+#include "common/errors.h"
+#include "common/file_io.h"
+#include "common/file_kind.h"
+#include "migrator/replacement_list.h"
+
+namespace porter::migrator {
+
+MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
+
+void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
+    const bool form = isFormFile(FilePath);
+    std::string content = readFile(FilePath);
+    // Rewritten as text, an image or a compiled resource would be destroyed.
+    if (isBinaryContent(content)) {
+        host_.addMessage("  - Fichier " + FileName + " ignoré...");
+        return;
+    }
+    if (utf8Checked()) content = toUtf8(content, "ISO-8859-1");
+
+    // Everything happens in memory and the file is written once, at the end: a
+    // failure on the way leaves it exactly as it was.
+    TStringList lines;
+    lines.setText(content);
+    content.clear();
+    std::string text = lines.text();
+    host_.processMessages();
+    applyReplacementList(text);
+    try {
+        if (form) {
+            ConvertitLigneDFM(lines, text);
+        } else {
+            ConvertitLignePas(lines, text);
+        }
+    } catch (const FileError&) {
+        throw;
+    } catch (const EngineError& e) {
+        // A rule that fails names the file it failed on.
+        throw FileError(FilePath, e.what());
+    }
+    host_.processMessages();
+    lines.saveToFile(FilePath);
+    host_.addMessage("  - Fichier " + FileName + " converti...");
+}
+
+void MigrationEngine::migrateFileList(const std::string& directory, const std::vector<std::string>& entries) {
+    if (directory.empty()) throw EngineError("Aucun répertoire à migrer : le nom du répertoire est vide.");
+    host_.addMessage("-> Parcourt de " + directory);
+    for (const std::string& entry : entries) ConvertitFichier(directory + "/" + entry, entry);
+    host_.addMessage("-> Fin pour " + directory + ".");
+}
+
+}  // namespace porter::migrator

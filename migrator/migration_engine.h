@@ -1,0 +1,68 @@
+#pragma once
+// The component-migration engine: moves a project from ADO data access and the
+// older component set to Zeos and the newer component set, file by file and in
+// place. Plain C++: the migration window derives from it and supplies its log,
+// its yield hook and the state of its UTF-8 check box; the command line and the
+// tests use it directly.
+
+#include <string>
+#include <vector>
+
+#include "common/host.h"
+#include "common/line_list.h"
+
+namespace porter::migrator {
+
+class MigrationEngine {
+public:
+    explicit MigrationEngine(Host& host);
+
+    // The two overridable whole-file rewriters, in this order and ahead of every
+    // other virtual function, so a descendant window keeps their dispatch slots.
+    // Each makes the list hold the lines of AS_LIGNES (the file's text after the
+    // replacement list) and rewrites them in place.
+    virtual void ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES);
+    virtual void ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES);
+
+    virtual ~MigrationEngine() = default;
+
+    // Whether files are re-encoded from ISO-8859-1 to UTF-8 before they are
+    // migrated; read once per file. The window overrides it with its check box.
+    virtual bool utf8Checked() const { return utf8_; }
+    void setUtf8Checked(bool checked) { utf8_ = checked; }
+
+    // Migrates one file in place and logs "  - Fichier <FileName> converti...".
+    // A file holding a NUL byte is not text: it is left alone and logged as
+    // ignored. Nothing is written unless every step succeeded; a failure leaves
+    // the file as it was and goes on to the caller.
+    void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
+
+    // The run over a file list: every entry of directory, in the given order,
+    // between an opening and a closing log line. The first failure ends the run
+    // without the closing line. An empty directory name is refused.
+    void migrateFileList(const std::string& directory, const std::vector<std::string>& entries);
+
+    // Gives a line naming the generic button class the specialised class chosen
+    // from the button's name.
+    void ConvertitLigneDFMPas(std::string& AS_LIGNE) const;
+
+    // Moves one rewritten header line into the form's Sources collection, at
+    // item LI_NODATA, creating the collection (LI_POS2 < 0) or the missing items
+    // as needed. On return LI_POS1 is the index of the collection's closing line.
+    void ConvertitColumn(TStringList& ASL_LIGNES, std::string AS_LIGNE, int& LI_POS1,
+                         int& LI_POS2, int& LI_ENDCOL, int LI_NODATA) const;
+
+    // Wraps the line at AI_POSLIGNE in a Panels collection of one item, its
+    // AS_REPLACESTRING (any case) renamed to Panel.
+    void ConvertitPanelDFM(TStringList& ASL_LIGNES, int AI_POSLIGNE, std::string AS_LIGNE,
+                           const std::string& AS_REPLACESTRING) const;
+
+protected:
+    Host& host() const { return host_; }
+
+private:
+    Host& host_;
+    bool utf8_ = false;
+};
+
+}  // namespace porter::migrator

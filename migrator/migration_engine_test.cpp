@@ -1,0 +1,195 @@
+#include "migrator/migration_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/errors.h"
+#include "common/file_io.h"
+
+namespace porter::migrator {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "migrator_test_XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name, const std::string& content) const {
+        const std::string p = path_ + "/" + name;
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A form file and a Pascal source differ on this content: only the form
+// rewriter turns the table name into a query.
+const std::string kKindProbe = "  TableName = 'T'\n";
+const std::string kAsForm = "  SQL.Strings = ('SELECT * FROM T')\n";
+const std::string kAsPascal = "  TableName = 'T'\n";
+
+TEST(ConvertitFichier, KindOfFileFromTheName) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"Unit1.dfm", true},      {"Unit1.DFM", true},  {"Unit1.dfm~", true}, {"Unit1.lfmxy", true},
+        {"Unit1.lfm", true},      {"Unit1.dfm.bak", false}, {"Unit1.pas", false}, {"Project1.dpr", false},
+        {"notes.txt", false},
+    };
+    TempDir dir;
+    RecordingHost host;
+    MigrationEngine engine(host);
+    for (const auto& [name, form] : cases) {
+        const std::string path = dir.file(name, kKindProbe);
+        engine.ConvertitFichier(path, name);
+        EXPECT_EQ(readFile(path), form ? kAsForm : kAsPascal) << name;
+    }
+    ASSERT_EQ(host.messages.size(), cases.size());
+    EXPECT_EQ(host.messages[4], "  - Fichier Unit1.lfm converti...");
+}
+
+TEST(ConvertitFichier, LineEndsAndBytes) {
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+        {"CR LF becomes LF", "a\r\nb\r\n", "a\nb\n"},
+        {"old Mac CR", "a\rb", "a\nb\n"},
+        {"last line gets its end", "uses ADODB;", "uses ZDataset;\n"},
+        {"high bytes kept without the option", "x := '\xE9t\xE9';\n", "x := '\xE9t\xE9';\n"},
+        {"empty file stays empty", "", ""},
+    };
+    TempDir dir;
+    RecordingHost host;
+    MigrationEngine engine(host);
+    for (const auto& [name, input, expected] : cases) {
+        const std::string path = dir.file("Unit1.pas", input);
+        engine.ConvertitFichier(path, "Unit1.pas");
+        EXPECT_EQ(readFile(path), expected) << name;
+    }
+}
+
+TEST(ConvertitFichier, Utf8OptionReencodesBeforeTheRules) {
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+        {"latin-1 letter", "x := '\xE9';\n", "x := '\xC3\xA9';\n"},
+        {"utf-8 encoded a second time", "x := '\xC3\xA9';\n", "x := '\xC3\x83\xC2\xA9';\n"},
+        // The repaired accent is the ISO-8859-1 byte, written after the re-encoding.
+        {"repaired accent", "// Modifi? le\n", "// Modifi\xE9 le\n"},
+    };
+    TempDir dir;
+    RecordingHost host;
+    MigrationEngine engine(host);
+    engine.setUtf8Checked(true);
+    for (const auto& [name, input, expected] : cases) {
+        const std::string path = dir.file("Unit1.pas", input);
+        engine.ConvertitFichier(path, "Unit1.pas");
+        EXPECT_EQ(readFile(path), expected) << name;
+    }
+}
+
+TEST(ConvertitFichier, FileWithNulBytesIsSkipped) {
+    TempDir dir;
+    const std::string image("\x89PNG\r\n\x1A\n\0\0\0\rIHDR TADOTable", 25);
+    const std::string path = dir.file("logo.png", image);
+    RecordingHost host;
+    MigrationEngine engine(host);
+    engine.setUtf8Checked(true);
+    engine.ConvertitFichier(path, "logo.png");
+    EXPECT_EQ(readFile(path), image);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"  - Fichier logo.png ignoré..."});
+}
+
+TEST(ConvertitFichier, MissingFileCreatesNothing) {
+    TempDir dir;
+    RecordingHost host;
+    MigrationEngine engine(host);
+    const std::string path = dir.path() + "/absent.pas";
+    EXPECT_THROW(engine.ConvertitFichier(path, "absent.pas"), FileError);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// A descendant window replaces the rewriters and supplies the option; the
+// engine must go through both, and a failing rewriter must leave the file as
+// it was, re-encoding included.
+class FailingWindow : public MigrationEngine {
+public:
+    using MigrationEngine::MigrationEngine;
+    void ConvertitLigneDFM(TStringList& list, const std::string& text) override {
+        list.setText(text);
+        list.put(0, "half done");
+        throw RuleError(1, "règle en échec");
+    }
+    bool utf8Checked() const override {
+        ++optionReads;
+        return true;
+    }
+    mutable int optionReads = 0;
+};
+
+TEST(ConvertitFichier, FailingRewriterWritesNothing) {
+    TempDir dir;
+    const std::string original = "object F: TF\r\n  Caption = '\xE9'\r\nend";
+    const std::string path = dir.file("Form1.dfm", original);
+    RecordingHost host;
+    FailingWindow window(host);
+    try {
+        window.ConvertitFichier(path, "Form1.dfm");
+        FAIL() << "no error";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": 1: règle en échec");
+    }
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(window.optionReads, 1);
+}
+
+TEST(MigrateFileList, LogLinesOfARun) {
+    TempDir dir;
+    dir.file("a.pas", "uses ADODB;\n");
+    dir.file("b.dfm", "object F: TF\nend\n");
+    dir.file("c.pas", "x\n");
+    RecordingHost host;
+    MigrationEngine engine(host);
+
+    engine.migrateFileList(dir.path(), {});
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"-> Parcourt de " + dir.path(),
+                                                        "-> Fin pour " + dir.path() + "."}));
+
+    host.messages.clear();
+    engine.migrateFileList(dir.path(), {"a.pas", "b.dfm", "c.pas"});
+    EXPECT_EQ(host.messages, (std::vector<std::string>{
+                                 "-> Parcourt de " + dir.path(), "  - Fichier a.pas converti...",
+                                 "  - Fichier b.dfm converti...", "  - Fichier c.pas converti...",
+                                 "-> Fin pour " + dir.path() + "."}));
+    EXPECT_EQ(readFile(dir.path() + "/a.pas"), "uses ZDataset;\n");
+    // Two yields per file, one per line and pass: none is skipped.
+    EXPECT_GE(host.yields, 3 * 2 + 1 + 2 * 3 + 1);
+}
+
+TEST(MigrateFileList, FailureEndsTheRunAtThatFile) {
+    TempDir dir;
+    dir.file("a.pas", "uses ADODB;\n");
+    dir.file("c.pas", "uses ADODB;\n");
+    RecordingHost host;
+    MigrationEngine engine(host);
+    EXPECT_THROW(engine.migrateFileList(dir.path(), {"a.pas", "b.pas", "c.pas"}), FileError);
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"-> Parcourt de " + dir.path(),
+                                                        "  - Fichier a.pas converti..."}));
+    EXPECT_EQ(readFile(dir.path() + "/c.pas"), "uses ADODB;\n");
+    EXPECT_FALSE(fs::exists(dir.path() + "/b.pas"));
+}
+
+TEST(MigrateFileList, EmptyDirectoryNameIsRefused) {
+    RecordingHost host;
+    MigrationEngine engine(host);
+    EXPECT_THROW(engine.migrateFileList("", {"a.pas"}), EngineError);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
+}  // namespace porter::migrator

@@ -1,0 +1,156 @@
+// The last step of a Pascal source's migration: unit names of uses clauses, the
+// old per-data-source form properties turned into items of the Sources
+// collection, tabs expanded, and the button classes chosen by button name.
+
+#include <array>
+
+#include "common/substitution.h"
+#include "common/text_ops.h"
+#include "migrator/migration_engine.h"
+
+namespace porter::migrator {
+namespace {
+
+constexpr Substitution every(std::string_view oldText, std::string_view newText) {
+    return {oldText, newText, ReplaceMode::EveryIgnoreCase};
+}
+
+// Applied in order before the lines are split. The trailing comma of the unit
+// rows is part of the pattern: a unit last in its uses clause is left alone.
+constexpr std::array<Substitution, 31> kPascalRowsBeforeControlFocus{{
+    every("dxCheckBox,", "JvXPChecks,"),
+    every("dxCore2,", ""),
+    every("dxCore,", ""),
+    // The replacement list has already turned the "TDBGrid" letters of this unit
+    // name into "TExtDBGrid".
+    every("u_exTExtDBGrid", "U_ExtDBGrid"),
+    every("ExRxDBGrid,", "u_extdbgrid,"),
+    every("U_FormFrameWork", "U_FormDico"),
+    every("DBAdvNavigator", "U_ExtDBNavigator"),
+    every("SvgFormInfoIni,", "U_OnFormInfoIni,"),
+    every("CST_QV_", "CST_"),
+    every("U_QVAdvGroupView", "U_GroupView"),
+    every("QVPageControl", "U_ExtPageControl"),
+    every("qv_fonctions_", "fonctions_"),
+    every("qv_fonction_", "fonctions_"),
+    every("qv_constantes_messages", "unite_messages"),
+    // Suffix 2 is the second data source (item 1), suffix 3 the third (item 2),
+    // no suffix the first (item 0).
+    every("Data2NavEdit", "Sources[1].NavEdit"),
+    every("ControlFocus3", "Sources[2].ControlFocus"),
+    every("Data2LookupField", "Sources[1].LookupField"),
+    every("Data2Key", "Sources[1].Key"),
+    every("Data2Table", "Sources[1].Table"),
+    every("Data2Panel", "Sources[1].Panel"),
+    every("Data2Navigator", "Sources[1].Navigator"),
+    every("Data3NavEdit", "Sources[2].NavEdit"),
+    every("Data3LookupField", "Sources[2].LookupField"),
+    every("Data3Key", "Sources[2].Key"),
+    every("Data3Table", "Sources[2].Table"),
+    every("Data3Panel", "Sources[2].Panel"),
+    every("Data3Navigator", "Sources[2].Navigator"),
+    every("DataNavigator", "Sources[0].Navigator"),
+    every("DataNavEdit", "Sources[0].NavEdit"),
+    every("DataTable", "Sources[0].Table"),
+    every("DataKey", "Sources[0].Key"),
+}};
+
+// The "ControlFocus" row sits between the two halves of the table; it has its
+// own matching rule (qualifyControlFocus).
+constexpr std::string_view kControlFocus = "ControlFocus";
+constexpr std::string_view kQualifiedByThirdSource = "Sources[2].";
+
+constexpr std::array<Substitution, 6> kPascalRowsAfterControlFocus{{
+    every("Datasource2", "Sources[1].Datasource"),
+    every("Datasource3", "Sources[2].Datasource"),
+    // The leading blank keeps the names written by the two rows above, which
+    // follow a dot, from being qualified twice.
+    every(" Datasource", " Sources[0].Datasource"),
+    every("DataGridLookupField", "Data3LookupField"),
+    every("DataGridOnScroll", "Data2OnScroll"),
+    {"\t", "  ", ReplaceMode::Every},
+}};
+
+// Qualifies every "ControlFocus" (any case) with the first data source, except
+// the ones the third source's row has just qualified.
+void qualifyControlFocus(std::string& text) {
+    constexpr std::string_view kNew = "Sources[0].ControlFocus";
+    std::string out;
+    std::size_t done = 0;
+    std::size_t i = find(text, kControlFocus, 0, Case::Ignore);
+    if (i == std::string::npos) return;
+    out.reserve(text.size() + text.size() / 8);
+    while (i != std::string::npos) {
+        const bool qualified = i >= kQualifiedByThirdSource.size() &&
+                               std::string_view(text).substr(i - kQualifiedByThirdSource.size(),
+                                                             kQualifiedByThirdSource.size()) ==
+                                   kQualifiedByThirdSource;
+        out.append(text, done, i - done);
+        if (qualified) {
+            out.append(text, i, kControlFocus.size());
+        } else {
+            out.append(kNew);
+        }
+        done = i + kControlFocus.size();
+        i = find(text, kControlFocus, done, Case::Ignore);
+    }
+    out.append(text, done, std::string::npos);
+    text.swap(out);
+}
+
+struct ButtonRow {
+    std::array<std::string_view, 3> fragments;  // lower case; unused ones empty
+    std::string_view className;
+};
+
+// The first row whose fragment occurs in the button's name decides, so a name
+// holding two fragments gets the earlier row's class ("bt_insert_quit" quits).
+constexpr std::array<ButtonRow, 13> kButtonRows{{
+    {{"_ferme"}, "TFWClose"},
+    {{"_quit"}, "TFWQuit"},
+    {{"_copie"}, "TFWCopy"},
+    {{"_aperc"}, "TFWPreview"},
+    {{"bt_enr", "bt_ok"}, "TFWOK"},
+    {{"_init"}, "TFWInit"},
+    {{"_insert"}, "TFWInsert"},
+    // Before the select rows, whose fragments are part of these.
+    {{"in_total", "intot"}, "TFWInAll"},
+    {{"out_total", "outtot"}, "TFWOutAll"},
+    {{"bt_in"}, "TFWInSelect"},
+    {{"bt_out"}, "TFWOutSelect"},
+    {{"_annul", "_aband", "_cancel"}, "TFWCancel"},
+    {{"_imprim", "_print"}, "TFWPrint"},
+}};
+
+constexpr std::string_view kGenericButton = "TJvXPButton";
+
+}  // namespace
+
+void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES) {
+    std::string text = AS_LIGNES;
+    applySubstitutions(text, kPascalRowsBeforeControlFocus);
+    qualifyControlFocus(text);
+    applySubstitutions(text, kPascalRowsAfterControlFocus);
+    AST_LIGNES.setText(text);
+    for (int i = 0; i < AST_LIGNES.count(); ++i) {
+        host().processMessages();
+        std::string line = AST_LIGNES.get(i);
+        ConvertitLigneDFMPas(line);
+        AST_LIGNES.put(i, std::move(line));
+    }
+}
+
+void MigrationEngine::ConvertitLigneDFMPas(std::string& AS_LIGNE) const {
+    // Every test looks at the line as it came, not as the rows change it.
+    const std::string lower = lowerAscii(AS_LIGNE);
+    for (const ButtonRow& row : kButtonRows) {
+        for (const std::string_view fragment : row.fragments) {
+            if (!fragment.empty() && contains(lower, fragment)) {
+                replaceFirst(AS_LIGNE, kGenericButton, row.className, Case::Ignore);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace porter::migrator

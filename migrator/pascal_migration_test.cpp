@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "migrator/test_support.h"
+
+namespace porter::migrator {
+namespace {
+
+using testing::migrateLines;
+
+struct Case {
+    const char* name;
+    std::vector<std::string> input;
+    std::vector<std::string> expected;
+};
+
+// Each case goes through the whole chain of a Pascal source: the replacement
+// list, the Pascal rows, then the button rule.
+const std::vector<Case> kCases = {
+    {"cores removed with their commas, blanks kept",
+     {"uses Forms, dxCore, dxCore2, DB;"}, {"uses Forms,   DB;"}},
+    {"unit last in its clause is left", {"uses Forms, dxCore;"}, {"uses Forms, dxCore;"}},
+    {"unit names of a uses clause",
+     {"uses Windows, ExRxDBGrid, dxCheckBox, SvgFormInfoIni, Forms;"},
+     {"uses LCLType, u_extdbgrid, JvXPChecks, U_OnFormInfoIni, Forms;"}},
+    {"grid unit repaired after the replacement list", {"uses U_ExtDBGrid;"}, {"uses U_ExtDBGrid;"}},
+    {"old library units",
+     {"uses U_FormFrameWork, qv_fonctions_string, qv_fonction_db, qv_constantes_messages;"},
+     {"uses U_FormDico, fonctions_string, fonctions_db, unite_messages;"}},
+    {"old message constant", {"ShowMessage(CST_QV_ERREUR);"}, {"ShowMessage(CST_ERREUR);"}},
+    {"second data source, any case", {"datasource2.DataSet"}, {"Sources[1].Datasource.DataSet"}},
+    {"third data source", {"Datasource3.DataSet := nil;"}, {"Sources[2].Datasource.DataSet := nil;"}},
+    {"first data source after a blank", {"  with Datasource do"}, {"  with Sources[0].Datasource do"}},
+    {"first data source in brackets is left", {"f(Datasource);"}, {"f(Datasource);"}},
+    {"first data source at line start is left", {"x;", "Datasource.Free;"}, {"x;", "Datasource.Free;"}},
+    {"control focus of the third source", {"ControlFocus3.SetFocus;"}, {"Sources[2].ControlFocus.SetFocus;"}},
+    {"control focus of the first source", {"ControlFocus.SetFocus;"}, {"Sources[0].ControlFocus.SetFocus;"}},
+    {"both control focus forms on a line",
+     {"if ControlFocus3 = controlfocus then"},
+     {"if Sources[2].ControlFocus = Sources[0].ControlFocus then"}},
+    {"inside longer identifiers", {"DataKeyValue := DataKeyUnit;"},
+     {"Sources[0].KeyValue := Sources[0].KeyUnit;"}},
+    {"second and third source properties",
+     {"Data2Key := Data3Table + Data2NavEdit + Data3Navigator;"},
+     {"Sources[1].Key := Sources[2].Table + Sources[1].NavEdit + Sources[2].Navigator;"}},
+    {"grid lookup field left unqualified", {"DataGridLookupField := DataGridOnScroll;"},
+     {"Data3LookupField := Data2OnScroll;"}},
+    {"leading tab", {"\tx := 1;"}, {"  x := 1;"}},
+    {"tab in a string literal", {"s := 'a\tb';"}, {"s := 'a  b';"}},
+    {"quit button", {"    bt_quitter: TJvXPButton;"}, {"    bt_quitter: TFWQuit;"}},
+    {"class name in other case", {"bt_Ok: TJVXPBUTTON;"}, {"bt_Ok: TFWOK;"}},
+    {"earlier row decides", {"bt_insert_quit: TJvXPButton;"}, {"bt_insert_quit: TFWQuit;"}},
+    {"all-in before select-in", {"bt_intot: TJvXPButton;"}, {"bt_intot: TFWInAll;"}},
+    {"select out", {"bt_outils: TJvXPButton;"}, {"bt_outils: TFWOutSelect;"}},
+    {"cancel by any fragment", {"bt_abandon: TJvXPButton;"}, {"bt_abandon: TFWCancel;"}},
+    {"print", {"bt_imprimer: TJvXPButton;"}, {"bt_imprimer: TFWPrint;"}},
+    {"no class name on the line", {"bt_annuler.Caption := 'x';"}, {"bt_annuler.Caption := 'x';"}},
+    {"no fragment", {"bt_valider: TJvXPButton;"}, {"bt_valider: TJvXPButton;"}},
+    {"old button class through the whole chain", {"bt_ok: TdxButton;"}, {"bt_ok: TFWOK;"}},
+    {"code line naming a button", {"bt_fermer := TJvXPButton.Create(Self);"},
+     {"bt_fermer := TFWClose.Create(Self);"}},
+    {"table class and unit", {"uses ADODB;", "q: TADOTable;"}, {"uses ZDataset;", "q: TZQuery;"}},
+    {"empty source", {}, {}},
+};
+
+TEST(PascalMigration, TableOfCases) {
+    for (const Case& c : kCases) {
+        EXPECT_EQ(migrateLines(c.input, false), c.expected) << c.name;
+    }
+}
+
+TEST(PascalMigration, YieldsOncePerLine) {
+    RecordingHost host;
+    MigrationEngine engine(host);
+    TStringList list;
+    engine.ConvertitLignePas(list, "a\nb\nc\n");
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(host.yields, 3);
+}
+
+TEST(PascalMigration, ListHoldsOnlyTheNewText) {
+    RecordingHost host;
+    MigrationEngine engine(host);
+    TStringList list(std::vector<std::string>{"old 1", "old 2", "old 3"});
+    engine.ConvertitLignePas(list, "new\n");
+    EXPECT_EQ(list.lines(), std::vector<std::string>{"new"});
+}
+
+}  // namespace
+}  // namespace porter::migrator
