@@ -1,1 +1,463 @@
+// Rewriting of a Delphi text form into Lazarus form text, in place, in one
+// forward pass over the line list.
+//
+// Every test is a plain text test on one line; no component tree is built.
+// Blocks are paired with their closing lines by column: indentation is made of
+// spaces, so the closing "end" stands at the position of the header's first
+// word. The pass carries a little state: whether it is inside a grid or a
+// tree, whether that grid has a view level between grid and columns, and
+// whether the Lazarus column collection it writes is open.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/errors.h"
+#include "common/text_ops.h"
 #include "converter/converter_engine.h"
+#include "converter/unwanted.h"
+
+namespace porter::converter {
+namespace {
+
+// Column objects of the grids and of the tree.
+constexpr std::array<std::string_view, 4> kGridColumnClasses = {
+    "TExtDBGridDBColumn", "TDBCheckVirtualDBTreeExColumn", "TColumnIndex",
+    "TExtDBGridDBBandedColumn"};
+// View levels, in the order they are looked for.
+constexpr std::array<std::string_view, 3> kViewClasses = {
+    "TExtDBGridDBTableView", "TColumnIndex", "TExtDBGridDBBandedTableView"};
+// Editor settings of a column, which a Lazarus grid column does not have.
+constexpr std::array<std::string_view, 5> kColumnEditorSettings = {
+    "Properties.", "Options.", "Styles.", "Position.", "PropertiesClassName"};
+constexpr std::array<std::string_view, 2> kPreviewSettings = {
+    "PreviewOptions.PreviewBoundsRect", "PreviewOptions.WindowState"};
+constexpr std::array<std::string_view, 4> kReportMillimetres = {"mmHeight", "mmTop", "mmWidth",
+                                                                 "mmLeft"};
+
+constexpr std::string_view kColumnsHeader = "              Columns = <";
+constexpr std::string_view kTreeColumnsHeader = "              Header.Columns = <";
+constexpr std::string_view kItemLine = "              item";
+constexpr std::string_view kItemEndLine = "              end";
+constexpr std::string_view kLookupDisplayStart = "  LookupDisplay = '";
+
+template <std::size_t N>
+bool containsAny(std::string_view line, const std::array<std::string_view, N>& texts) {
+    for (std::string_view t : texts) {
+        if (contains(line, t)) return true;
+    }
+    return false;
+}
+
+int position(std::string_view needle, std::string_view line) {
+    return static_cast<int>(pos(needle, line));
+}
+
+bool FB_IsGridColumn(std::string_view as_Ligne) {
+    return containsAny(as_Ligne, kGridColumnClasses);
+}
+
+// The column of a block opened on this line. A header written with
+// "inherited" or "inline" has no "object" in it, and its closing line still
+// stands under its first word.
+int blockColumn(std::string_view line) {
+    const int header = blockHeaderColumn(line);
+    return header != 0 ? header : position("object", line);
+}
+
+// Everything from two characters after "= ", the way the report rules read a
+// value (with no "= " at all, from the second character).
+std::string valueText(std::string_view line) {
+    return subString(line, position("= ", line) + 2, static_cast<long>(line.size()));
+}
+
+// A property line "name = value": the name's 1-based column (0 when the line
+// is not one), its name and its value, as written.
+struct PropertyLine {
+    int column = 0;
+    std::string_view name;
+    std::string_view value;
+};
+
+PropertyLine propertyLine(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(' ');
+    const std::size_t equals = line.find(" = ");
+    if (start == std::string_view::npos || equals == std::string_view::npos || equals < start) {
+        return {};
+    }
+    return {static_cast<int>(start) + 1, line.substr(start, equals - start),
+            line.substr(equals + 3)};
+}
+
+// The text between the first and the second single quote, empty when there
+// are not two.
+std::string_view firstQuoted(std::string_view line) {
+    const std::size_t open = line.find('\'');
+    if (open == std::string_view::npos) return {};
+    const std::size_t close = line.find('\'', open + 1);
+    if (close == std::string_view::npos) return {};
+    return line.substr(open + 1, close - open - 1);
+}
+
+class FormPass {
+public:
+    FormPass(ConverterEngine& engine, Host& host, TStringList& lines)
+        : engine_(engine), host_(host), ast_Lignes(lines) {}
+
+    void run() {
+        while (li_Pos1 < ast_Lignes.count() - 1) {
+            ++li_Pos1;
+            host_.processMessages();
+            ls_Ligne = ast_Lignes.get(li_Pos1);
+            // Unwanted components go first, in every state: the level object
+            // of a grid is one of them.
+            if (removeUnwantedBlock()) continue;
+            if (!lb_Grid && !lb_Tree) detectBlock();
+            if (lb_Columns) {
+                columnCollection();
+            } else if (lb_Grid || lb_Tree) {
+                gridOrTree();
+            } else {
+                generalRules(true);
+            }
+        }
+    }
+
+private:
+    void deleteCurrentAndStepBack() {
+        ast_Lignes.erase(li_Pos1);
+        --li_Pos1;
+    }
+
+    // Takes the line at li_Pos1 into ls_Ligne and deletes it, until the line
+    // taken holds ">": a "<>" value is one line, a collection runs through
+    // its first line holding ">". The closing line is found before anything
+    // is deleted, so a collection that never closes leaves the list whole.
+    bool FB_DeleteOtherItem() {
+        if (!contains(ls_Ligne, "<")) return false;
+        int last = li_Pos1;
+        while (!contains(ast_Lignes.get(last), ">")) ++last;
+        ls_Ligne = ast_Lignes.get(last);
+        ast_Lignes.eraseRange(li_Pos1, last - li_Pos1 + 1);
+        --li_Pos1;
+        return true;
+    }
+
+    bool removeUnwantedBlock() {
+        // Only a header opens a block: a class name inside a string value or
+        // a hint is ordinary text and goes on through the rules.
+        const int column = blockHeaderColumn(ls_Ligne);
+        if (column == 0 || !FB_PosUnwanted("", ls_Ligne, false)) return false;
+        engine_.DeleteUntilEnd(ast_Lignes, li_Pos1, column);
+        --li_Pos1;
+        return true;
+    }
+
+    void detectBlock() {
+        lb_Grid = contains(ls_Ligne, "TExtDBGrid");
+        lb_Tree = !lb_Grid && contains(ls_Ligne, "TDBCheckVirtualDBTreeEx");
+        li_Pos2 = blockColumn(ls_Ligne);
+        lb_Double = false;
+    }
+
+    // Inside a grid or a tree whose column collection is not open yet. Lines
+    // that are not replaced here (the grid header, its own properties) stay as
+    // they are: the renaming is for components Lazarus knows, and these are
+    // rewritten by the grid rules or not at all.
+    void gridOrTree() {
+        skipViewLevel();
+        openColumnCollection();
+        if (!lb_Double && position("end", ls_Ligne) == li_Pos2) {
+            lb_Tree = false;
+            lb_Grid = false;
+        }
+    }
+
+    // A Lazarus grid has no view level: its header goes, its plain properties
+    // stay where they are, ahead of the column collection.
+    void skipViewLevel() {
+        li_Pos4 = 0;
+        for (std::string_view view : kViewClasses) {
+            li_Pos4 = position(view, ls_Ligne);
+            if (li_Pos4 > 0) break;
+        }
+        if (li_Pos4 == 0) return;
+        lb_Double = true;
+        li_Pos2 = blockColumn(ls_Ligne);
+        deleteCurrentAndStepBack();
+        while (!FB_IsGridColumn(ls_Ligne)) {
+            ++li_Pos1;
+            ls_Ligne = ast_Lignes.get(li_Pos1);
+            if (FB_DeleteOtherItem()) continue;
+            if (contains(ls_Ligne, "end")) {
+                deleteCurrentAndStepBack();
+                break;
+            }
+        }
+        ls_Ligne = ast_Lignes.get(li_Pos1);
+    }
+
+    void openColumnCollection() {
+        const std::string_view header = lb_Tree ? kTreeColumnsHeader : kColumnsHeader;
+        if (lb_Double && position("end", ls_Ligne) == li_Pos2) {
+            // The view closed before any column: the columns follow it as
+            // its siblings, one level further left.
+            li_Pos3 = li_Pos2 - 2;
+            ast_Lignes.put(li_Pos1, std::string(header));
+            lb_Tree = true;  // from now on: the collection opened at a closing line
+            lb_Columns = true;
+            ++li_Pos1;
+            ast_Lignes.insert(li_Pos1, std::string(kItemLine));
+        } else if (FB_IsGridColumn(ls_Ligne)) {
+            li_Pos3 = blockColumn(ls_Ligne);
+            ast_Lignes.put(li_Pos1, std::string(header));
+            lb_Tree = false;
+            lb_Columns = true;
+            ++li_Pos1;
+            ast_Lignes.insert(li_Pos1, std::string(kItemLine));
+            li_Pos2 = li_Pos3;
+        }
+    }
+
+    // Inside the column collection: column objects become its items.
+    void columnCollection() {
+        if (containsAny(ls_Ligne, kColumnEditorSettings)) {
+            deleteCurrentAndStepBack();
+            return;
+        }
+        if (FB_DeleteOtherItem()) return;
+        li_Pos4 = position("end", ls_Ligne);
+        if (FB_IsGridColumn(ls_Ligne)) {
+            nextColumn();
+            return;
+        }
+        if (li_Pos4 > 0 && closingLine()) return;
+        columnProperty();
+    }
+
+    // A further column header becomes an item separator.
+    void nextColumn() {
+        const std::string& previous = ast_Lignes.get(li_Pos1 - 1);
+        if (contains(previous, "item")) {
+            deleteCurrentAndStepBack();
+        } else if (!lb_Double && position("end", previous) == li_Pos3) {
+            // Without a view level the previous column's own closing line was
+            // kept as its item's end; a second "end" would leave the form
+            // unreadable.
+            ast_Lignes.put(li_Pos1, std::string(kItemLine));
+        } else {
+            ast_Lignes.put(li_Pos1, std::string(kItemLine));
+            ast_Lignes.insert(li_Pos1, std::string(kItemEndLine));
+            ++li_Pos1;
+        }
+    }
+
+    // Handles a line holding "end" at li_Pos4; false when it is none of the
+    // closing lines the collection cares about (the column rules then see it).
+    bool closingLine() {
+        if (lb_Double && li_Pos4 == li_Pos2) {
+            // A column's closing line under a view level goes; the last one
+            // makes the view's closing line the collection's "end>".
+            std::string next = ast_Lignes.get(li_Pos1 + 1);
+            if (contains(next, "end")) {
+                if (lb_Tree) return true;
+                replaceFirst(next, "end", "end>");
+                ast_Lignes.put(li_Pos1 + 1, std::move(next));
+            }
+            deleteCurrentAndStepBack();
+            return true;
+        }
+        if (li_Pos4 < li_Pos2) {
+            // A closing line left of the columns ends the grid's collection.
+            if (lb_Tree) {
+                std::string previous = ast_Lignes.get(li_Pos1 - 1);
+                if (contains(previous, "end")) {
+                    replaceFirst(previous, "end", "end>");
+                    ast_Lignes.put(li_Pos1 - 1, std::move(previous));
+                }
+            }
+            lb_Columns = false;
+            lb_Tree = false;
+            lb_Grid = false;
+            return true;
+        }
+        if (li_Pos4 == li_Pos3) {
+            if (contains(ast_Lignes.get(li_Pos1 + 2), "TExtDBGridDBBandedTableView")) {
+                dropBandedViewHead();
+            }
+            if (!FB_IsGridColumn(ast_Lignes.get(li_Pos1 + 1))) {
+                std::string closing = ls_Ligne;
+                replaceFirst(closing, "end", "end>");
+                ast_Lignes.put(li_Pos1, std::move(closing));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A banded view after the grid's last column: everything from the line
+    // below the column's closing line up to the view's first column (or to a
+    // closing line no further right than the columns) goes, so that the
+    // banded columns continue the same collection. At least one line goes.
+    void dropBandedViewHead() {
+        const int first = li_Pos1 + 1;
+        int stop = first + 1;
+        for (;; ++stop) {
+            const std::string& line = ast_Lignes.get(stop);
+            if (FB_IsGridColumn(line)) break;
+            if (contains(line, " end") && position("end", line) <= li_Pos3) break;
+        }
+        ast_Lignes.eraseRange(first, stop - first);
+    }
+
+    // Column properties: only the field, the caption and the width mean
+    // something to a Lazarus column; other lines stay as they are.
+    void columnProperty() {
+        if (contains(ls_Ligne, "FieldName")) {
+            replaceFirst(ls_Ligne, "DataBinding.", "");
+        } else if (contains(ls_Ligne, "Caption")) {
+            replaceFirst(ls_Ligne, "Caption", "Title.Caption");
+        } else if (!contains(ls_Ligne, "Width")) {
+            return;
+        }
+        generalRules(false);
+    }
+
+    // withCollections: the lookup and "Items" collection rules, which do not
+    // apply inside an open column collection.
+    void generalRules(bool withCollections) {
+        if (withCollections && (lookupListColumns() || itemsCollection())) return;
+        if (containsAny(ls_Ligne, kPreviewSettings)) {
+            deleteCurrentAndStepBack();
+            return;
+        }
+        reportMillimetres();
+        if (reportPipeline()) return;
+        engine_.ConvertitLigneDFMPas(ls_Ligne);
+        ast_Lignes.put(li_Pos1, ls_Ligne);
+    }
+
+    // A lookup editor's list columns become one "LookupDisplay" line naming
+    // their fields, in place of the whole collection.
+    bool lookupListColumns() {
+        const std::string& line = ast_Lignes.get(li_Pos1);
+        const int at = position("Properties.ListColumns", line);
+        if (at == 0) return false;
+        if (propertyLine(line).value == "<>") {
+            // No columns, no closing line: the property line alone goes.
+            deleteCurrentAndStepBack();
+            return true;
+        }
+        const int closingColumn = at + 2;
+        std::string display(kLookupDisplayStart);
+        int closing = li_Pos1;
+        for (;; ++closing) {
+            const std::string& element = ast_Lignes.get(closing);
+            if (position("end>", element) == closingColumn) break;
+            if (contains(element, "FieldName")) {
+                display += firstQuoted(element);
+                display += ',';
+            }
+        }
+        ast_Lignes.eraseRange(li_Pos1, closing - li_Pos1);
+        if (display.back() == ',') {
+            display.back() = '\'';
+        } else {
+            display += '\'';  // no field named: an empty string, still a string
+        }
+        ast_Lignes.put(li_Pos1, std::move(display));
+        return true;
+    }
+
+    // An "Items" collection (summary items and the like) has nothing to map
+    // to; it goes whole, through its own closing line and never further.
+    bool itemsCollection() {
+        const PropertyLine property = propertyLine(ls_Ligne);
+        if (property.column == 0 || !contains(property.name, "Items")) return false;
+        if (property.value == "<>") {
+            deleteCurrentAndStepBack();
+            return true;
+        }
+        if (property.value != "<") return false;
+        const int closingColumn = property.column + 2;
+        for (int closing = li_Pos1 + 1; closing < ast_Lignes.count(); ++closing) {
+            if (position("end>", ast_Lignes.get(closing)) == closingColumn) {
+                ast_Lignes.eraseRange(li_Pos1, closing - li_Pos1 + 1);
+                --li_Pos1;
+                return true;
+            }
+        }
+        return false;  // never closed: left as it is
+    }
+
+    // Report positions are written in thousandths of a millimetre; cutting
+    // three digits (keeping at least one) gives the Lazarus value.
+    void reportMillimetres() {
+        if (!containsAny(ls_Ligne, kReportMillimetres)) return;
+        replaceFirst(ls_Ligne, "mm", "", Case::Ignore);
+        const std::string value = valueText(ls_Ligne);
+        // A minus sign is not a digit: "-500" keeps its sign and one digit.
+        const std::size_t digits = value.size() - (value.starts_with('-') ? 1 : 0);
+        std::size_t cut = 0;
+        if (digits > 3) {
+            cut = 3;
+        } else if (digits > 2) {
+            cut = 2;
+        } else if (digits > 1) {
+            cut = 1;
+        }
+        ls_Ligne.resize(ls_Ligne.size() - cut);
+    }
+
+    // A report reads its data through a pipeline component, which is removed;
+    // the report gets the pipeline's data source instead. Only a pipeline
+    // still in the list (written after the report) can be found.
+    bool reportPipeline() {
+        if (!contains(ls_Ligne, "DataPipeline")) return false;
+        const std::string key = valueText(ls_Ligne) + ":";
+        for (int header = ast_Lignes.count() - 1; header >= 0; --header) {
+            const std::string& line = ast_Lignes.get(header);
+            if (!contains(line, key) || !contains(line, "object")) continue;
+            for (int source = header + 1; source < ast_Lignes.count(); ++source) {
+                if (contains(ast_Lignes.get(source), "DataSource")) {
+                    ast_Lignes.put(li_Pos1, ast_Lignes.get(source));
+                    break;
+                }
+            }
+            break;
+        }
+        return true;
+    }
+
+    ConverterEngine& engine_;
+    Host& host_;
+    TStringList& ast_Lignes;
+
+    int li_Pos1 = -1;
+    std::string ls_Ligne;
+    int li_Pos2 = -1;
+    int li_Pos3 = -1;
+    int li_Pos4 = -1;
+    bool lb_Grid = false;
+    bool lb_Tree = false;
+    bool lb_Double = false;
+    bool lb_Columns = false;
+};
+
+}  // namespace
+
+void ConverterEngine::ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
+    if (revision() == Revision::Earlier) {
+        // The earlier rules only rename the form-state properties, line by line.
+        for (int i = 0; i < ast_Lignes.count(); ++i) {
+            host().processMessages();
+            std::string line = ast_Lignes.get(i);
+            ConvertitLigneDFMPas(line);
+            ast_Lignes.put(i, std::move(line));
+        }
+        return;
+    }
+    FormPass(*this, host(), ast_Lignes).run();
+}
+
+}  // namespace porter::converter
