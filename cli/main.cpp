@@ -9,10 +9,16 @@
 
 namespace porter::cli {
 void addMergePoCommand(CLI::App& app, int& status);
+void addConvertCommand(CLI::App& app, int& status);
+void addLfmCommand(CLI::App& app, int& status);
+void addMigrateCommand(CLI::App& app, int& status);
 
 // Each subcommand lives in its own file; this table is the list of them.
-constexpr std::array<Command, 1> kCommands{{
+constexpr std::array<Command, 4> kCommands{{
     {"merge-po", addMergePoCommand},
+    {"convert", addConvertCommand},
+    {"lfm", addLfmCommand},
+    {"migrate", addMigrateCommand},
 }};
 }  // namespace porter::cli
 

@@ -1,0 +1,210 @@
+// porter-cli convert: converts Delphi units and forms in place, as the
+// converter window's button does, printing the window's message log.
+// porter-cli lfm: writes the Lazarus form (.lfm) of each Delphi form file.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dtl/dtl.hpp>
+
+#include "cli/commands.h"
+#include "common/errors.h"
+#include "common/file_io.h"
+#include "common/host.h"
+#include "common/line_list.h"
+#include "converter/converter_engine.h"
+#include "converter/driver.h"
+
+namespace porter::cli {
+namespace {
+
+using converter::ConverterEngine;
+using converter::Driver;
+using converter::Revision;
+
+// A one-line counter on standard error, only when a person is watching it;
+// standard output carries the log alone, so it stays fit for a pipe or a file.
+class Progress {
+public:
+    Progress() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+    ~Progress() { clear(); }
+
+    void fileDone() { ++files_; }
+    void tick() {
+        if (!enabled_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (shown_ && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        std::fprintf(stderr, "\r\033[Kporter-cli : %ld fichier(s) traité(s)...", files_);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    // Erases the counter before anything else is printed on the terminal.
+    void clear() {
+        if (!shown_) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        shown_ = false;
+    }
+    bool enabled() const { return enabled_; }
+
+private:
+    bool enabled_;
+    bool shown_ = false;
+    long files_ = 0;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+std::string unifiedDiff(const std::string& path, std::string_view before, std::string_view after) {
+    const std::vector<std::string> a = TStringList::split(before);
+    const std::vector<std::string> b = TStringList::split(after);
+    std::ostringstream out;
+    out << "--- " << path << "\n+++ " << path << "\n";
+    if (a == b) {
+        // Same lines, different bytes: only the line ends change.
+        out << "@@ fins de ligne ramenées à LF @@\n";
+        return out.str();
+    }
+    dtl::Diff<std::string, std::vector<std::string>> diff(a, b);
+    diff.onHuge();
+    diff.compose();
+    diff.composeUnifiedHunks();
+    diff.printUnifiedFormat(out);
+    return out.str();
+}
+
+// The host of a command-line run: log lines to standard output, the yield hook
+// drives the progress counter. In a dry run it also stands in for the disk:
+// nothing is written, and the diff of each file follows that file's log line.
+class CliHost : public Host, public converter::FileWriter {
+public:
+    explicit CliHost(bool dryRun) : dryRun_(dryRun) {}
+
+    void addMessage(std::string_view line) override {
+        progress_.clear();
+        std::cout << line << '\n';
+        if (!pendingDiff_.empty()) {
+            std::cout << pendingDiff_;
+            pendingDiff_.clear();
+        }
+        if (line.rfind("  - Fichier ", 0) == 0) progress_.fileDone();
+        if (progress_.enabled()) std::cout.flush();
+    }
+    void processMessages() override { progress_.tick(); }
+
+    void writeFile(const std::string& path, std::optional<std::string_view> before,
+                   std::string_view after) override {
+        if (!dryRun_) {
+            disk_.writeFile(path, before, after);
+            return;
+        }
+        if (before && *before == after) return;
+        pendingDiff_ = unifiedDiff(path, before.value_or(std::string_view{}), after);
+    }
+
+    void finish() {
+        progress_.clear();
+        std::cout.flush();
+    }
+
+private:
+    bool dryRun_;
+    converter::DiskWriter disk_;
+    Progress progress_;
+    std::string pendingDiff_;
+};
+
+int reportFailure(const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "porter-cli : échec : " << e.what() << '\n';
+    return kFailure;
+}
+
+struct ConvertOptions {
+    Revision revision = Revision::Current;
+    bool dryRun = false;
+    std::vector<std::string> paths;
+};
+
+int runConvert(const ConvertOptions& options) {
+    CliHost host(options.dryRun);
+    ConverterEngine engine(host, options.revision);
+    Driver driver(engine, host, &host);
+    try {
+        // Every PATH is checked before anything is converted, so a mistyped
+        // name does not leave the run half done.
+        for (const std::string& path : options.paths) {
+            if (path.empty()) throw EngineError(std::string(converter::kEmptyDirectoryMessage));
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0) throw FileError(path, "fichier ou répertoire introuvable");
+        }
+        for (const std::string& path : options.paths) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                driver.ConvertirDir(path);
+            } else {
+                driver.ConvertitFichier(path, baseName(path));
+            }
+        }
+        host.addMessage("-> Tout est fini .");
+    } catch (const std::exception& e) {
+        host.finish();
+        return reportFailure(e);
+    }
+    host.finish();
+    return kSuccess;
+}
+
+int runLfm(const std::vector<std::string>& paths) {
+    NullHost host;
+    ConverterEngine engine(host);
+    Driver driver(engine, host);
+    try {
+        for (const std::string& path : paths) driver.convertToLazarusForm(path);
+    } catch (const std::exception& e) {
+        return reportFailure(e);
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+void addConvertCommand(CLI::App& app, int& status) {
+    auto options = std::make_shared<ConvertOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "convert",
+        "Convertit en place les unités (.pas) et les fiches (.dfm, .lfm) de chaque répertoire "
+        "(parcouru en entier) ou fichier donné, et affiche le journal de la conversion");
+    const std::map<std::string, Revision> revisions{{"current", Revision::Current},
+                                                    {"earlier", Revision::Earlier}};
+    cmd->add_option("--revision", options->revision,
+                    "Jeu de règles : current (complet, par défaut) ou earlier (renommages seuls)")
+        ->transform(CLI::CheckedTransformer(revisions))
+        ->default_str("current");
+    cmd->add_flag("--dry-run", options->dryRun,
+                  "N'écrit rien ; affiche après chaque fichier le diff de ce qui changerait");
+    cmd->add_option("PATH", options->paths, "Répertoires et fichiers à convertir")->required();
+    cmd->callback([options, &status] { status = runConvert(*options); });
+}
+
+void addLfmCommand(CLI::App& app, int& status) {
+    auto paths = std::make_shared<std::vector<std::string>>();
+    CLI::App* cmd = app.add_subcommand(
+        "lfm",
+        "Écrit la fiche Lazarus de chaque fiche Delphi : texte converti de Windows-1252 en UTF-8, "
+        "composants champs retirés, enregistrée sous l'extension .lfm (la fiche .dfm reste telle quelle)");
+    cmd->add_option("FORMFILE", *paths, "Fiches à convertir")->required();
+    cmd->callback([paths, &status] { status = runLfm(*paths); });
+}
+
+}  // namespace porter::cli

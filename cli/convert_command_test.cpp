@@ -1,0 +1,344 @@
+// Runs the built porter-cli on small trees and checks what a user sees: the
+// log on standard output, the error on standard error, the exit status and
+// the bytes of every file afterwards.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ConvertCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("porter_cli_convert_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        for (const auto& e : fs::recursive_directory_iterator(root_, fs::directory_options::none)) {
+            if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+        fs::remove_all(root_);
+    }
+
+    std::string path(const std::string& rel) const { return (root_ / rel).string(); }
+    void put(const std::string& rel, const std::string& content) const {
+        fs::create_directories((root_ / rel).parent_path());
+        std::ofstream(path(rel), std::ios::binary) << content;
+    }
+    std::string get(const std::string& rel) const { return slurp(root_ / rel); }
+
+    // Every file of the tree with its bytes, to show that nothing changed.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+            if (e.is_regular_file() && !e.is_symlink()) files[e.path().string()] = slurp(e.path());
+        }
+        return files;
+    }
+
+    // Runs porter-cli in the test root; unprivileged gives up root first, so
+    // that file permissions hold.
+    CliRun cli(const std::vector<std::string>& args, bool unprivileged = false) const {
+        const fs::path outFile = root_.parent_path() / (root_.filename().string() + ".out");
+        const fs::path errFile = root_.parent_path() / (root_.filename().string() + ".err");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(120);
+            if (::chdir(root_.c_str()) != 0) ::_exit(121);
+            if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(122);
+            std::vector<char*> argv{const_cast<char*>(PORTER_CLI)};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(PORTER_CLI, argv.data());
+            ::_exit(123);
+        }
+        CliRun run;
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = slurp(outFile);
+        run.err = slurp(errFile);
+        fs::remove(outFile);
+        fs::remove(errFile);
+        return run;
+    }
+
+    // Opens the tree to the unprivileged user of cli(..., true).
+    void openToAll() const {
+        fs::permissions(root_, fs::perms::all);
+        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+            if (!e.is_symlink()) fs::permissions(e.path(), e.is_directory() ? fs::perms::all : fs::perms::owner_read |
+                fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write | fs::perms::others_read |
+                fs::perms::others_write);
+        }
+    }
+
+    fs::path root_;
+};
+
+std::string lines(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& l : v) s += l + "\n";
+    return s;
+}
+
+// A unit and a form that both rewriters change in a way that shows.
+const std::string kUnit =
+    "unit Unit1;\r\n"
+    "interface\r\n"
+    "uses Windows, Forms, cxGrid;\r\n"
+    "type\r\n"
+    "  TForm1 = class(TForm)\r\n"
+    "  end;\r\n"
+    "implementation\r\n"
+    "procedure P;\r\n"
+    "begin\r\n"
+    "  S := Query1NOM.Value;\r\n"
+    "end;\r\n"
+    "end.";  // no final line end
+const std::string kUnitConverted =
+    "unit Unit1;\n"
+    "interface\n"
+    "uses Windows, Forms;\n"
+    "type\n"
+    "  TForm1 = class(TForm)\n"
+    "  end;\n"
+    "implementation\n"
+    "procedure P;\n"
+    "begin\n"
+    "  S := Query1.FieldByName('NOM').Value;\n"
+    "end;\n"
+    "end.\n";
+const std::string kForm =
+    "object Form1: TForm1\r\n"
+    "  object BtnFermer: TJvXPButton\r\n"
+    "    Properties.OnClick = BtnFermerClick\r\n"
+    "  end\r\n"
+    "end\r\n";
+const std::string kFormConverted =
+    "object Form1: TForm1\n"
+    "  object BtnFermer: TFWClose\n"
+    "    OnClick = BtnFermerClick\n"
+    "  end\n"
+    "end\n";
+
+TEST_F(ConvertCliTest, TreeIsConvertedWithTheLogInWalkOrder) {
+    put("proj/Unit1.pas", kUnit);
+    put("proj/forms/Form1.dfm", kForm);
+    fs::create_directories(path("proj/empty"));
+    const CliRun run = cli({"convert", "proj"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "no progress when standard error is not a terminal";
+    EXPECT_EQ(get("proj/Unit1.pas"), kUnitConverted);
+    EXPECT_EQ(get("proj/forms/Form1.dfm"), kFormConverted);
+    // The two subdirectories come in the file system's order; each block is whole.
+    const std::string forms = lines({"-> Parcours de proj/forms", "  - Fichier Form1.dfm converti...",
+                                     "-> Fin pour proj/forms."});
+    const std::string empty = lines({"-> Parcours de proj/empty", "-> Fin pour proj/empty."});
+    const std::string head = "-> Parcours de proj\n";
+    const std::string tail = lines({"  - Fichier Unit1.pas converti...", "-> Fin pour proj.", "-> Tout est fini ."});
+    EXPECT_TRUE(run.out == head + forms + empty + tail || run.out == head + empty + forms + tail) << run.out;
+}
+
+TEST_F(ConvertCliTest, FileKindsHiddenEntriesAndLineEnds) {
+    put("k/Unit1.PAS", "interface\r\nuses Forms, cxGrid;\r\n");
+    put("k/Form1.dfm~", "  object BtnFermer: TJvXPButton\r\n    Properties.OnClick = BtnFermerClick");
+    put("k/Form1.dfmx", "object F: TF\rend");
+    put("k/.x.pas", "interface\nuses Forms, dxBar;");
+    put("k/.svn/text-base/Unit9.pas", "interface\nuses Forms, cxGrid;\n");
+    const std::vector<std::string> untouched = {"k/Project1.dpr", "k/Unit1.pas.old", "k/readme.txt"};
+    for (const std::string& f : untouched) put(f, "uses Forms, cxGrid;\r\n");
+    openToAll();
+    // Unreadable to the run: reading any of them would end it with an error.
+    for (const std::string& f : untouched) fs::permissions(path(f), fs::perms::none);
+    const CliRun run = cli({"convert", "k"}, /*unprivileged=*/true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::pair<std::string, std::string>> converted = {
+        {"k/Unit1.PAS", "interface\nuses Forms;\n"},
+        {"k/Form1.dfm~", "  object BtnFermer: TFWClose\n    OnClick = BtnFermerClick\n"},
+        {"k/Form1.dfmx", "object F: TF\nend\n"},
+        {"k/.x.pas", "interface\nuses Forms;\n"},
+        {"k/.svn/text-base/Unit9.pas", "interface\nuses Forms, cxGrid;\n"},
+    };
+    for (const auto& [file, content] : converted) EXPECT_EQ(get(file), content) << file;
+    for (const std::string& f : untouched) {
+        fs::permissions(path(f), fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_EQ(get(f), "uses Forms, cxGrid;\r\n") << f;
+        EXPECT_EQ(run.out.find(fs::path(f).filename().string()), std::string::npos) << f << " is not logged";
+    }
+    for (const char* name : {"Unit1.PAS", "Form1.dfm~", "Form1.dfmx", ".x.pas"}) {
+        EXPECT_NE(run.out.find(std::string("  - Fichier ") + name + " converti...\n"), std::string::npos) << name;
+    }
+    EXPECT_EQ(run.out.find(".svn"), std::string::npos) << "the hidden directory is not entered";
+}
+
+TEST_F(ConvertCliTest, SymbolicLinkCycleEndsAndBinaryFormIsLeftAlone) {
+    put("c/sub/Unit1.pas", "interface\nuses Forms, cxGrid;\n");
+    fs::create_directory_symlink("..", path("c/sub/back"));
+    const std::string binary("TPF0\x07TButton\x00\x00\x01\xe9\r\n", 16);
+    put("c/Form1.dfm", binary);
+    const CliRun run = cli({"convert", "c"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(get("c/sub/Unit1.pas"), "interface\nuses Forms;\n");
+    EXPECT_EQ(get("c/Form1.dfm"), binary);
+    EXPECT_EQ(run.out, lines({"-> Parcours de c", "-> Parcours de c/sub", "  - Fichier Unit1.pas converti...",
+                              "-> Fin pour c/sub.", "  - Fichier Form1.dfm ignoré...", "-> Fin pour c.",
+                              "-> Tout est fini ."}));
+}
+
+TEST_F(ConvertCliTest, FailuresEndTheRunWithStatusOneAndTheFileNamed) {
+    struct Case {
+        const char* name;
+        std::string file;     // the failing file, x/a/Bad.*
+        std::string content;
+        bool locked;          // unreadable to the run
+        std::string messageStart;  // standard error starts with this after the command prefix
+        std::string logTail;       // last line of standard output
+    };
+    const std::vector<Case> cases = {
+        {"unreadable file", "x/a/Bad.pas", "uses Forms, cxGrid;\n", true,
+         "x/a/Bad.pas: lecture impossible", "-> Parcours de x/a"},
+        // The unwanted pipeline block has no closing line: its removal cannot finish.
+        {"rule that cannot finish names the line", "x/a/Bad.dfm",
+         "object F: TF\n  Caption = 'x'\n  object P: TppDBPipeline\n    Left = 1\n", false,
+         "x/a/Bad.dfm:3: ", "  - Fichier Bad.dfm converti..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        put("x/Unit2.pas", "uses Forms, cxGrid;\n");
+        put(c.file, c.content);
+        openToAll();
+        const auto before = snapshot();
+        if (c.locked) fs::permissions(path(c.file), fs::perms::none);
+        const CliRun run = cli({"convert", "x"}, /*unprivileged=*/true);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.messageStart), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("-> Tout est fini ."), std::string::npos);
+        EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), c.logTail + "\n") << run.out;
+        fs::permissions(path(c.file), fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_EQ(snapshot(), before) << "nothing written, nothing half-written, no temporary file left";
+    }
+}
+
+TEST_F(ConvertCliTest, EarlierRevisionOnlyRenamesTheFormStateProperties) {
+    put("e/Unit1.pas", "interface\r\nuses Forms, cxGrid;\r\n  SauvePosForm := True;\r\n");
+    put("e/Form1.dfm", "  object BtnFermer: TJvXPButton\r\n    SauvePosObjet = True\r\n");
+    const CliRun run = cli({"convert", "--revision", "earlier", "e"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(get("e/Unit1.pas"), "interface\nuses Forms, cxGrid;\n  SavePosForm := True;\n");
+    EXPECT_EQ(get("e/Form1.dfm"), "  object BtnFermer: TJvXPButton\n    SavePosObjects = True\n");
+}
+
+TEST_F(ConvertCliTest, DryRunWritesNothingAndShowsEachFilesDiffAfterItsLine) {
+    put("d/Unit1.pas", kUnit);
+    put("d/Same.pas", "unit Same;\n");
+    put("d/Ends.pas", "unit Ends;\r\n");
+    const auto before = snapshot();
+    const CliRun run = cli({"convert", "--dry-run", "d"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(snapshot(), before);
+    const std::string unitLine = "  - Fichier Unit1.pas converti...\n";
+    const auto at = run.out.find(unitLine);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string diff = run.out.substr(at + unitLine.size());
+    EXPECT_EQ(diff.rfind("--- d/Unit1.pas\n+++ d/Unit1.pas\n@@ ", 0), 0u) << diff;
+    for (const char* change : {"\n-uses Windows, Forms, cxGrid;\n", "\n+uses Windows, Forms;\n",
+                               "\n-  S := Query1NOM.Value;\n", "\n+  S := Query1.FieldByName('NOM').Value;\n"}) {
+        EXPECT_NE(diff.find(change), std::string::npos) << change;
+    }
+    EXPECT_EQ(run.out.find("--- d/Same.pas"), std::string::npos) << "an unchanged file shows no diff";
+    EXPECT_NE(run.out.find("  - Fichier Ends.pas converti...\n--- d/Ends.pas\n+++ d/Ends.pas\n@@ fins de ligne"),
+              std::string::npos) << "a change of line ends alone is still shown";
+    EXPECT_EQ(run.out.substr(run.out.size() - 19), "-> Tout est fini .\n");
+}
+
+TEST_F(ConvertCliTest, FilePathIsConvertedAloneAndPathsAreCheckedFirst) {
+    put("Unit1.pas", "interface\nuses Forms, cxGrid;\n");
+    put("notes.txt", "interface\nuses Forms, cxGrid;\n");
+    CliRun run = cli({"convert", "Unit1.pas", "notes.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "  - Fichier Unit1.pas converti...\n-> Tout est fini .\n");
+    EXPECT_EQ(get("Unit1.pas"), "interface\nuses Forms;\n");
+    EXPECT_EQ(get("notes.txt"), "interface\nuses Forms, cxGrid;\n");
+
+    put("Unit2.pas", "uses Forms, cxGrid;\n");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"convert", "Unit2.pas", "missing"}, {"convert", "Unit2.pas", ""}}) {
+        run = cli(args);
+        EXPECT_EQ(run.status, 1) << args.back();
+        EXPECT_EQ(run.out, "") << "nothing is converted when one PATH is wrong";
+        EXPECT_EQ(get("Unit2.pas"), "uses Forms, cxGrid;\n");
+    }
+    EXPECT_NE(run.err.find("nom de répertoire vide"), std::string::npos) << run.err;
+}
+
+TEST_F(ConvertCliTest, UsageErrorsExitWithTwo) {
+    put("u/Unit1.pas", "uses Forms, cxGrid;\n");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"convert"}, {"convert", "--revision", "latest", "u"}, {"convert", "--bogus", "u"}, {"lfm"}}) {
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(get("u/Unit1.pas"), "uses Forms, cxGrid;\n");
+}
+
+TEST_F(ConvertCliTest, LfmWritesTheLazarusFormNextToTheDelphiForm) {
+    const std::string dfm =
+        "object Form1: TForm1\r\n"
+        "  Caption = 'R\xe9sum\xe9'\r\n"
+        "  object Query1: TQuery\r\n"
+        "    object Query1NOM: TStringField\r\n"
+        "      FieldName = 'NOM'\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "end\r\n";
+    put("f/Form1.dfm", dfm);
+    const CliRun run = cli({"lfm", "f/Form1.dfm"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(get("f/Form1.dfm"), dfm);
+    EXPECT_EQ(get("f/Form1.lfm"),
+              "object Form1: TForm1\n"
+              "  Caption = 'R\xc3\xa9sum\xc3\xa9'\n"
+              "  object Query1: TQuery\n"
+              "  end\n"
+              "end\n");
+
+    put("f/Bin.dfm", std::string("TPF0\0\x01", 6));
+    const CliRun binary = cli({"lfm", "f/Bin.dfm"});
+    EXPECT_EQ(binary.status, 1);
+    EXPECT_NE(binary.err.find("f/Bin.dfm: "), std::string::npos) << binary.err;
+    EXPECT_FALSE(fs::exists(path("f/Bin.lfm")));
+}
+
+}  // namespace
