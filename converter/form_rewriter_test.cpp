@@ -842,6 +842,46 @@ TEST(FormRewriting, UnfinishedInputRaises) {
     EXPECT_EQ(lines.lines(), unclosed);
 }
 
+// Cut forms, as a damaged or half-saved file gives them: every prefix of the
+// worked example and of a grid without a view, and the same forms with any one
+// line missing. Each either converts or ends with one of the engine's errors;
+// no read outside the list may get through unchecked.
+TEST(FormRewriting, DamagedFormsEndWithAnEngineErrorOrConvert) {
+    const std::vector<Lines> forms = {
+        {"object Form1: TForm1", "  object ExtDBGrid1: TExtDBGrid", "    Left = 0",
+         "    object V: TExtDBGridDBTableView", "      DataController.DataSource = ds",
+         "      DataController.Summary.DefaultGroupSummaryItems = <>",
+         "      object VNOM: TExtDBGridDBColumn", "        Caption = 'Nom'",
+         "        DataBinding.FieldName = 'NOM'", "        Properties.ReadOnly = True",
+         "      end", "      object VCODE: TExtDBGridDBColumn", "        Width = 3", "      end",
+         "    end", "    object L1: TExtDBGridLevel", "      GridView = V", "    end", "  end",
+         "  object Lk: TcxDBLookupComboBox", "    Properties.ListColumns = <", "      item",
+         "        FieldName = 'A'", "      end>", "  end", "end"},
+        {"object Form1: TForm1", "  object G: TExtDBGrid", "    object GA: TExtDBGridDBColumn",
+         "      Caption = 'A'", "    end", "  end", "  object GB: TExtDBGridDBBandedTableView",
+         "    Bands = <", "      item", "      end>", "    object GBB: TExtDBGridDBBandedColumn",
+         "      Caption = 'B'", "    end", "  end", "end"},
+    };
+    for (const Lines& form : forms) {
+        std::vector<Lines> damaged;
+        for (std::size_t n = 0; n <= form.size(); ++n) damaged.emplace_back(form.begin(), form.begin() + n);
+        for (std::size_t skip = 0; skip < form.size(); ++skip) {
+            Lines d = form;
+            d.erase(d.begin() + static_cast<long>(skip));
+            damaged.push_back(d);
+        }
+        for (const Lines& d : damaged) {
+            try {
+                convert(d);
+            } catch (const EngineError&) {
+                // the expected way for a damaged form to end
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "unexpected exception: " << e.what() << " on " << d.size() << " lines";
+            }
+        }
+    }
+}
+
 // The checker the tables rely on must itself reject what is not a form.
 TEST(FormTextCheck, RejectsBrokenForms) {
     struct Row {
