@@ -1,0 +1,307 @@
+#include "user_ini.h"
+
+#include <SimpleIni.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <system_error>
+
+#include "common/errors.h"
+#include "common/file_io.h"
+
+namespace porter {
+
+namespace fs = std::filesystem;
+
+// Case-insensitive names, one value per key, single-line values: the shape the
+// component library's own INI reader expects.
+struct TIniFile::Impl {
+    CSimpleIniA ini{false, false, false};
+};
+
+TIniFile::TIniFile(std::string path) : impl_(std::make_unique<Impl>()), path_(std::move(path)) {
+    impl_->ini.SetSpaces(false);
+    // A missing file is not an error: the object starts empty and the file comes
+    // into being when the content is first stored.
+    if (impl_->ini.LoadFile(path_.c_str()) < 0) impl_->ini.Reset();
+}
+
+TIniFile::~TIniFile() = default;
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+    const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    return v ? std::string(v) : def;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    impl_->ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+    dirty_ = true;
+}
+
+long TIniFile::ReadInteger(const std::string& section, const std::string& key, long def) const {
+    const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    if (!v) return def;
+    std::string_view text(v);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return def;
+    return value;
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& key, long value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+    const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    if (!v || !*v) return def;
+    return std::string_view(v) != "0";
+}
+
+void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+bool TIniFile::SectionExists(const std::string& section) const {
+    return impl_->ini.GetSectionSize(section.c_str()) >= 0;
+}
+
+bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
+    return impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+}
+
+void TIniFile::EraseSection(const std::string& section) {
+    if (impl_->ini.Delete(section.c_str(), nullptr)) dirty_ = true;
+}
+
+void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
+    if (impl_->ini.Delete(section.c_str(), key.c_str(), false)) dirty_ = true;
+}
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
+    CSimpleIniA::TNamesDepend keys;
+    impl_->ini.GetAllKeys(section.c_str(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto& k : keys) out.emplace_back(k.pItem);
+    return out;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+    CSimpleIniA::TNamesDepend sections;
+    impl_->ini.GetAllSections(sections);
+    sections.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto& s : sections) out.emplace_back(s.pItem);
+    return out;
+}
+
+std::string TIniFile::Text() const {
+    std::string text;
+    if (impl_->ini.Save(text, false) < 0) throw FileError(path_, "contenu INI impossible à produire");
+    // One blank line between sections, as other readers of the file write it.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\n\n\n") == 0) continue;
+        out += text[i];
+    }
+    return out;
+}
+
+void TIniFile::UpdateFile() {
+    writeFileAtomic(path_, Text());
+    dirty_ = false;
+}
+
+void WriteStringList(TIniFile& ini, const std::string& section, const std::vector<std::string>& lines) {
+    ini.EraseSection(section);
+    for (std::size_t i = 0; i < lines.size(); ++i) ini.WriteString(section, "L" + std::to_string(i + 1), lines[i]);
+    ini.WriteInteger(section, "Count", static_cast<long>(lines.size()));
+}
+
+bool ReadStringList(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines) {
+    if (!ini.SectionExists(section)) return false;
+    lines.clear();
+    const long count = ini.ReadInteger(section, "Count", 0);
+    for (long i = 1; i <= count; ++i) lines.push_back(ini.ReadString(section, "L" + std::to_string(i), ""));
+    return true;
+}
+
+// ---- the process-wide objects ----
+
+namespace {
+
+std::string programName(const std::string& exe) {
+    const auto slash = exe.rfind('/');
+    return slash == std::string::npos ? exe : exe.substr(slash + 1);
+}
+
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+// The nearest existing directory going up from the program's path.
+std::string programDirectory(const std::string& exe) {
+    std::string p = exe;
+    while (!p.empty() && !isDirectory(p)) {
+        const auto slash = p.rfind('/');
+        if (slash == std::string::npos) return "./";
+        p = slash == 0 ? "/" : p.substr(0, slash);
+    }
+    return p.empty() ? "./" : withSlash(p);
+}
+
+// Under the home directory, component-wise: "/home/ann" does not hold "/home/anna/bin/prog".
+bool liesUnder(const std::string& path, std::string home) {
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    if (home.empty() || path.compare(0, home.size(), home) != 0) return false;
+    return home == "/" || path.size() == home.size() || path[home.size()] == '/';
+}
+
+struct Globals {
+    std::optional<IniPaths> paths;
+    std::function<std::string()> timestamp;
+    std::optional<std::string> chosen[2];  // directory chosen per run, user and machine
+    std::unique_ptr<TIniFile> ini[2];
+    std::function<void(const std::string&)> reporter;
+
+    // Freeing at program end stores what was not yet stored.
+    ~Globals() {
+        for (auto& obj : ini) {
+            if (obj && obj->Dirty()) {
+                try { obj->UpdateFile(); } catch (...) {}
+            }
+        }
+    }
+};
+
+Globals& globals() {
+    static Globals g;
+    return g;
+}
+
+const IniPaths& currentPaths() {
+    auto& g = globals();
+    if (!g.paths) g.paths = DefaultIniPaths();
+    return *g.paths;
+}
+
+}  // namespace
+
+IniPaths DefaultIniPaths() {
+    IniPaths p;
+    std::error_code ec;
+    p.executablePath = fs::read_symlink("/proc/self/exe", ec).string();
+    const std::string name = programName(p.executablePath);
+    const char* home = std::getenv("HOME");
+    p.homeDirectory = home ? home : "";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string base = (xdg && *xdg) ? std::string(xdg) : p.homeDirectory + "/.config";
+    p.userConfigDirectory = base + "/" + name;
+    p.systemConfigDirectory = "/etc/xdg/" + name;
+    return p;
+}
+
+void SetIniEnvironment(IniPaths paths, std::function<std::string()> timestamp) {
+    auto& g = globals();
+    g.paths = std::move(paths);
+    g.timestamp = std::move(timestamp);
+    g.chosen[0].reset();
+    g.chosen[1].reset();
+}
+
+bool IniEnvironmentIsSet() { return globals().paths.has_value(); }
+
+std::string IniTimestamp() {
+    auto& g = globals();
+    if (g.timestamp) return g.timestamp();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "le %d/%m/%Y %H:%M:%S", &local);
+    return buf;
+}
+
+std::string IniDirectory(const IniPaths& paths, bool machine) {
+    const std::string programDir = programDirectory(paths.executablePath);
+    if (liesUnder(paths.executablePath, paths.homeDirectory)) return programDir;
+    const std::string dir = machine ? paths.systemConfigDirectory : paths.userConfigDirectory;
+    if (dir.empty()) return programDir;
+    if (!isDirectory(dir) && ::mkdir(dir.c_str(), 0777) != 0) return programDir;
+    return withSlash(dir);
+}
+
+std::string IniFileName(bool machine, const std::string& name) {
+    if (!name.empty()) return "soft_" + name + ".ini";
+    return machine ? "root_config.ini" : "user_config.ini";
+}
+
+TIniFile* GetUserIni(bool machine, const std::string& fileName) {
+    auto& g = globals();
+    auto& slot = g.ini[machine ? 1 : 0];
+    if (slot) return slot.get();
+
+    const IniPaths& paths = currentPaths();
+    auto& chosen = g.chosen[machine ? 1 : 0];
+    if (!chosen) chosen = IniDirectory(paths, machine);
+    const std::string name = IniFileName(machine, fileName);
+    const std::string file = *chosen + name;
+
+    // A template of the same name shipped beside the program seeds a first run.
+    std::error_code ec;
+    const std::string model = programDirectory(paths.executablePath) + name;
+    if (!fs::exists(file, ec) && model != file && fs::is_regular_file(model, ec))
+        fs::copy_file(model, file, ec);  // a failed copy only means starting empty
+
+    slot = std::make_unique<TIniFile>(file);
+    if (!slot->SectionExists(kIniSection)) slot->WriteString(kIniSection, kIniCreationKey, IniTimestamp());
+    slot->WriteString(kIniSection, kIniLaunchKey, IniTimestamp());
+    return slot.get();
+}
+
+bool FlushUserIni(TIniFile* ini, bool showError) {
+    if (!ini) return false;
+    try {
+        ini->UpdateFile();
+        return true;
+    } catch (const std::exception& e) {
+        if (showError) {
+            const std::string message =
+                "Impossible d'enregistrer le fichier de configuration " + ini->FileName() + " : " + e.what();
+            auto& g = globals();
+            if (g.reporter) g.reporter(message);
+            else std::cerr << message << '\n';
+        }
+        return false;
+    }
+}
+
+void FreeUserIni(bool machine) {
+    auto& slot = globals().ini[machine ? 1 : 0];
+    if (!slot) return;
+    if (slot->Dirty()) FlushUserIni(slot.get(), false);
+    slot.reset();
+}
+
+bool UserIniIsOpen(bool machine) { return globals().ini[machine ? 1 : 0] != nullptr; }
+
+void SetIniErrorReporter(std::function<void(const std::string&)> reporter) {
+    globals().reporter = std::move(reporter);
+}
+
+}  // namespace porter

@@ -1,0 +1,250 @@
+#include "formstate/user_ini.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "common/file_io.h"
+
+namespace porter {
+namespace {
+
+namespace fs = std::filesystem;
+
+void touch(const fs::path& p, const std::string& content = "") {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << content;
+}
+
+class UserIniTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/porter_ini_XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        FreeUserIni(false);
+        FreeUserIni(true);
+        SetIniErrorReporter([this](const std::string& m) { reported_.push_back(m); });
+    }
+    void TearDown() override {
+        FreeUserIni(false);
+        FreeUserIni(true);
+        SetIniErrorReporter({});
+        fs::remove_all(root_);
+    }
+
+    // A clock that gives "t1", "t2", ... so every stamp can be told apart.
+    void useEnvironment(IniPaths paths) {
+        SetIniEnvironment(std::move(paths), [this] { return "t" + std::to_string(++ticks_); });
+    }
+
+    // Program under the home directory, configuration directory outside it.
+    IniPaths underHome() const {
+        return {(root_ / "home/ann/bin/porter").string(), (root_ / "home/ann").string(),
+                (root_ / "cfg/porter").string(), (root_ / "etc/porter").string()};
+    }
+    IniPaths outsideHome() const {
+        IniPaths p = underHome();
+        p.executablePath = (root_ / "opt/bin/porter").string();
+        return p;
+    }
+
+    fs::path root_;
+    int ticks_ = 0;
+    std::vector<std::string> reported_;
+};
+
+TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirectory) {
+    struct Case {
+        const char* name;
+        std::string exe, home, userCfg, systemCfg;
+        bool machine;
+        std::string fileName;
+        std::string expected;  // relative to the fixture's root
+    };
+    const std::string r = root_.string();
+    fs::create_directories(root_ / "cfg");
+    fs::create_directories(root_ / "etc");
+    touch(root_ / "home/ann/bin/porter");
+    touch(root_ / "opt/bin/porter");
+    const Case cases[] = {
+        {"under home", r + "/home/ann/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", false, "",
+         "home/ann/bin/user_config.ini"},
+        {"home given with a trailing slash", r + "/home/ann/bin/porter", r + "/home/ann/", r + "/cfg/porter",
+         r + "/etc/porter", false, "", "home/ann/bin/user_config.ini"},
+        {"outside home", r + "/opt/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", false, "",
+         "cfg/porter/user_config.ini"},
+        {"home is only a prefix of the program's directory name", r + "/home/ann/bin/porter", r + "/home/an",
+         r + "/cfg/porter", r + "/etc/porter", false, "", "cfg/porter/user_config.ini"},
+        {"configuration directory needs two levels", r + "/opt/bin/porter", r + "/home/ann",
+         r + "/missing/porter", r + "/etc/porter", false, "", "opt/bin/user_config.ini"},
+        {"machine-wide file", r + "/opt/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", true, "",
+         "etc/porter/root_config.ini"},
+        {"application's own file", r + "/opt/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", false,
+         "porter", "cfg/porter/soft_porter.ini"},
+        {"program no longer on disk", r + "/opt/bin/gone/porter", r + "/home/ann", r + "/missing/porter",
+         r + "/etc/porter", false, "", "opt/bin/user_config.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeUserIni(c.machine);
+        useEnvironment({c.exe, c.home, c.userCfg, c.systemCfg});
+        TIniFile* ini = GetUserIni(c.machine, c.fileName);
+        ASSERT_NE(ini, nullptr);
+        EXPECT_EQ(ini->FileName(), r + "/" + c.expected);
+        ASSERT_TRUE(FlushUserIni(ini, true));
+        EXPECT_TRUE(fs::is_regular_file(root_ / c.expected));
+        FreeUserIni(c.machine);
+    }
+    EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(UserIniTest, SameObjectUntilFreedThenReopened) {
+    useEnvironment(underHome());
+    touch(root_ / "home/ann/bin/porter");
+    TIniFile* first = GetUserIni();
+    EXPECT_EQ(GetUserIni(), first);
+    EXPECT_NE(GetUserIni(true), first);
+    first->WriteString("Form1", "ch_utf8", "1");
+    FreeUserIni();
+    EXPECT_FALSE(UserIniIsOpen());
+    // What was written before freeing is on disk and read again.
+    EXPECT_EQ(GetUserIni()->ReadString("Form1", "ch_utf8", ""), "1");
+}
+
+TEST_F(UserIniTest, TemplateBesideTheProgramSeedsTheFirstFile) {
+    struct Case {
+        const char* name;
+        std::string templ;
+        std::string creation;  // expected "creation ini" after opening
+    };
+    const Case cases[] = {
+        {"template without bookkeeping", "[Form1]\nch_utf8=0\n", "t1"},
+        {"template with bookkeeping", "[parametres]\ncreation ini=le 01/01/2020 10:00:00\n[Form1]\nch_utf8=0\n",
+         "le 01/01/2020 10:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "cfg");
+        touch(root_ / "opt/bin/porter");
+        touch(root_ / "opt/bin/user_config.ini", c.templ);
+        ticks_ = 0;
+        useEnvironment(outsideHome());
+        TIniFile* ini = GetUserIni();
+        EXPECT_EQ(ini->FileName(), (root_ / "cfg/porter/user_config.ini").string());
+        EXPECT_FALSE(ini->ReadBool("Form1", "ch_utf8", true));
+        EXPECT_EQ(ini->ReadString("parametres", "creation ini", ""), c.creation);
+        EXPECT_EQ(ini->ReadString("parametres", "lancement", ""), "t" + std::to_string(ticks_));
+        FreeUserIni();
+        // The template itself is left as shipped.
+        EXPECT_EQ(readFile((root_ / "opt/bin/user_config.ini").string()), c.templ);
+    }
+}
+
+TEST_F(UserIniTest, CreationStampedOnceLaunchAtEveryOpening) {
+    touch(root_ / "home/ann/bin/porter");
+    useEnvironment(underHome());
+    TIniFile* ini = GetUserIni();
+    EXPECT_EQ(ini->ReadString("parametres", "creation ini", ""), "t1");
+    EXPECT_EQ(ini->ReadString("parametres", "lancement", ""), "t2");
+    FreeUserIni();
+    FreeUserIni();  // freeing twice is harmless
+    ini = GetUserIni();
+    EXPECT_EQ(ini->ReadString("parametres", "creation ini", ""), "t1");
+    EXPECT_EQ(ini->ReadString("parametres", "lancement", ""), "t3");
+    ASSERT_TRUE(FlushUserIni(ini, false));
+    EXPECT_EQ(readFile(ini->FileName()), "[parametres]\ncreation ini=t1\nlancement=t3\n");
+}
+
+TEST(IniTimestamp, SaysLeThenDateThenTime) {
+    SetIniEnvironment(DefaultIniPaths());
+    const std::string stamp = IniTimestamp();
+    // "le dd/mm/yyyy hh:nn:ss"
+    ASSERT_EQ(stamp.size(), 22u) << stamp;
+    EXPECT_EQ(stamp.substr(0, 3), "le ");
+    EXPECT_EQ(stamp[5], '/');
+    EXPECT_EQ(stamp[8], '/');
+    EXPECT_EQ(stamp[13], ' ');
+    EXPECT_EQ(stamp[16], ':');
+    EXPECT_EQ(stamp[19], ':');
+}
+
+TEST_F(UserIniTest, FailedFlushIsSilentOnlyWhenAsked) {
+    touch(root_ / "home/ann/bin/porter");
+    useEnvironment(underHome());
+    TIniFile* ini = GetUserIni();
+    FreeUserIni();
+    // The program's directory turned into a file: nothing can be stored there.
+    fs::remove_all(root_ / "home/ann/bin");
+    touch(root_ / "home/ann/bin");
+    ini = GetUserIni();
+    ini->WriteString("Form1", "DirectoryEdit", "/tmp");
+    EXPECT_FALSE(FlushUserIni(ini, false));
+    EXPECT_TRUE(reported_.empty());
+    EXPECT_FALSE(FlushUserIni(ini, true));
+    ASSERT_EQ(reported_.size(), 1u);
+    EXPECT_NE(reported_[0].find(ini->FileName()), std::string::npos) << reported_[0];
+    // Freeing after a failed store does not raise and says nothing.
+    FreeUserIni();
+    EXPECT_EQ(reported_.size(), 1u);
+}
+
+TEST_F(UserIniTest, ValueFormatsNamesAndOrder) {
+    const fs::path file = root_ / "v.ini";
+    touch(file, "[Zeta]\nb=2\na=1\n[Alpha]\nCount=x\nflag=false\n");
+    TIniFile ini(file.string());
+    // Names are found whatever their case; values keep theirs.
+    EXPECT_EQ(ini.ReadString("zeta", "B", "?"), "2");
+    EXPECT_TRUE(ini.SectionExists("ALPHA"));
+    EXPECT_TRUE(ini.ValueExists("alpha", "FLAG"));
+    EXPECT_FALSE(ini.ValueExists("alpha", "other"));
+    // Not a decimal integer: the default.
+    EXPECT_EQ(ini.ReadInteger("Alpha", "Count", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("Alpha", "missing", -1), -1);
+    // Only "0" is false.
+    EXPECT_TRUE(ini.ReadBool("Alpha", "flag", false));
+
+    ini.WriteBool("zeta", "B", false);
+    ini.WriteBool("Zeta", "c", true);
+    ini.WriteInteger("Alpha", "Count", -12);
+    ini.WriteString("New", "k", "a value with = sign");
+    EXPECT_EQ(ini.ReadInteger("alpha", "count", 0), -12);
+    EXPECT_EQ(ini.ReadSection("Zeta"), (std::vector<std::string>{"b", "a", "c"}));
+    ini.UpdateFile();
+    EXPECT_EQ(readFile(file.string()),
+              "[Zeta]\nb=0\na=1\nc=1\n\n[Alpha]\nCount=-12\nflag=false\n\n[New]\nk=a value with = sign\n");
+    EXPECT_EQ(TIniFile(file.string()).ReadString("New", "K", ""), "a value with = sign");
+}
+
+TEST_F(UserIniTest, StringListsReadCountLinesAndRewriteTheirSection) {
+    const fs::path file = root_ / "l.ini";
+    touch(file, "[Gaps]\nL1=a\nL3=c\nCount=3\n[Short]\nCount=1\nL1=x\nL2=stale\n");
+    TIniFile ini(file.string());
+    struct Case {
+        const char* section;
+        std::vector<std::string> expected;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Gaps", {"a", "", "c"}, true},
+        {"Short", {"x"}, true},  // lines beyond Count are not read
+        {"Missing", {"kept"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        std::vector<std::string> lines{"kept"};
+        EXPECT_EQ(ReadStringList(ini, c.section, lines), c.found);
+        EXPECT_EQ(lines, c.expected);
+    }
+    WriteStringList(ini, "gaps", {"only"});
+    EXPECT_EQ(ini.ReadSection("Gaps"), (std::vector<std::string>{"L1", "Count"}));
+    WriteStringList(ini, "Empty", {});
+    std::vector<std::string> lines{"kept"};
+    EXPECT_TRUE(ReadStringList(ini, "Empty", lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+}  // namespace
+}  // namespace porter
