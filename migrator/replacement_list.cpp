@@ -92,10 +92,8 @@ std::size_t replaceEvery(std::string& s, const Substitution& row, std::vector<st
     return placedAt.size();
 }
 
-}  // namespace
-
-void applyReplacementList(std::string& text) {
-    const FirstBytesIndex& index = firstBytesIndex();
+// Every row, in order, on a piece of text small enough to stay in the cache.
+void applyToPiece(std::string& text, const FirstBytesIndex& index, std::vector<std::size_t>& placedAt) {
     Candidates candidates(index);
     candidates.scan(text, 0, text.size(), kRows);
 
@@ -104,7 +102,6 @@ void applyReplacementList(std::string& text) {
     // and is already a candidate. So only the neighbourhood of each new text is
     // searched again.
     const std::size_t reach = index.longest - 1;
-    std::vector<std::size_t> placedAt;
     for (std::size_t r = 0; r < kRows; ++r) {
         if (!candidates.has(r)) continue;
         const Substitution& row = kReplacementList[r];
@@ -117,6 +114,52 @@ void applyReplacementList(std::string& text) {
             scanned = std::max(scanned, to);
         }
     }
+}
+
+constexpr bool noRowSpansALine() {
+    for (const Substitution& row : kReplacementList) {
+        if (row.oldText.find('\n') != std::string_view::npos) return false;
+        if (row.newText.find('\n') != std::string_view::npos) return false;
+    }
+    return true;
+}
+// No old text holds a line feed and no new text writes one, so no row can match
+// across a line end nor move one: the list gives the same result on the whole
+// text as on each of its lines, and it can run on pieces cut after line ends.
+static_assert(noRowSpansALine());
+
+constexpr std::size_t kPieceSize = 1024;
+
+}  // namespace
+
+void applyReplacementList(std::string& text) {
+    const FirstBytesIndex& index = firstBytesIndex();
+    std::vector<std::size_t> placedAt;
+    if (text.size() <= kPieceSize) {
+        applyToPiece(text, index, placedAt);
+        return;
+    }
+    // Row after row over pieces of about a kilobyte instead of 112 passes over
+    // the whole text: the piece stays in the cache, and most rows find nothing in
+    // a piece and are skipped after one look-up per byte.
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::string piece;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start + kPieceSize;
+        if (end >= text.size()) {
+            end = text.size();
+        } else {
+            const std::size_t lineEnd = text.find('\n', end);
+            end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+        }
+        piece.assign(text, start, end - start);
+        applyToPiece(piece, index, placedAt);
+        out += piece;
+        start = end;
+    }
+    text.swap(out);
 }
 
 void applyReplacementListRowByRow(std::string& text) { applySubstitutions(text, kReplacementList); }

@@ -154,9 +154,9 @@ inline constexpr std::array<Substitution, 112> kReplacementList{{
 }};
 
 // Applies every row of the list, in order, to text. Gives exactly what applying
-// the rows one after the other with replaceAll gives, but skips the rows whose
-// old text cannot occur, so a text that holds few of the old names is read a
-// handful of times instead of 112.
+// the rows one after the other with replaceAll gives, but works on pieces of
+// the text cut after line ends and, in each piece, skips the rows whose old
+// text cannot occur there: a large text is read a few times, not 112.
 void applyReplacementList(std::string& text);
 
 // The plain form: one full pass per row. The reference the fast form is checked

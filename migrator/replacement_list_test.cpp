@@ -65,42 +65,69 @@ TEST(ReplacementList, TableOfCases) {
     }
 }
 
-// The fast form skips rows it has proved cannot match and re-examines only the
-// neighbourhood of what a row wrote. Texts made of old texts, new texts and
-// their halves, in random letter case and glued together, make later rows'
-// old texts appear across what earlier rows wrote and across the gaps that
-// removed text leaves; the fast form must agree with the plain form on all.
-TEST(ReplacementList, FastFormAgreesWithRowByRow) {
-    std::vector<std::string> pieces = {" ", "\n", ",", ", ", "T", "t", "x", "2", "?", "\xE9"};
-    for (const Substitution& row : kReplacementList) {
-        const std::string oldText(row.oldText);
-        const std::string newText(row.newText);
-        pieces.push_back(oldText);
-        if (!newText.empty()) pieces.push_back(newText);
-        pieces.push_back(oldText.substr(0, oldText.size() / 2));
-        pieces.push_back(oldText.substr(oldText.size() / 2));
+// Texts made of old texts, new texts and their halves, in random letter case
+// and glued together: later rows' old texts appear across what earlier rows
+// wrote and across the gaps that removed text leaves.
+class RandomTexts {
+public:
+    RandomTexts() {
+        pieces_ = {" ", "\n", "\r\n", ",", ", ", "T", "t", "x", "2", "?", "\xE9"};
+        for (const Substitution& row : kReplacementList) {
+            const std::string oldText(row.oldText);
+            const std::string newText(row.newText);
+            pieces_.push_back(oldText);
+            if (!newText.empty()) pieces_.push_back(newText);
+            pieces_.push_back(oldText.substr(0, oldText.size() / 2));
+            pieces_.push_back(oldText.substr(oldText.size() / 2));
+        }
     }
-    std::mt19937 random(20240601);
-    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
-    std::uniform_int_distribution<int> length(1, 40);
-    std::bernoulli_distribution flip(0.2);
-    for (int round = 0; round < 3000; ++round) {
+    std::string next(int pieceCount) {
+        std::uniform_int_distribution<std::size_t> pick(0, pieces_.size() - 1);
+        std::bernoulli_distribution flip(0.2);
         std::string text;
-        const int n = length(random);
-        for (int i = 0; i < n; ++i) {
-            std::string piece = pieces[pick(random)];
+        for (int i = 0; i < pieceCount; ++i) {
+            std::string piece = pieces_[pick(random_)];
             for (char& ch : piece) {
-                if (flip(random)) ch = static_cast<char>(std::isupper(static_cast<unsigned char>(ch))
-                                                             ? std::tolower(static_cast<unsigned char>(ch))
-                                                             : std::toupper(static_cast<unsigned char>(ch)));
+                const auto u = static_cast<unsigned char>(ch);
+                if (flip(random_)) ch = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
             }
             text += piece;
         }
+        return text;
+    }
+    int length(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+private:
+    std::vector<std::string> pieces_;
+    std::mt19937 random_{20240601};
+};
+
+// The fast form skips rows it has proved cannot match, re-examines only the
+// neighbourhood of what a row wrote, and works on pieces of a long text cut
+// after line ends; it must agree with the plain form on every text.
+TEST(ReplacementList, FastFormAgreesWithRowByRow) {
+    RandomTexts texts;
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = texts.next(texts.length(1, 40));
         std::string fast = text;
         applyReplacementList(fast);
         std::string plain = text;
         applyReplacementListRowByRow(plain);
         ASSERT_EQ(fast, plain) << "input: " << text;
+    }
+    // Long texts, several pieces each, one of them a single line longer than a
+    // piece.
+    std::vector<std::string> longTexts;
+    for (int round = 0; round < 6; ++round) longTexts.push_back(texts.next(6000));
+    std::string oneLine;
+    while (oneLine.size() < 40000) oneLine += "TLabel TDBGrid TAdvNavigateBtn adoq_ ";
+    longTexts.push_back(texts.next(50) + oneLine + texts.next(3000));
+    for (const std::string& text : longTexts) {
+        std::string fast = text;
+        applyReplacementList(fast);
+        std::string plain = text;
+        applyReplacementListRowByRow(plain);
+        ASSERT_EQ(fast, plain);
     }
 }
 
