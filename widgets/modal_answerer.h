@@ -1,0 +1,49 @@
+#pragma once
+// For window tests: answers the modal dialogs a window opens while a test drives
+// it. Message boxes are closed and their texts kept; any other modal dialog goes
+// to the handler the test supplies.
+
+#include <functional>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class ModalAnswerer : public QObject {
+public:
+    // Returns whether it closed the dialog.
+    using Handler = std::function<bool(QWidget* dialog)>;
+
+    explicit ModalAnswerer(Handler other = {}) : other_(std::move(other)) {
+        // The timer also fires inside the dialog's own event loop.
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::poll);
+        timer_.start();
+    }
+
+    const QStringList& messages() const { return messages_; }
+    int otherDialogs() const { return otherDialogs_; }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == handling_) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages_ << box->text();
+            box->accept();
+            return;
+        }
+        if (!other_) return;
+        handling_ = modal;
+        if (other_(modal)) ++otherDialogs_;
+        handling_ = nullptr;
+    }
+
+    Handler other_;
+    QTimer timer_;
+    QStringList messages_;
+    int otherDialogs_ = 0;
+    QWidget* handling_ = nullptr;
+};
