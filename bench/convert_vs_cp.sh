@@ -118,22 +118,29 @@ if command -v hyperfine > /dev/null; then
         -n convert "'$cli' convert '$work/copy' > /dev/null" \
         --prepare "rm -rf '$work/copy'; sync" \
         -n cp "cp -r '$src' '$work/copy'"
-    mapfile -t means < <(grep '"mean"' "$work/times.json" | sed 's/[^0-9.e-]//g')
+    field() { sed -n "s/.*\"$1\": *\\([0-9.eE+-]*\\).*/\\1/p" "$work/times.json"; }
+    mapfile -t means < <(field mean)
+    mapfile -t users < <(field user)
+    mapfile -t systems < <(field system)
     convert=${means[0]}
     copy=${means[1]}
+    # On a shared machine the wall times also measure the other load; the
+    # processor time of each command is shown beside them.
+    awk -v cu="${users[0]}" -v cs="${systems[0]}" -v pu="${users[1]}" -v ps="${systems[1]}" 'BEGIN {
+        printf "temps processeur : convert %.3f s   cp -r %.3f s   rapport : %.2f\n", cu + cs, pu + ps, (cu + cs) / (pu + ps) }'
 else
     total_convert=0
     total_copy=0
     for _ in $(seq "$runs"); do
         rm -rf "$work/copy"; cp -r "$src" "$work/copy"; sync
         t0=$(date +%s.%N); "$cli" convert "$work/copy" > /dev/null; t1=$(date +%s.%N)
-        total_convert=$(echo "$total_convert + $t1 - $t0" | bc -l)
+        total_convert=$(awk -v s="$total_convert" -v a="$t0" -v b="$t1" 'BEGIN { print s + b - a }')
         rm -rf "$work/copy"; sync
         t0=$(date +%s.%N); cp -r "$src" "$work/copy"; t1=$(date +%s.%N)
-        total_copy=$(echo "$total_copy + $t1 - $t0" | bc -l)
+        total_copy=$(awk -v s="$total_copy" -v a="$t0" -v b="$t1" 'BEGIN { print s + b - a }')
     done
-    convert=$(echo "$total_convert / $runs" | bc -l)
-    copy=$(echo "$total_copy / $runs" | bc -l)
+    convert=$(awk -v s="$total_convert" -v n="$runs" 'BEGIN { print s / n }')
+    copy=$(awk -v s="$total_copy" -v n="$runs" 'BEGIN { print s / n }')
 fi
 awk -v a="$convert" -v b="$copy" 'BEGIN {
-    printf "porter-cli convert : %.3f s   cp -r : %.3f s   rapport : %.2f\n", a, b, a / b }'
+    printf "temps écoulé : convert %.3f s   cp -r %.3f s   rapport : %.2f\n", a, b, a / b }'
