@@ -83,6 +83,10 @@ public:
 protected:
     Host& host() const { return host_; }
 
+    // What the earlier rules do to either kind of file: each line, in turn,
+    // through that revision's ConvertitLigneDFMPas, with the yield hook.
+    void renameEachLine(TStringList& ast_Lignes);
+
 private:
     Host& host_;
     Revision revision_;

@@ -15,6 +15,7 @@
 #include "common/errors.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
+#include "converter/pipeline_index.h"
 #include "converter/unwanted.h"
 
 namespace porter::converter {
@@ -102,7 +103,7 @@ std::string_view firstQuoted(std::string_view line) {
 class FormPass {
 public:
     FormPass(ConverterEngine& engine, Host& host, TStringList& lines)
-        : engine_(engine), host_(host), ast_Lignes(lines) {}
+        : engine_(engine), host_(host), ast_Lignes(lines), pipelines_(lines) {}
 
     void run() {
         while (li_Pos1 < ast_Lignes.count() - 1) {
@@ -124,8 +125,23 @@ public:
     }
 
 private:
+    // Every edit of the list goes through these, so that the pipeline index
+    // knows of it.
+    void putLine(int index, std::string line) {
+        ast_Lignes.put(index, std::move(line));
+        pipelines_.replaced(index);
+    }
+    void insertLine(int index, std::string line) {
+        ast_Lignes.insert(index, std::move(line));
+        pipelines_.inserted(index);
+    }
+    void eraseLines(int index, int n) {
+        ast_Lignes.eraseRange(index, n);
+        pipelines_.erased(index);
+    }
+
     void deleteCurrentAndStepBack() {
-        ast_Lignes.erase(li_Pos1);
+        eraseLines(li_Pos1, 1);
         --li_Pos1;
     }
 
@@ -138,7 +154,7 @@ private:
         int last = li_Pos1;
         while (!contains(ast_Lignes.get(last), ">")) ++last;
         ls_Ligne = ast_Lignes.get(last);
-        ast_Lignes.eraseRange(li_Pos1, last - li_Pos1 + 1);
+        eraseLines(li_Pos1, last - li_Pos1 + 1);
         --li_Pos1;
         return true;
     }
@@ -148,7 +164,9 @@ private:
         // a hint is ordinary text and goes on through the rules.
         const int column = blockHeaderColumn(ls_Ligne);
         if (column == 0 || !FB_PosUnwanted("", ls_Ligne, false)) return false;
+        const int before = ast_Lignes.count();
         engine_.DeleteUntilEnd(ast_Lignes, li_Pos1, column);
+        if (ast_Lignes.count() != before) pipelines_.erased(li_Pos1);
         --li_Pos1;
         return true;
     }
@@ -203,18 +221,18 @@ private:
             // The view closed before any column: the columns follow it as
             // its siblings, one level further left.
             li_Pos3 = li_Pos2 - 2;
-            ast_Lignes.put(li_Pos1, std::string(header));
+            putLine(li_Pos1, std::string(header));
             lb_Tree = true;  // from now on: the collection opened at a closing line
             lb_Columns = true;
             ++li_Pos1;
-            ast_Lignes.insert(li_Pos1, std::string(kItemLine));
+            insertLine(li_Pos1, std::string(kItemLine));
         } else if (FB_IsGridColumn(ls_Ligne)) {
             li_Pos3 = blockColumn(ls_Ligne);
-            ast_Lignes.put(li_Pos1, std::string(header));
+            putLine(li_Pos1, std::string(header));
             lb_Tree = false;
             lb_Columns = true;
             ++li_Pos1;
-            ast_Lignes.insert(li_Pos1, std::string(kItemLine));
+            insertLine(li_Pos1, std::string(kItemLine));
             li_Pos2 = li_Pos3;
         }
     }
@@ -244,10 +262,10 @@ private:
             // Without a view level the previous column's own closing line was
             // kept as its item's end; a second "end" would leave the form
             // unreadable.
-            ast_Lignes.put(li_Pos1, std::string(kItemLine));
+            putLine(li_Pos1, std::string(kItemLine));
         } else {
-            ast_Lignes.put(li_Pos1, std::string(kItemLine));
-            ast_Lignes.insert(li_Pos1, std::string(kItemEndLine));
+            putLine(li_Pos1, std::string(kItemLine));
+            insertLine(li_Pos1, std::string(kItemEndLine));
             ++li_Pos1;
         }
     }
@@ -262,7 +280,7 @@ private:
             if (contains(next, "end")) {
                 if (lb_Tree) return true;
                 replaceFirst(next, "end", "end>");
-                ast_Lignes.put(li_Pos1 + 1, std::move(next));
+                putLine(li_Pos1 + 1, std::move(next));
             }
             deleteCurrentAndStepBack();
             return true;
@@ -273,7 +291,7 @@ private:
                 std::string previous = ast_Lignes.get(li_Pos1 - 1);
                 if (contains(previous, "end")) {
                     replaceFirst(previous, "end", "end>");
-                    ast_Lignes.put(li_Pos1 - 1, std::move(previous));
+                    putLine(li_Pos1 - 1, std::move(previous));
                 }
             }
             lb_Columns = false;
@@ -288,7 +306,7 @@ private:
             if (!FB_IsGridColumn(ast_Lignes.get(li_Pos1 + 1))) {
                 std::string closing = ls_Ligne;
                 replaceFirst(closing, "end", "end>");
-                ast_Lignes.put(li_Pos1, std::move(closing));
+                putLine(li_Pos1, std::move(closing));
                 return true;
             }
         }
@@ -307,7 +325,7 @@ private:
             if (FB_IsGridColumn(line)) break;
             if (contains(line, " end") && position("end", line) <= li_Pos3) break;
         }
-        ast_Lignes.eraseRange(first, stop - first);
+        eraseLines(first, stop - first);
     }
 
     // Column properties: only the field, the caption and the width mean
@@ -334,7 +352,7 @@ private:
         reportMillimetres();
         if (reportPipeline()) return;
         engine_.ConvertitLigneDFMPas(ls_Ligne);
-        ast_Lignes.put(li_Pos1, ls_Ligne);
+        putLine(li_Pos1, ls_Ligne);
     }
 
     // A lookup editor's list columns become one "LookupDisplay" line naming
@@ -359,13 +377,13 @@ private:
                 display += ',';
             }
         }
-        ast_Lignes.eraseRange(li_Pos1, closing - li_Pos1);
+        eraseLines(li_Pos1, closing - li_Pos1);
         if (display.back() == ',') {
             display.back() = '\'';
         } else {
             display += '\'';  // no field named: an empty string, still a string
         }
-        ast_Lignes.put(li_Pos1, std::move(display));
+        putLine(li_Pos1, std::move(display));
         return true;
     }
 
@@ -382,7 +400,7 @@ private:
         const int closingColumn = property.column + 2;
         for (int closing = li_Pos1 + 1; closing < ast_Lignes.count(); ++closing) {
             if (position("end>", ast_Lignes.get(closing)) == closingColumn) {
-                ast_Lignes.eraseRange(li_Pos1, closing - li_Pos1 + 1);
+                eraseLines(li_Pos1, closing - li_Pos1 + 1);
                 --li_Pos1;
                 return true;
             }
@@ -414,24 +432,19 @@ private:
     // still in the list (written after the report) can be found.
     bool reportPipeline() {
         if (!contains(ls_Ligne, "DataPipeline")) return false;
-        const std::string key = valueText(ls_Ligne) + ":";
-        for (int header = ast_Lignes.count() - 1; header >= 0; --header) {
-            const std::string& line = ast_Lignes.get(header);
-            if (!contains(line, key) || !contains(line, "object")) continue;
-            for (int source = header + 1; source < ast_Lignes.count(); ++source) {
-                if (contains(ast_Lignes.get(source), "DataSource")) {
-                    ast_Lignes.put(li_Pos1, ast_Lignes.get(source));
-                    break;
-                }
-            }
-            break;
-        }
+        // The last header holding the name, then the first data source after
+        // it, both in the list as it stands now.
+        const int header = pipelines_.lastHeader(valueText(ls_Ligne) + ":");
+        if (header < 0) return true;
+        const int source = pipelines_.firstDataSourceAfter(header);
+        if (source >= 0) putLine(li_Pos1, ast_Lignes.get(source));
         return true;
     }
 
     ConverterEngine& engine_;
     Host& host_;
     TStringList& ast_Lignes;
+    PipelineIndex pipelines_;
 
     int li_Pos1 = -1;
     std::string ls_Ligne;
@@ -448,13 +461,7 @@ private:
 
 void ConverterEngine::ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
     if (revision() == Revision::Earlier) {
-        // The earlier rules only rename the form-state properties, line by line.
-        for (int i = 0; i < ast_Lignes.count(); ++i) {
-            host().processMessages();
-            std::string line = ast_Lignes.get(i);
-            ConvertitLigneDFMPas(line);
-            ast_Lignes.put(i, std::move(line));
-        }
+        renameEachLine(ast_Lignes);
         return;
     }
     FormPass(*this, host(), ast_Lignes).run();

@@ -286,12 +286,7 @@ private:
 
 void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
     if (revision() == Revision::Earlier) {
-        for (int i = 0; i < ast_Lignes.count(); ++i) {
-            host().processMessages();
-            std::string line = ast_Lignes.get(i);
-            ConvertitLigneDFMPas(line);
-            ast_Lignes.put(i, std::move(line));
-        }
+        renameEachLine(ast_Lignes);
         return;
     }
     PascalPass(*this, host(), ast_Lignes).run();
