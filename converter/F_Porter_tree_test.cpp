@@ -57,12 +57,15 @@ public:
         while (!fired && waited.elapsed() < 1000) processMessages();
         eventsProcessed = fired;
         Convertir->click();
+        // Closing waits for the end of the run, which still uses the window.
+        closedDuringRun = close();
         if (failWith) throw porter::RuleError(2, failWith);
         TForm1::ConvertitLignePas(lines, path);
     }
 
     int pascalFiles = 0;
-    bool convertirEnabled = true, directoryEnabled = true, filterEnabled = true, eventsProcessed = false;
+    bool convertirEnabled = true, directoryEnabled = true, filterEnabled = true, eventsProcessed = false,
+         closedDuringRun = true;
     const char* failWith = nullptr;
 };
 
@@ -182,6 +185,8 @@ void TreeWindowTest::controlsInactiveDuringRun() {
     QTest::mouseClick(window.Convertir, Qt::LeftButton);
 
     QVERIFY(window.eventsProcessed);
+    QVERIFY(!window.closedDuringRun);
+    QVERIFY(window.isVisible());
     QCOMPARE(window.pascalFiles, 1);  // the press during the run started nothing
     QVERIFY(!window.convertirEnabled);
     QVERIFY(!window.directoryEnabled);
