@@ -1,0 +1,224 @@
+#pragma once
+// Answers, for the form pass, the two searches of a report's "DataPipeline"
+// line: the last line of the list that contains "<name>:" and "object" (the
+// pipeline's header), then the first line after it that contains "DataSource".
+//
+// Searching the whole list for every such line makes a form with a report in
+// every section quadratic. The index is built the first time it is asked and
+// then kept right through the pass's edits, which the pass reports to it.
+//
+// It is made of two parts that never overlap:
+//  - the tail: the last lines of the list, untouched since the index was built.
+//    They are numbered from the end of the list, a number that edits made
+//    before them do not change. An edit at or after the tail's first line
+//    shrinks the tail so that it no longer holds the edited place.
+//  - the head: the first lines of the list, numbered from its start. It grows
+//    on every query up to the tail's first line; an edit inside it cuts it
+//    back to the edited place.
+// A forward pass edits around its current line, so lines enter the head about
+// once and every query costs about the number of headers that could match.
+//
+// A header is filed under the last 1 to 4 characters of each run of
+// characters other than blank and ":" that ends at a ":". A name without blank
+// or ":" that is followed by ":" somewhere in a line ends such a run, so the
+// header lines filed under the last characters of the name include every line
+// that holds it; each is still checked with the plain test. Names that cannot
+// be filed so (empty, or holding a blank or ":") are searched line by line.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/line_list.h"
+#include "common/text_ops.h"
+
+namespace porter::converter {
+
+class PipelineIndex {
+public:
+    explicit PipelineIndex(const TStringList& lines) : lines_(lines) {}
+
+    // The pass reports each edit once it is made, with the list's new state.
+    void replaced(int index) {
+        if (!built_) return;
+        cutHead(index);
+        shrinkTail(lines_.count() - 1 - index);
+    }
+    void inserted(int index) {
+        if (!built_) return;
+        cutHead(index);
+        shrinkTail(lines_.count() - 1 - index);
+    }
+    void erased(int index) {
+        if (!built_) return;
+        cutHead(index);
+        shrinkTail(lines_.count() - index);
+    }
+
+    // Index of the last line containing key (a name followed by ":") and
+    // "object", -1 when there is none.
+    int lastHeader(const std::string& key) {
+        const std::optional<std::uint64_t> code = keyCode(key);
+        if (!code) return lastHeaderLineByLine(key);
+        update();
+        const int count = lines_.count();
+        if (const auto found = tail_.find(*code); found != tail_.end()) {
+            for (const int fromEnd : found->second) {
+                if (fromEnd >= tailSize_) break;
+                if (isHeader(count - 1 - fromEnd, key)) return count - 1 - fromEnd;
+            }
+        }
+        if (const auto found = head_.find(*code); found != head_.end()) {
+            for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
+                if (isHeader(*at, key)) return *at;
+            }
+        }
+        return -1;
+    }
+
+    // Index of the first line after `after` that contains "DataSource", -1
+    // when there is none.
+    int firstDataSourceAfter(int after) {
+        update();
+        const auto inHead = std::upper_bound(headSources_.begin(), headSources_.end(), after);
+        if (inHead != headSources_.end()) return *inHead;
+        // In the tail, the nearest line after `after` is the one with the
+        // largest distance from the end below both bounds.
+        const int count = lines_.count();
+        const int bound = std::min(count - 1 - after, tailSize_);
+        const auto inTail = std::lower_bound(tailSources_.begin(), tailSources_.end(), bound);
+        if (inTail == tailSources_.begin()) return -1;
+        return count - 1 - *std::prev(inTail);
+    }
+
+private:
+    static constexpr std::size_t kFiledLength = 4;
+
+    static bool inName(char c) { return c != ' ' && c != ':'; }
+
+    // The last characters of a name (up to four) with their number, packed.
+    static std::uint64_t code(std::string_view name) {
+        const std::size_t length = std::min(name.size(), kFiledLength);
+        std::uint64_t packed = length;
+        for (std::size_t i = name.size() - length; i < name.size(); ++i) {
+            packed = (packed << 8) | static_cast<unsigned char>(name[i]);
+        }
+        return packed;
+    }
+
+    static std::optional<std::uint64_t> keyCode(std::string_view key) {
+        if (key.empty() || key.back() != ':') return std::nullopt;
+        const std::string_view name = key.substr(0, key.size() - 1);
+        if (name.empty() || !std::all_of(name.begin(), name.end(), inName)) return std::nullopt;
+        return code(name);
+    }
+
+    // Calls file(code) for every code a header line is filed under; a code may
+    // come more than once.
+    template <typename File>
+    static void forEachCode(std::string_view line, File file) {
+        for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
+             colon = line.find(':', colon + 1)) {
+            std::size_t start = colon;
+            while (start > 0 && colon - start < kFiledLength && inName(line[start - 1])) --start;
+            for (std::size_t s = start; s < colon; ++s) file(code(line.substr(s, colon - s)));
+        }
+    }
+
+    static bool filedAsHeader(std::string_view line) {
+        return contains(line, "object") && line.find(':') != std::string_view::npos;
+    }
+
+    bool isHeader(int index, const std::string& key) const {
+        const std::string& line = lines_.get(index);
+        return contains(line, key) && contains(line, "object");
+    }
+
+    int lastHeaderLineByLine(const std::string& key) const {
+        for (int index = lines_.count() - 1; index >= 0; --index) {
+            if (isHeader(index, key)) return index;
+        }
+        return -1;
+    }
+
+    void update() {
+        if (!built_) {
+            build();
+            return;
+        }
+        const int end = lines_.count() - tailSize_;
+        while (headEnd_ < end) addToHead(headEnd_++);
+    }
+
+    // At first the whole list is tail.
+    void build() {
+        built_ = true;
+        const int count = lines_.count();
+        for (int fromEnd = 0; fromEnd < count; ++fromEnd) {
+            const std::string& line = lines_.get(count - 1 - fromEnd);
+            if (filedAsHeader(line)) {
+                forEachCode(line, [&](std::uint64_t c) {
+                    std::vector<int>& list = tail_[c];
+                    if (list.empty() || list.back() != fromEnd) list.push_back(fromEnd);
+                });
+            }
+            if (contains(line, "DataSource")) tailSources_.push_back(fromEnd);
+        }
+        tailSize_ = count;
+        headEnd_ = 0;
+    }
+
+    void addToHead(int index) {
+        const std::string& line = lines_.get(index);
+        if (filedAsHeader(line)) {
+            forEachCode(line, [&](std::uint64_t c) {
+                std::vector<int>& list = head_[c];
+                if (list.empty() || list.back() != index) {
+                    list.push_back(index);
+                    headLog_.push_back({index, c});
+                }
+            });
+        }
+        if (contains(line, "DataSource")) headSources_.push_back(index);
+    }
+
+    // Lines from `index` on leave the head: their entries were the last ones
+    // added, so they come off the back of every list.
+    void cutHead(int index) {
+        if (index >= headEnd_) return;
+        while (!headLog_.empty() && headLog_.back().index >= index) {
+            head_[headLog_.back().code].pop_back();
+            headLog_.pop_back();
+        }
+        while (!headSources_.empty() && headSources_.back() >= index) headSources_.pop_back();
+        headEnd_ = index;
+    }
+
+    // Only lines numbered below `fromEnd` from the end stay in the tail. Their
+    // entries, the smallest numbers, stay at the front of the lists; the
+    // others are skipped by the bound.
+    void shrinkTail(int fromEnd) { tailSize_ = std::max(0, std::min(tailSize_, fromEnd)); }
+
+    struct Filed {
+        int index;
+        std::uint64_t code;
+    };
+
+    const TStringList& lines_;
+    bool built_ = false;
+    // Tail: distances from the end of the list, in increasing order.
+    int tailSize_ = 0;
+    std::unordered_map<std::uint64_t, std::vector<int>> tail_;
+    std::vector<int> tailSources_;
+    // Head: indexes in increasing order, and the order they were filed in.
+    int headEnd_ = 0;
+    std::unordered_map<std::uint64_t, std::vector<int>> head_;
+    std::vector<int> headSources_;
+    std::vector<Filed> headLog_;
+};
+
+}  // namespace porter::converter
