@@ -36,7 +36,8 @@ using converter::Revision;
 // standard output carries the log alone, so it stays fit for a pipe or a file.
 class Progress {
 public:
-    Progress() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+    Progress()
+        : enabled_(::isatty(STDERR_FILENO) == 1), sharesScreen_(enabled_ && ::isatty(STDOUT_FILENO) == 1) {}
     ~Progress() { clear(); }
 
     void fileDone() { ++files_; }
@@ -49,17 +50,21 @@ public:
         std::fflush(stderr);
         shown_ = true;
     }
-    // Erases the counter before anything else is printed on the terminal.
+    // Makes room for a log line when both go to the same screen.
+    void beforeOutput() {
+        if (sharesScreen_) clear();
+    }
     void clear() {
         if (!shown_) return;
         std::fputs("\r\033[K", stderr);
         std::fflush(stderr);
         shown_ = false;
     }
-    bool enabled() const { return enabled_; }
+    bool sharesScreen() const { return sharesScreen_; }
 
 private:
     bool enabled_;
+    bool sharesScreen_;
     bool shown_ = false;
     long files_ = 0;
     std::chrono::steady_clock::time_point last_{};
@@ -91,14 +96,14 @@ public:
     explicit CliHost(bool dryRun) : dryRun_(dryRun) {}
 
     void addMessage(std::string_view line) override {
-        progress_.clear();
+        progress_.beforeOutput();
         std::cout << line << '\n';
         if (!pendingDiff_.empty()) {
             std::cout << pendingDiff_;
             pendingDiff_.clear();
         }
         if (line.rfind("  - Fichier ", 0) == 0) progress_.fileDone();
-        if (progress_.enabled()) std::cout.flush();
+        if (progress_.sharesScreen()) std::cout.flush();
     }
     void processMessages() override { progress_.tick(); }
 

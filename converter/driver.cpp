@@ -108,11 +108,14 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
     // The same file reached a second time through a link has already been
     // converted; converting it again would apply the rewriting twice.
     struct stat st {};
-    if (const auto id = realId(FilePath, st); id && convertedFiles_.count(*id) != 0) {
+    const auto id = realId(FilePath, st);
+    if (id && convertedFiles_.count(*id) != 0) {
         host_.addMessage("  - Fichier " + FileName + " ignoré...");
         host_.processMessages();
         return;
     }
+    // Reading a pipe or a device named like a unit would wait for ever.
+    if (id && !S_ISREG(st.st_mode)) throw FileError(FilePath, "lecture impossible : ce n'est pas un fichier ordinaire");
 
     const std::string content = readFile(FilePath);
     // A binary form file (or anything else holding a NUL byte) is not text:
@@ -143,7 +146,7 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
     host_.processMessages();
 
     write(FilePath, content, lines.text());
-    if (const auto id = realId(FilePath, st)) convertedFiles_.insert(*id);
+    if (const auto written = realId(FilePath, st)) convertedFiles_.insert(*written);
     host_.addMessage("  - Fichier " + FileName + " converti...");
 }
 

@@ -151,6 +151,9 @@ TEST_F(DriverTest, ConvertingOneFileAloneUsesTheSameKindTest) {
     EXPECT_EQ(get("Form1.dfm"), "dfm:object Form1: TForm1\ndfm:end\n");
     EXPECT_EQ(get("Project1.dpr"), "program Project1;\n");
     EXPECT_EQ(host_.messages, Log{"  - Fichier Form1.dfm converti..."});
+    // A pipe named like a unit would block the run for ever if it were read.
+    ::mkfifo(path("Pipe.pas").c_str(), 0600);
+    EXPECT_THROW(engine_.ConvertitFichier(path("Pipe.pas"), "Pipe.pas"), FileError);
 }
 
 TEST_F(DriverTest, EmptyDirectoryNameIsRefusedBeforeAnythingIsWalked) {
