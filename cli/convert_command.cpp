@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -190,12 +189,13 @@ void addConvertCommand(CLI::App& app, int& status) {
         "convert",
         "Convertit en place les unités (.pas) et les fiches (.dfm, .lfm) de chaque répertoire "
         "(parcouru en entier) ou fichier donné, et affiche le journal de la conversion");
-    const std::map<std::string, Revision> revisions{{"current", Revision::Current},
-                                                    {"earlier", Revision::Earlier}};
-    cmd->add_option("--revision", options->revision,
-                    "Jeu de règles : current (complet, par défaut) ou earlier (renommages seuls)")
-        ->transform(CLI::CheckedTransformer(revisions))
-        ->default_str("current");
+    cmd->add_option_function<std::string>(
+           "--revision",
+           [options](const std::string& name) {
+               options->revision = name == "earlier" ? Revision::Earlier : Revision::Current;
+           },
+           "Jeu de règles : current (complet, par défaut) ou earlier (renommages seuls)")
+        ->check(CLI::IsMember({"current", "earlier"}));
     cmd->add_flag("--dry-run", options->dryRun,
                   "N'écrit rien ; affiche après chaque fichier le diff de ce qui changerait");
     cmd->add_option("PATH", options->paths, "Répertoires et fichiers à convertir")->required();
