@@ -151,9 +151,23 @@ TEST_F(DriverTest, ConvertingOneFileAloneUsesTheSameKindTest) {
     EXPECT_EQ(get("Form1.dfm"), "dfm:object Form1: TForm1\ndfm:end\n");
     EXPECT_EQ(get("Project1.dpr"), "program Project1;\n");
     EXPECT_EQ(host_.messages, Log{"  - Fichier Form1.dfm converti..."});
-    // A pipe named like a unit would block the run for ever if it were read.
+    // A pipe named like a unit would block the run for ever if it were read;
+    // the attempt runs in a child that an alarm ends, so a fault cannot hang the tests.
     ::mkfifo(path("Pipe.pas").c_str(), 0600);
-    EXPECT_THROW(engine_.ConvertitFichier(path("Pipe.pas"), "Pipe.pas"), FileError);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);
+        try {
+            engine_.ConvertitFichier(path("Pipe.pas"), "Pipe.pas");
+        } catch (const FileError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pipe was read, or no error was raised";
 }
 
 TEST_F(DriverTest, EmptyDirectoryNameIsRefusedBeforeAnythingIsWalked) {
