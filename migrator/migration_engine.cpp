@@ -22,10 +22,14 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
 
     // Everything happens in memory and the file is written once, at the end: a
     // failure on the way leaves it exactly as it was.
+    // A large file is held once at a time: as bytes, as lines, as the text the
+    // list gives back, as the rewriter's lines; each copy goes as soon as the
+    // next exists, so the peak stays near one list and one text.
     TStringList lines;
     lines.setText(content);
-    content.clear();
+    std::string().swap(content);
     std::string text = lines.text();
+    lines = TStringList();  // the rewriter fills the list from the text
     host_.processMessages();
     applyReplacementList(text);
     try {
@@ -40,6 +44,7 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
         // A rule that fails names the file it failed on.
         throw FileError(FilePath, e.what());
     }
+    std::string().swap(text);
     host_.processMessages();
     lines.saveToFile(FilePath);
     host_.addMessage("  - Fichier " + FileName + " converti...");
