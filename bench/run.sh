@@ -22,14 +22,15 @@ runs=${RUNS:-5}
 command -v hyperfine > /dev/null || { echo "hyperfine manquant : scripts/install-deps.sh" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time manquant : scripts/install-deps.sh" >&2; exit 2; }
 loadavg=$(cut -d' ' -f1-3 /proc/loadavg)
-cmake --build "$build" --target porter-cli gen_tree growth_bench migration_bench -j2 > /dev/null
+cmake --build "$build" --target porter-cli gen_tree growth_bench migration_bench roundtrip -j2 > /dev/null
 # The window benchmark exists only in builds with the windows.
 cmake --build "$build" --target window_bench -j2 > /dev/null 2>&1 || true
 
 cli=$(realpath "$build/cli/porter-cli")
 gen=$(realpath "$build/bench/gen_tree")
-work=$(mktemp -d /tmp/porter_run.XXXXXX)
+work=$(mktemp -d /tmp/perfbench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+trap 'echo "bench/run.sh: échec ligne $LINENO" >&2' ERR
 rows=$work/rows
 : > "$rows"
 
@@ -72,8 +73,15 @@ hyperfine --style none --runs "$runs" --export-json "$work/convert.json" \
     --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
     -n "porter-cli convert" "'$cli' convert '$work/copy' > /dev/null" \
     --prepare "rm -rf '$work/copy'; sync" \
-    -n "cp -r" "cp -r '$work/src' '$work/copy'" > /dev/null
+    -n "cp -r" "cp -r '$work/src' '$work/copy'" \
+    --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
+    -n "line list only" "'$(realpath "$build/bench/roundtrip")' '$work/copy'" > /dev/null
 side_by_side "convert $count files / $size MB vs cp -r" "$work/convert.json" "<= 2.0"
+# What the line list alone costs: read, split, join, write, no rule.
+read -r floor_wall floor_cpu < <(hf "$work/convert.json" 2)
+read -r ref_wall ref_cpu < <(hf "$work/convert.json" 1)
+row "(context) line list round trip of the tree, no rule, vs cp -r, elapsed" "${floor_wall} s" "${ref_wall} s" "$(ratio "$floor_wall" "$ref_wall")" "-"
+row "(context) line list round trip of the tree, no rule, vs cp -r, processor time" "${floor_cpu} s" "${ref_cpu} s" "$(ratio "$floor_cpu" "$ref_cpu")" "-"
 
 # The migration works on one directory at a time, as its window does: the
 # tree is migrated directory by directory, one process each.
@@ -157,6 +165,7 @@ if [ -x "$build/bench/window_bench" ]; then
     row "porter-tree, 200,000-line form: longest gap between event passes" "$(printf '%.1f' "$(w longest_gap_ms)") ms" "50 ms" "$(ratio "$(w longest_gap_ms)" 50)" "<= 1"
     row "porter-tree: throttled yield vs do-nothing yield, elapsed (median)" "$(w throttled_s) s" "$(w no_yield_s) s" "$(printf '%.3f' "$(w yield_cost_ratio)")" "<= 1.05"
     row "porter-tree: throttled yield vs do-nothing yield, processor time" "$(w throttled_cpu_s) s" "$(w no_yield_cpu_s) s" "$(printf '%.3f' "$(w yield_cost_cpu_ratio)")" "<= 1.05"
+    row "same, throttled yield reading the coarse clock, processor time" "$(w coarse_cpu_s) s" "$(w no_yield_cpu_s) s" "$(printf '%.3f' "$(w coarse_cost_cpu_ratio)")" "<= 1.05"
 fi
 
 {

@@ -9,7 +9,9 @@
 // largest gap between two stamps during the run (the run's start and end
 // included) is the longest the window stayed deaf. The runs alternate between
 // the real window and one whose yield hook does nothing, and the medians of
-// their times are compared. Prints one "name value" pair a line.
+// their times are compared; a third window, whose throttled hook reads the
+// coarse clock, shows what the clock read costs. Prints one "name value" pair
+// a line.
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +51,22 @@ double threadSeconds() {
 class DeafWindow : public TForm1 {
 public:
     void processMessages() override {}
+};
+
+// The same window with the throttled hook reading the coarse monotonic clock
+// (a few milliseconds of resolution, far below the 20 ms interval), which costs
+// a fraction of a precise clock read on every line.
+class CoarseClockWindow : public TForm1 {
+public:
+    void processMessages() override { yield_(); }
+
+private:
+    ThrottledYield yield_{std::chrono::milliseconds(20), {}, [] {
+                              timespec t{};
+                              clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+                              return Clock::time_point(std::chrono::seconds(t.tv_sec) +
+                                                       std::chrono::nanoseconds(t.tv_nsec));
+                          }};
 };
 
 struct Run {
@@ -119,12 +137,16 @@ int main(int argc, char** argv) {
     const std::string form = porter::bench::makeFormByLines(1, lines);
     const std::string path = (top + "/Form1.dfm").toStdString();
 
-    std::vector<double> throttled, deaf, throttledCpu, deafCpu, gaps;
+    std::vector<double> throttled, deaf, coarse, throttledCpu, deafCpu, coarseCpu, gaps, coarseGaps;
     int passes = 0;
-    for (int r = 0; r < 2 * runs; ++r) {
+    for (int r = 0; r < 3 * runs; ++r) {
         std::ofstream(path, std::ios::binary) << form;
-        const bool real = r % 2 == 0;
-        std::unique_ptr<TForm1> window = real ? std::make_unique<TForm1>() : std::make_unique<DeafWindow>();
+        const int kind = r % 3;  // the real window, the deaf one, the coarse clock
+        const bool real = kind == 0;
+        std::unique_ptr<TForm1> window;
+        if (kind == 0) window = std::make_unique<TForm1>();
+        if (kind == 1) window = std::make_unique<DeafWindow>();
+        if (kind == 2) window = std::make_unique<CoarseClockWindow>();
         window->show();
         window->DirectoryEdit->setDirectory(top);
         const Run run = convertOnce(*window, app);
@@ -133,9 +155,13 @@ int main(int argc, char** argv) {
             throttledCpu.push_back(run.cpuSeconds);
             gaps.push_back(run.longestGap);
             passes = run.passes;
-        } else {
+        } else if (kind == 1) {
             deaf.push_back(run.seconds);
             deafCpu.push_back(run.cpuSeconds);
+        } else {
+            coarse.push_back(run.seconds);
+            coarseCpu.push_back(run.cpuSeconds);
+            coarseGaps.push_back(run.longestGap);
         }
     }
     std::cout << "lines " << std::count(form.begin(), form.end(), '\n') << '\n'
@@ -147,7 +173,12 @@ int main(int argc, char** argv) {
               << "yield_cost_ratio " << median(throttled) / median(deaf) << '\n'
               << "throttled_cpu_s " << median(throttledCpu) << '\n'
               << "no_yield_cpu_s " << median(deafCpu) << '\n'
-              << "yield_cost_cpu_ratio " << median(throttledCpu) / median(deafCpu) << '\n';
+              << "yield_cost_cpu_ratio " << median(throttledCpu) / median(deafCpu) << '\n'
+              << "coarse_longest_gap_ms " << *std::max_element(coarseGaps.begin(), coarseGaps.end()) * 1000 << '\n'
+              << "coarse_s " << median(coarse) << '\n'
+              << "coarse_cpu_s " << median(coarseCpu) << '\n'
+              << "coarse_cost_ratio " << median(coarse) / median(deaf) << '\n'
+              << "coarse_cost_cpu_ratio " << median(coarseCpu) / median(deafCpu) << '\n';
     porter::FreeUserIni();
     return 0;
 }
