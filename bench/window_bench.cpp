@@ -9,8 +9,8 @@
 // largest gap between two stamps during the run (the run's start and end
 // included) is the longest the window stayed deaf. The runs alternate between
 // the real window and one whose yield hook does nothing, and the medians of
-// their times are compared; a third window, whose throttled hook reads the
-// coarse clock, shows what the clock read costs. Prints one "name value" pair
+// their times are compared; a third window, whose throttled hook is asked on
+// one line in 32, shows what reading the clock on every line costs. Prints one "name value" pair
 // a line.
 
 #include <algorithm>
@@ -53,20 +53,18 @@ public:
     void processMessages() override {}
 };
 
-// The same window with the throttled hook reading the coarse monotonic clock
-// (a few milliseconds of resolution, far below the 20 ms interval), which costs
-// a fraction of a precise clock read on every line.
-class CoarseClockWindow : public TForm1 {
+// The same window with the throttled hook asked on one line in 32 only: the
+// clock is read 32 times less often, and a pass of the event loop comes at most
+// 31 lines (microseconds) later than it would.
+class StridedYieldWindow : public TForm1 {
 public:
-    void processMessages() override { yield_(); }
+    void processMessages() override {
+        if (++calls_ % 32 == 1) yield_();
+    }
 
 private:
-    ThrottledYield yield_{std::chrono::milliseconds(20), {}, [] {
-                              timespec t{};
-                              clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-                              return Clock::time_point(std::chrono::seconds(t.tv_sec) +
-                                                       std::chrono::nanoseconds(t.tv_nsec));
-                          }};
+    unsigned calls_ = 0;
+    ThrottledYield yield_;
 };
 
 struct Run {
@@ -137,18 +135,21 @@ int main(int argc, char** argv) {
     const std::string form = porter::bench::makeFormByLines(1, lines);
     const std::string path = (top + "/Form1.dfm").toStdString();
 
-    std::vector<double> throttled, deaf, coarse, throttledCpu, deafCpu, coarseCpu, gaps, coarseGaps;
+    std::vector<double> throttled, deaf, strided, throttledCpu, deafCpu, stridedCpu, gaps, stridedGaps;
     int passes = 0;
     for (int r = 0; r < 3 * runs; ++r) {
         std::ofstream(path, std::ios::binary) << form;
-        const int kind = r % 3;  // the real window, the deaf one, the coarse clock
+        const int kind = r % 3;  // the real window, the deaf one, the strided hook
         const bool real = kind == 0;
         std::unique_ptr<TForm1> window;
         if (kind == 0) window = std::make_unique<TForm1>();
         if (kind == 1) window = std::make_unique<DeafWindow>();
-        if (kind == 2) window = std::make_unique<CoarseClockWindow>();
+        if (kind == 2) window = std::make_unique<StridedYieldWindow>();
         window->show();
         window->DirectoryEdit->setDirectory(top);
+        // The window's first paint and the file list are done before the run,
+        // for every kind of window alike.
+        for (int i = 0; i < 5; ++i) app.processEvents();
         const Run run = convertOnce(*window, app);
         if (real) {
             throttled.push_back(run.seconds);
@@ -159,9 +160,9 @@ int main(int argc, char** argv) {
             deaf.push_back(run.seconds);
             deafCpu.push_back(run.cpuSeconds);
         } else {
-            coarse.push_back(run.seconds);
-            coarseCpu.push_back(run.cpuSeconds);
-            coarseGaps.push_back(run.longestGap);
+            strided.push_back(run.seconds);
+            stridedCpu.push_back(run.cpuSeconds);
+            stridedGaps.push_back(run.longestGap);
         }
     }
     std::cout << "lines " << std::count(form.begin(), form.end(), '\n') << '\n'
@@ -174,11 +175,11 @@ int main(int argc, char** argv) {
               << "throttled_cpu_s " << median(throttledCpu) << '\n'
               << "no_yield_cpu_s " << median(deafCpu) << '\n'
               << "yield_cost_cpu_ratio " << median(throttledCpu) / median(deafCpu) << '\n'
-              << "coarse_longest_gap_ms " << *std::max_element(coarseGaps.begin(), coarseGaps.end()) * 1000 << '\n'
-              << "coarse_s " << median(coarse) << '\n'
-              << "coarse_cpu_s " << median(coarseCpu) << '\n'
-              << "coarse_cost_ratio " << median(coarse) / median(deaf) << '\n'
-              << "coarse_cost_cpu_ratio " << median(coarseCpu) / median(deafCpu) << '\n';
+              << "strided_longest_gap_ms " << *std::max_element(stridedGaps.begin(), stridedGaps.end()) * 1000 << '\n'
+              << "strided_s " << median(strided) << '\n'
+              << "strided_cpu_s " << median(stridedCpu) << '\n'
+              << "strided_cost_ratio " << median(strided) / median(deaf) << '\n'
+              << "strided_cost_cpu_ratio " << median(stridedCpu) / median(deafCpu) << '\n';
     porter::FreeUserIni();
     return 0;
 }
