@@ -11,12 +11,21 @@ packages=(
   gettext
   xvfb xauth
   hyperfine
+  g++-multilib qemu-user
 )
+# The 32-bit x86 build (cmake/i386-linux-gnu.cmake) links the i386 multiarch
+# libraries; its tests run under qemu-i386.
+i386_packages=(qt6-base-dev libgl-dev libgtest-dev libsimpleini-dev)
 
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
+  fi
+done
+for p in "${i386_packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p:i386" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p:i386")
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
@@ -25,5 +34,8 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "Installation des paquets : ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
