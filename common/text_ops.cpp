@@ -21,8 +21,11 @@ bool equalFolded(const char* a, const char* b, std::size_t n) {
 }
 
 // Case-insensitive search. The candidates for the first byte are found with
-// memchr, once per letter case; each cursor only moves forward, so the search
-// stays linear even when one case is frequent and the other absent.
+// memchr, once per letter case; each cursor only moves forward, so one search
+// stays linear even when one case is frequent and the other absent. The text is
+// searched in windows that double in size: a search that ends early reads little
+// beyond its match, so a loop of searches (every occurrence of a word on a 50 MB
+// line where the other letter case never occurs) stays linear too.
 std::size_t findFolded(std::string_view hay, std::string_view needle, std::size_t from) {
     const std::size_t m = needle.size();
     if (m > hay.size() || from > hay.size() - m) return std::string_view::npos;
@@ -31,21 +34,27 @@ std::size_t findFolded(std::string_view hay, std::string_view needle, std::size_
     const char* base = hay.data();
     const char* end = base + (hay.size() - m + 1);  // one past the last possible start
     const char* p = base + from;
-    const char* nextLo = nullptr;
-    const char* nextUp = lo == up ? end : nullptr;
+    std::size_t window = 256;
     while (p < end) {
-        if (nextLo == nullptr || (nextLo < p && nextLo != end)) {
-            const void* f = std::memchr(p, lo, static_cast<std::size_t>(end - p));
-            nextLo = f ? static_cast<const char*>(f) : end;
+        const char* stop = static_cast<std::size_t>(end - p) > window ? p + window : end;
+        const char* nextLo = nullptr;
+        const char* nextUp = lo == up ? stop : nullptr;
+        while (p < stop) {
+            if (nextLo == nullptr || (nextLo < p && nextLo != stop)) {
+                const void* f = std::memchr(p, lo, static_cast<std::size_t>(stop - p));
+                nextLo = f ? static_cast<const char*>(f) : stop;
+            }
+            if (nextUp == nullptr || (nextUp < p && nextUp != stop)) {
+                const void* f = std::memchr(p, up, static_cast<std::size_t>(stop - p));
+                nextUp = f ? static_cast<const char*>(f) : stop;
+            }
+            const char* cand = nextLo < nextUp ? nextLo : nextUp;
+            if (cand >= stop) break;
+            if (equalFolded(cand + 1, needle.data() + 1, m - 1)) return static_cast<std::size_t>(cand - base);
+            p = cand + 1;
         }
-        if (nextUp == nullptr || (nextUp < p && nextUp != end)) {
-            const void* f = std::memchr(p, up, static_cast<std::size_t>(end - p));
-            nextUp = f ? static_cast<const char*>(f) : end;
-        }
-        const char* cand = nextLo < nextUp ? nextLo : nextUp;
-        if (cand >= end) return std::string_view::npos;
-        if (equalFolded(cand + 1, needle.data() + 1, m - 1)) return static_cast<std::size_t>(cand - base);
-        p = cand + 1;
+        p = stop;
+        window *= 2;
     }
     return std::string_view::npos;
 }
