@@ -25,11 +25,40 @@ struct TIniFile::Impl {
     CSimpleIniA ini{false, false, false};
 };
 
+namespace {
+
+// A line that opens a section name and never closes it (a file cut short, a
+// hand edit) is made a comment. SimpleIni skips such a line but keeps pointing
+// at its text as the current section, so the keys after it landed in a section
+// named by several lines of the file, and every store grew that name further.
+std::string withoutUnclosedSections(std::string text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t first = text.find_first_not_of(" \t", start);
+        if (first < end && text[first] == '[' && text.find(']', first) >= end) {
+            text.insert(start, 1, ';');
+            ++end;
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
 TIniFile::TIniFile(std::string path) : impl_(std::make_unique<Impl>()), path_(std::move(path)) {
     impl_->ini.SetSpaces(false);
     // A missing file is not an error: the object starts empty and the file comes
     // into being when the content is first stored.
-    if (impl_->ini.LoadFile(path_.c_str()) < 0) impl_->ini.Reset();
+    std::string content;
+    try {
+        content = readFile(path_);
+    } catch (const FileError&) {
+        return;
+    }
+    if (impl_->ini.LoadData(withoutUnclosedSections(std::move(content))) < 0) impl_->ini.Reset();
 }
 
 TIniFile::~TIniFile() = default;
