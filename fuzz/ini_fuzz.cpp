@@ -38,11 +38,21 @@ Content readAll(const TIniFile& ini) {
     return all;
 }
 
+std::string visible(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
 std::string dump(const Content& content) {
     std::string out;
     for (const auto& [section, keys] : content) {
-        out += "[" + section + "]\n";
-        for (const auto& [key, value] : keys) out += "<" + key + ">=<" + value + ">\n";
+        out += "section <" + visible(section) + ">\n";
+        for (const auto& [key, value] : keys) out += "  <" + visible(key) + ">=<" + visible(value) + ">\n";
     }
     return out;
 }
