@@ -484,21 +484,24 @@ TEST(CaseInsensitiveSearch, FindsEveryMatchAcrossWindowEdges) {
 // keys after it part of a section named by several lines of the file, and
 // every store made that name longer until the keys were gone.
 TEST_F(Robustness, UnclosedSectionHeaderInIniDoesNotSwallowTheNextSection) {
-    put("user_config.ini", "[Form1\nLeft=8\n\n[Form2]\nTop=3\n");
-    {
-        porter::TIniFile ini(path("user_config.ini"));
-        EXPECT_EQ(ini.ReadString("Form2", "Top", ""), "3");
-        for (const std::string& section : ini.ReadSections()) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bom.empty() ? "plain" : "after a byte-order mark");
+        put("user_config.ini", bom + "[Form1\nLeft=8\n\n[Form2]\nTop=3\n");
+        {
+            porter::TIniFile ini(path("user_config.ini"));
+            EXPECT_EQ(ini.ReadString("Form2", "Top", ""), "3");
+            for (const std::string& section : ini.ReadSections()) {
+                EXPECT_EQ(section.find('\n'), std::string::npos) << section;
+            }
+            ini.WriteString("Form2", "Left", "5");
+            ini.UpdateFile();
+        }
+        const porter::TIniFile again(path("user_config.ini"));
+        EXPECT_EQ(again.ReadString("Form2", "Top", ""), "3");
+        EXPECT_EQ(again.ReadString("Form2", "Left", ""), "5");
+        for (const std::string& section : again.ReadSections()) {
             EXPECT_EQ(section.find('\n'), std::string::npos) << section;
         }
-        ini.WriteString("Form2", "Left", "5");
-        ini.UpdateFile();
-    }
-    porter::TIniFile again(path("user_config.ini"));
-    EXPECT_EQ(again.ReadString("Form2", "Top", ""), "3");
-    EXPECT_EQ(again.ReadString("Form2", "Left", ""), "5");
-    for (const std::string& section : again.ReadSections()) {
-        EXPECT_EQ(section.find('\n'), std::string::npos) << section;
     }
 }
 

@@ -32,7 +32,8 @@ namespace {
 // at its text as the current section, so the keys after it landed in a section
 // named by several lines of the file, and every store grew that name further.
 std::string withoutUnclosedSections(std::string text) {
-    std::size_t start = 0;
+    // SimpleIni passes over a UTF-8 byte-order mark before the first line.
+    std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();

@@ -32,6 +32,9 @@ Content readAll(const TIniFile& ini) {
             if (!ini.ValueExists(section, key)) fuzz::fail("ValueExists", "a listed key is missing");
         }
         if (!ini.SectionExists(section)) fuzz::fail("SectionExists", "a listed section is missing");
+        // Keys before any header sit in the unnamed section, which is stored
+        // without a header: when it holds no key there is nothing to store.
+        if (section.empty() && keys.empty()) all.erase(section);
         std::vector<std::string> list;
         ReadStringList(ini, section, list);
     }
