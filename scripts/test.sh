@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the whole project with warnings as errors, all its tests;
-#   2. the engine again under AddressSanitizer and UndefinedBehaviorSanitizer.
+#   2. the engine again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the 32-bit x86 build (the window units F_Porter and F_Migrer, porter-tree,
+#      migrer, the engine and form-state libraries), its engine and window tests
+#      under qemu-i386, and the comparison of its results with the 64-bit build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -22,5 +25,19 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORTER_WERROR=O
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize -j "$jobs" --output-on-failure
+
+echo "== Construction 32 bits (i386) et tests sous qemu-i386"
+# Only what the 32-bit deliverables need and the tests that matter there: every
+# test case carries its executable's name as a label. Under emulation a test
+# runs several times slower, so the benchmarks and the command-line tests stay
+# in the 64-bit stages.
+i386_tests=(common_tests converter_pascal_tests converter_form_tests driver_tests po_merge_tests
+  migrator_tests formstate_ini_tests porter_tree_window_tests migrer_window_tests)
+cmake -S . -B build/i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-linux-gnu.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORTER_WERROR=ON \
+  -DPORTER_REFERENCE_CLI="$root/build/test/cli/porter-cli" >/dev/null
+cmake --build build/i386 -j "$jobs" --target F_Porter F_Migrer porter-tree migrer porter-cli "${i386_tests[@]}"
+ctest --test-dir build/i386 -j "$jobs" --output-on-failure \
+  -L "^($(IFS='|'; echo "${i386_tests[*]}")|same_output_32_64)\$"
 
 echo "Tous les tests sont passés."
