@@ -506,3 +506,20 @@ TEST_F(Robustness, UnclosedSectionHeaderInIniDoesNotSwallowTheNextSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged "Count" of a string list ("Count=8888888888") makes ReadStringList
+// push billions of empty lines: the window hangs at start-up until memory runs
+// out. Disabled until the form-state code bounds the count by what the section
+// can hold (which behaviour to keep for missing "Li" keys is the owner's call).
+TEST_F(Robustness, DISABLED_HugeStringListCountInIniDoesNotHang) {
+    put("user_config.ini", "[List]\nCount=8888888888\nL1=a\n");
+    const porter::TIniFile ini(path("user_config.ini"));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(porter::ReadStringList(ini, "List", lines));
+    EXPECT_LE(lines.size(), ini.ReadSection("List").size());
+    EXPECT_EQ(lines.at(0), "a");
+}
+
+}  // namespace
