@@ -509,17 +509,19 @@ TEST_F(Robustness, UnclosedSectionHeaderInIniDoesNotSwallowTheNextSection) {
 
 namespace {
 
-// A damaged "Count" of a string list ("Count=8888888888") makes ReadStringList
-// push billions of empty lines: the window hangs at start-up until memory runs
-// out. Disabled until the form-state code bounds the count by what the section
-// can hold (which behaviour to keep for missing "Li" keys is the owner's call).
-TEST_F(Robustness, DISABLED_HugeStringListCountInIniDoesNotHang) {
-    put("user_config.ini", "[List]\nCount=8888888888\nL1=a\n");
+// A damaged "Count" of a string list ("Count=8888888888") used to make
+// ReadStringList push billions of empty lines: the window hung at start-up until
+// memory ran out. Every stored line is still read, and missing ones still read
+// as empty lines, but only a bounded number of them after the last stored line.
+TEST_F(Robustness, HugeStringListCountInIniDoesNotHang) {
+    put("user_config.ini", "[List]\nCount=8888888888\nL1=a\nL70000=z\n");
     const porter::TIniFile ini(path("user_config.ini"));
     std::vector<std::string> lines;
     ASSERT_TRUE(porter::ReadStringList(ini, "List", lines));
-    EXPECT_LE(lines.size(), ini.ReadSection("List").size());
+    ASSERT_EQ(lines.size(), 70000u + 65536u);
     EXPECT_EQ(lines.at(0), "a");
+    EXPECT_EQ(lines.at(1), "");
+    EXPECT_EQ(lines.at(69999), "z");
 }
 
 }  // namespace
