@@ -34,7 +34,7 @@ echo "== Construction 32 bits (i386) et tests sous qemu-i386"
 i386_tests=(common_tests converter_pascal_tests converter_form_tests driver_tests po_merge_tests
   migrator_tests formstate_ini_tests porter_tree_window_tests migrer_window_tests)
 cmake -S . -B build/i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORTER_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORTER_WERROR=ON -DPORTER_ENGINE_ONLY=OFF \
   -DPORTER_REFERENCE_CLI="$root/build/test/cli/porter-cli" >/dev/null
 cmake --build build/i386 -j "$jobs" --target F_Porter F_Migrer porter-tree migrer porter-cli "${i386_tests[@]}"
 ctest --test-dir build/i386 -j "$jobs" --output-on-failure \
