@@ -9,10 +9,12 @@
 // whether the Lazarus column collection it writes is open.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "common/errors.h"
+#include "common/line_skips.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
 #include "converter/pipeline_index.h"
@@ -35,6 +37,16 @@ constexpr std::array<std::string_view, 2> kPreviewSettings = {
     "PreviewOptions.PreviewBoundsRect", "PreviewOptions.WindowState"};
 constexpr std::array<std::string_view, 4> kReportMillimetres = {"mmHeight", "mmTop", "mmWidth",
                                                                  "mmLeft"};
+
+constexpr bool everyHolds(std::span<const std::string_view> texts, std::string_view word) {
+    for (std::string_view t : texts) {
+        if (t.find(word) == std::string_view::npos) return false;
+    }
+    return true;
+}
+// What the general rules' skips rely on.
+static_assert(everyHolds(kPreviewSettings, "."));
+static_assert(everyHolds(kReportMillimetres, "mm"));
 
 constexpr std::string_view kColumnsHeader = "              Columns = <";
 constexpr std::string_view kTreeColumnsHeader = "              Header.Columns = <";
@@ -345,20 +357,24 @@ private:
     // apply inside an open column collection.
     void generalRules(bool withCollections) {
         if (withCollections && (lookupListColumns() || itemsCollection())) return;
-        if (containsAny(ls_Ligne, kPreviewSettings)) {
+        const bool skips = lineSkipsEnabled();
+        if ((!skips || ls_Ligne.find('.') != std::string::npos) && containsAny(ls_Ligne, kPreviewSettings)) {
             deleteCurrentAndStepBack();
             return;
         }
         reportMillimetres();
         if (reportPipeline()) return;
         engine_.ConvertitLigneDFMPas(ls_Ligne);
-        putLine(li_Pos1, ls_Ligne);
+        // Storing an unchanged line would only make the pipeline index forget
+        // what it knows from here on.
+        if (!skips || ls_Ligne != ast_Lignes.get(li_Pos1)) putLine(li_Pos1, ls_Ligne);
     }
 
     // A lookup editor's list columns become one "LookupDisplay" line naming
     // their fields, in place of the whole collection.
     bool lookupListColumns() {
         const std::string& line = ast_Lignes.get(li_Pos1);
+        if (lineSkipsEnabled() && line.find('.') == std::string::npos) return false;
         const int at = position("Properties.ListColumns", line);
         if (at == 0) return false;
         if (propertyLine(line).value == "<>") {
@@ -411,6 +427,7 @@ private:
     // Report positions are written in thousandths of a millimetre; cutting
     // three digits (keeping at least one) gives the Lazarus value.
     void reportMillimetres() {
+        if (lineSkipsEnabled() && ls_Ligne.find("mm") == std::string::npos) return;
         if (!containsAny(ls_Ligne, kReportMillimetres)) return;
         replaceFirst(ls_Ligne, "mm", "", Case::Ignore);
         const std::string value = valueText(ls_Ligne);

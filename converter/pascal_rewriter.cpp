@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/line_skips.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
 
@@ -32,12 +33,15 @@ struct FieldReferenceStart {
     Case match;
 };
 
-bool beginsWith(std::string_view lower, std::string_view word) { return lower.starts_with(word); }
+// word is in lower case; the line may be in any case.
+bool beginsWith(std::string_view line, std::string_view word) {
+    return line.size() >= word.size() && equalsIgnoreCase(line.substr(0, word.size()), word);
+}
 
 template <std::size_t N>
-bool beginsWithAny(std::string_view lower, const std::array<std::string_view, N>& words) {
+bool beginsWithAny(std::string_view line, const std::array<std::string_view, N>& words) {
     for (std::string_view w : words) {
-        if (beginsWith(lower, w)) return true;
+        if (beginsWith(line, w)) return true;
     }
     return false;
 }
@@ -147,7 +151,7 @@ public:
             host_.processMessages();
             ls_Ligne = lines_.get(li_Pos1);
             if (!implementationSeen_ && !dropUnwantedDeclarations()) break;
-            lower_ = lowerAscii(ls_Ligne);
+            lowerReady_ = false;
             lineGone_ = false;
             if (interfaceSeen_ && !interfaceUses_.closed) interfaceUses_.closed = usesStep(interfaceUses_);
             if (implementationSeen_ && !implementationUses_.closed && !lineGone_) {
@@ -158,7 +162,9 @@ public:
             wrapFieldDeclaration();
             convertFieldReferences();
             engine_.ConvertitLigneDFMPas(ls_Ligne);
-            lines_.put(li_Pos1, std::move(ls_Ligne));
+            // Most lines come out as they went in; storing only the changed
+            // ones keeps ls_Ligne's buffer for the next line.
+            if (ls_Ligne != lines_.get(li_Pos1)) lines_.put(li_Pos1, ls_Ligne);
         }
         // A unit that ends inside a wrapped block would not compile.
         if (conditionalOpen_) lines_.append(std::string(kCloseConditional));
@@ -181,13 +187,18 @@ private:
     // clause closes on it.
     bool usesStep(UsesClause& clause) {
         if (!clause.open) {
-            const std::size_t at = pos("uses", lower_);
-            clause.open = at == 1 || at == 2;
+            // "uses" first found at the first or the second character.
+            const std::string_view line = subject();
+            const std::size_t at = beginsWith(line, "uses")                   ? 1
+                                   : !line.empty() && beginsWith(line.substr(1), "uses") ? 2
+                                                                                   : 0;
+            clause.open = at != 0;
             if (!clause.open) return false;
             clause.start = li_Pos1;
             clause.keyword = ls_Ligne.substr(0, at + 3);
         }
         const bool closed = contains(ls_Ligne, ";");
+        lower();
         for (std::string_view prefix : kRemovedUnitPrefixes) removeUnitsWithPrefix(ls_Ligne, lower_, prefix);
         if (closed && clauseLostEveryUnit(clause)) {
             // "uses;" or a lone ";" would break the unit: the clause goes whole.
@@ -228,14 +239,28 @@ private:
     }
 
     void markSections() {
+        const std::string_view subject = this->subject();
         if (implementationSeen_ && !implementationUses_.closed) {
-            implementationUses_.closed = beginsWith(lower_, kImplementationUsesCloser);
+            implementationUses_.closed = beginsWith(subject, kImplementationUsesCloser);
         }
         if (interfaceSeen_ && !interfaceUses_.closed) {
-            interfaceUses_.closed = beginsWithAny(lower_, kInterfaceUsesClosers);
+            interfaceUses_.closed = beginsWithAny(subject, kInterfaceUsesClosers);
         }
-        if (!interfaceSeen_) interfaceSeen_ = beginsWithAny(lower_, kInterfaceMarkers);
-        if (!implementationSeen_) implementationSeen_ = beginsWithAny(lower_, kImplementationMarkers);
+        if (!interfaceSeen_) interfaceSeen_ = beginsWithAny(subject, kInterfaceMarkers);
+        if (!implementationSeen_) implementationSeen_ = beginsWithAny(subject, kImplementationMarkers);
+    }
+
+    // Words are looked for in the lower-case copy as the uses-clause step left
+    // it when it made one (it then may no longer match ls_Ligne, which the step
+    // can replace by the line before), else in ls_Ligne, ignoring case.
+    std::string_view subject() const { return lowerReady_ ? std::string_view(lower_) : std::string_view(ls_Ligne); }
+
+    // The lower-case copy of the line, made the first time it is needed in an
+    // iteration; the uses-clause step keeps it in step with its own edits.
+    void lower() {
+        if (lowerReady_) return;
+        lower_ = lowerAscii(ls_Ligne);
+        lowerReady_ = true;
     }
 
     // Runs of field declarations are hidden from the Lazarus compiler; the
@@ -256,6 +281,8 @@ private:
     }
 
     void convertFieldReferences() {
+        // ConvertitField changes nothing on a line without a dot.
+        if (lineSkipsEnabled() && ls_Ligne.find('.') == std::string::npos) return;
         if (const std::size_t at = pos("query", ls_Ligne, Case::Ignore)) {
             engine_.ConvertitField(ls_Ligne, static_cast<int>(at + 5));
         }
@@ -274,6 +301,7 @@ private:
     int li_Pos1 = -1;
     std::string ls_Ligne;
     std::string lower_;
+    bool lowerReady_ = false;
     bool lineGone_ = false;  // the current line went with its emptied uses clause
     bool interfaceSeen_ = false;
     bool implementationSeen_ = false;

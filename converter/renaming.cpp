@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <span>
+
+#include "common/line_skips.h"
 #include "common/substitution.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
@@ -69,6 +72,8 @@ constexpr std::array<Substitution, 12> kPropertyPaths = {{
     {"Properties.OnFocus", "OnFocus", ReplaceMode::First},
     {"Properties.OnClick", "OnClick", ReplaceMode::First},
 }};
+// The rows from here on all rename a "Properties." path.
+constexpr std::size_t kPropertiesPathsStart = 3;
 
 // Report components' properties, renamed only in builds with the report switch.
 constexpr std::array<Substitution, 3> kReportProperties = {{
@@ -82,6 +87,25 @@ constexpr std::array<Substitution, 2> kFormStateProperties = {{
     {"SauvePosForm", "SavePosForm", ReplaceMode::First},
     {"SauvePosObjet", "SavePosObjects", ReplaceMode::First},
 }};
+
+constexpr bool everyButtonClassHolds(std::string_view lowerWord) {
+    for (const ButtonClassRow& row : kButtonClasses) {
+        if (!holdsIgnoringCase(row.oldClass, lowerWord)) return false;
+    }
+    return true;
+}
+static_assert(everyButtonClassHolds("button"));
+
+constexpr bool everyPathHolds(std::size_t from, std::string_view word) {
+    for (std::size_t r = from; r < kPropertyPaths.size(); ++r) {
+        if (kPropertyPaths[r].oldText.find(word) == std::string_view::npos) return false;
+    }
+    return true;
+}
+static_assert(everyPathHolds(0, "."));
+static_assert(everyPathHolds(kPropertiesPathsStart, "Properties."));
+static_assert(kFormStateProperties[0].oldText.starts_with("SauvePos") &&
+              kFormStateProperties[1].oldText.starts_with("SauvePos"));
 
 bool rowMatches(const ButtonKindRow& row, std::string_view lower) {
     for (std::string_view f : row.fragments) {
@@ -110,13 +134,30 @@ void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd) {
     }
 }
 
+namespace {
+
+// A row that finds nothing leaves the line as it was, so a line lacking what
+// every row of a group holds goes through the whole group unchanged.
+void flattenPropertyPaths(std::string& line) {
+    const bool skips = lineSkipsEnabled();
+    if (skips && line.find('.') == std::string::npos) return;
+    const std::span<const Substitution> rows(kPropertyPaths);
+    applySubstitutions(line, rows.first(kPropertiesPathsStart));
+    if (skips && line.find("Properties.") == std::string::npos) return;
+    applySubstitutions(line, rows.subspan(kPropertiesPathsStart));
+}
+
+}  // namespace
+
 void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const {
+    const bool skips = lineSkipsEnabled();
     if (revision() == Revision::Earlier) {
+        if (skips && as_Ligne.find("SauvePos") == std::string::npos) return;
         applySubstitutions(as_Ligne, kFormStateProperties);
         return;
     }
-    replaceButtonKinds(as_Ligne);
-    applySubstitutions(as_Ligne, kPropertyPaths);
+    if (!skips || contains(as_Ligne, "button", Case::Ignore)) replaceButtonKinds(as_Ligne);
+    flattenPropertyPaths(as_Ligne);
     if (switches().report) applySubstitutions(as_Ligne, kReportProperties);
 }
 

@@ -1,9 +1,11 @@
 #include "converter/unwanted.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "common/errors.h"
+#include "common/line_skips.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
 
@@ -58,6 +60,50 @@ constexpr std::array<std::string_view, 17> kFieldClasses = {
 // OEM code-page conversions (OemToChar, CharToOem...), searched in lower case.
 constexpr std::array<std::string_view, 2> kOemFragments = {"oemto", "tooem"};
 
+// Every class pattern holds a capital T followed by some byte (the first T of
+// "TcxStyle" is followed by "c"). A line holding the pattern holds that pair,
+// so a line with none of a table's pairs matches no pattern of it. The pairs
+// are few, and far rarer in a line than the T alone ("Top", "TabOrder").
+using ByteSet = std::array<bool, 256>;
+
+template <std::size_t N>
+constexpr void addPairsOf(ByteSet& set, const std::array<std::string_view, N>& patterns) {
+    for (std::string_view p : patterns) {
+        const std::size_t t = p.find('T');
+        if (t == std::string_view::npos || t + 1 >= p.size()) throw "pattern without a T and a byte after it";
+        set[static_cast<unsigned char>(p[t + 1])] = true;
+    }
+}
+
+constexpr ByteSet pairsAfterT(bool withUnwanted, bool withGridParts, bool withFields) {
+    ByteSet set{};
+    if (withUnwanted) addPairsOf(set, kUnwantedClasses);
+    if (withGridParts) addPairsOf(set, kGridPartClasses);
+    if (withFields) addPairsOf(set, kFieldClasses);
+    return set;
+}
+
+constexpr ByteSet kUnwantedPairs = pairsAfterT(true, false, false);
+constexpr ByteSet kUnwantedOrGridPairs = pairsAfterT(true, true, false);
+constexpr ByteSet kFieldPairs = pairsAfterT(false, false, true);
+
+bool holdsPairAfterT(std::string_view line, const ByteSet& next) {
+    if (line.size() < 2) return false;
+    const char* p = line.data();
+    const char* last = p + line.size() - 1;  // a T here has no byte after it
+    while (p < last) {
+        const auto* t = static_cast<const char*>(std::memchr(p, 'T', static_cast<std::size_t>(last - p)));
+        if (t == nullptr) return false;
+        if (next[static_cast<unsigned char>(t[1])]) return true;
+        p = t + 1;
+    }
+    return false;
+}
+
+// Both OEM fragments hold "oem".
+static_assert(kOemFragments[0].find("oem") != std::string_view::npos &&
+              kOemFragments[1].find("oem") != std::string_view::npos);
+
 // True when prefix immediately followed by pattern occurs in line; searching
 // for the pattern and checking what precedes it avoids building prefix+pattern
 // for every line.
@@ -101,15 +147,23 @@ constexpr std::array<std::string_view, 3> kBlockHeaderWords = {"object", "inheri
 }  // namespace
 
 bool FB_PosUnwanted(std::string_view as_Begin, std::string_view as_Ligne, bool ab_Grid) {
+    if (lineSkipsEnabled()) {
+        if (!as_Begin.empty() && as_Ligne.find(as_Begin) == std::string_view::npos) return false;
+        if (!holdsPairAfterT(as_Ligne, ab_Grid ? kUnwantedOrGridPairs : kUnwantedPairs)) return false;
+    }
     if (anyPrefixed(as_Ligne, as_Begin, kUnwantedClasses)) return true;
     return ab_Grid && anyPrefixed(as_Ligne, as_Begin, kGridPartClasses);
 }
 
 bool FB_IsField(std::string_view as_Ligne, Revision revision) {
-    for (std::string_view p : kFieldClasses) {
-        if (as_Ligne.find(p) != std::string_view::npos) return true;
+    const bool skips = lineSkipsEnabled();
+    if (!skips || holdsPairAfterT(as_Ligne, kFieldPairs)) {
+        for (std::string_view p : kFieldClasses) {
+            if (as_Ligne.find(p) != std::string_view::npos) return true;
+        }
     }
     if (revision == Revision::Earlier) return false;
+    if (skips && find(as_Ligne, "oem", 0, Case::Ignore) == std::string_view::npos) return false;
     for (std::string_view p : kOemFragments) {
         if (find(as_Ligne, p, 0, Case::Ignore) != std::string_view::npos) return true;
     }

@@ -170,18 +170,13 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
     // lines written no longer hold the temporary name, so the pass just goes on.
     for (int i = 0; i < ASL_LIGNES.count(); ++i) {
         host().processMessages();
-        const std::string line = ASL_LIGNES.get(i);
-        if (contains(line, kPanelToReplace)) {
+        if (contains(ASL_LIGNES.get(i), kPanelToReplace)) {
+            const std::string line = ASL_LIGNES.get(i);
             ConvertitPanelDFM(ASL_LIGNES, i, line, std::string(kPanelToReplace));
         }
     }
 
-    for (int i = 0; i < ASL_LIGNES.count(); ++i) {
-        host().processMessages();
-        std::string line = ASL_LIGNES.get(i);
-        ConvertitLigneDFMPas(line);
-        ASL_LIGNES.put(i, std::move(line));
-    }
+    renameButtons(ASL_LIGNES);
 }
 
 }  // namespace porter::migrator

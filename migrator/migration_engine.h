@@ -59,6 +59,9 @@ public:
 
 protected:
     Host& host() const { return host_; }
+    // ConvertitLigneDFMPas on every line of the list, with the yield hook:
+    // the last step of both rewriters.
+    void renameButtons(TStringList& lines);
 
 private:
     Host& host_;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "common/line_skips.h"
 #include "common/substitution.h"
 #include "common/text_ops.h"
 #include "migrator/migration_engine.h"
@@ -132,15 +133,24 @@ void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::stri
     qualifyControlFocus(text);
     applySubstitutions(text, kPascalRowsAfterControlFocus);
     AST_LIGNES.setText(text);
-    for (int i = 0; i < AST_LIGNES.count(); ++i) {
+    renameButtons(AST_LIGNES);
+}
+
+void MigrationEngine::renameButtons(TStringList& lines) {
+    for (int i = 0; i < lines.count(); ++i) {
         host().processMessages();
-        std::string line = AST_LIGNES.get(i);
+        const std::string& current = lines.get(i);
+        // Only a line naming the generic class can change; the others are not
+        // even copied.
+        if (lineSkipsEnabled() && !contains(current, kGenericButton, Case::Ignore)) continue;
+        std::string line = current;
         ConvertitLigneDFMPas(line);
-        AST_LIGNES.put(i, std::move(line));
+        lines.put(i, std::move(line));
     }
 }
 
 void MigrationEngine::ConvertitLigneDFMPas(std::string& AS_LIGNE) const {
+    if (lineSkipsEnabled() && !contains(AS_LIGNE, kGenericButton, Case::Ignore)) return;
     // Every test looks at the line as it came, not as the rows change it.
     const std::string lower = lowerAscii(AS_LIGNE);
     for (const ButtonRow& row : kButtonRows) {

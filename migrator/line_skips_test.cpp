@@ -1,0 +1,90 @@
+// The migration skips the button rows on lines that do not name the generic
+// button class. Each text goes through the migration with the skips and with
+// every row applied in full; both must give the same bytes. The texts are the
+// fuzzers' seeds and generated forms and units (which hold buttons of every
+// kind), each also in upper and in lower case, since the class is matched in
+// any case.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/delphi_gen.h"
+#include "common/errors.h"
+#include "common/line_skips.h"
+#include "common/text_ops.h"
+#include "migrator/test_support.h"
+
+namespace porter::migrator {
+namespace {
+
+std::vector<std::string> body(const char* corpus, const std::string& generated) {
+    std::vector<std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(PORTER_FUZZ_CORPUS) / corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        texts.push_back(content.str());
+    }
+    texts.push_back(generated);
+    const std::size_t originals = texts.size();
+    for (std::size_t i = 0; i < originals; ++i) {
+        std::string upper = texts[i];
+        for (char& c : upper) c = upperAscii(c);
+        texts.push_back(std::move(upper));
+        texts.push_back(lowerAscii(texts[i]));
+    }
+    return texts;
+}
+
+std::string migrated(const std::string& text, bool form, bool skips) {
+    setLineSkipsForTesting(skips);
+    std::string out;
+    try {
+        out = testing::joinLines(testing::migrateLines(TStringList::split(text), form));
+    } catch (const EngineError& e) {
+        out = std::string("error: ") + e.what();
+    }
+    setLineSkipsForTesting(true);
+    return out;
+}
+
+// The first line where the outputs part.
+std::string firstDifference(const std::string& skipped, const std::string& full) {
+    const std::vector<std::string> a = TStringList::split(skipped);
+    const std::vector<std::string> b = TStringList::split(full);
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    const auto at = [n](const std::vector<std::string>& v) { return n < v.size() ? v[n] : "(end)"; };
+    return "line " + std::to_string(n + 1) + ": \"" + at(a) + "\" with the skips, \"" + at(b) + "\" in full";
+}
+
+TEST(MigrationLineSkips, GiveWhatTheFullRowsGive) {
+    struct Row {
+        const char* corpus;
+        bool form;
+        std::string generated;
+    };
+    const Row rows[] = {
+        {"migrate_pascal", false, bench::makeUnitByLines(1, 4000)},
+        {"migrate_form", true, bench::makeFormByLines(1, 4000)},
+    };
+    for (const Row& row : rows) {
+        int renamed = 0;
+        for (const std::string& text : body(row.corpus, row.generated)) {
+            const std::string full = migrated(text, row.form, false);
+            const std::string skipped = migrated(text, row.form, true);
+            if (skipped != full) ADD_FAILURE() << row.corpus << ": " << firstDifference(skipped, full);
+            if (contains(full, "TFW", Case::Ignore) && !contains(text, "TFW", Case::Ignore)) ++renamed;
+        }
+        // The texts must give the button rows work, or the comparison proves nothing.
+        EXPECT_GT(renamed, 0) << row.corpus;
+    }
+}
+
+}  // namespace
+}  // namespace porter::migrator
