@@ -57,18 +57,25 @@ std::string readFile(const std::string& path) {
     FdCloser closer(fd);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) throw FileError(path, "lecture impossible : c'est un répertoire");
-    std::string content;
-    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
+    // Read straight into the string, sized from the file's size. Whatever
+    // comes beyond that size (a file growing meanwhile, or one that reports no
+    // size) is read through a buffer and appended.
+    std::string content(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+    std::size_t got = 0;
+    char extra[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const bool room = got < content.size();
+        const ssize_t n = room ? ::read(fd, content.data() + got, content.size() - got)
+                               : ::read(fd, extra, sizeof extra);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             throw FileError(path, "lecture impossible : " + systemError(errno));
         }
-        content.append(buf, static_cast<std::size_t>(n));
+        if (!room) content.append(extra, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
     }
+    content.resize(got);
     return content;
 }
 

@@ -121,6 +121,24 @@ TEST_F(FileIoTest, ReadOnlyDirectoryRefusesTheWrite) {
     EXPECT_EQ(readFile(p), "original\n");
 }
 
+// The file is read into a string sized from its size, and whatever comes
+// beyond that size through a buffer: sizes around the buffer's and a file that
+// reports no size at all (a /proc file) must come back whole.
+TEST_F(FileIoTest, ReadingGivesEveryByte) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{65537},
+                                   std::size_t{300001}}) {
+        std::string content(size, 'x');
+        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 7919 % 251);
+        const std::string p = path("f" + std::to_string(size));
+        put(p, content);
+        EXPECT_EQ(readFile(p), content) << size << " bytes";
+    }
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(cmdline.empty());
+    EXPECT_EQ(readFile("/proc/self/cmdline"), cmdline);
+}
+
 TEST_F(FileIoTest, MissingFileNamesItself) {
     try {
         (void)readFile(path("missing.pas"));

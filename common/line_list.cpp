@@ -1,6 +1,7 @@
 #include "line_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "errors.h"
@@ -97,31 +98,43 @@ std::string TStringList::text() const {
     std::size_t size = 0;
     const int n = count();
     for (int i = 0; i < n; ++i) size += slots_[slot(i)].size() + 1;
-    std::string out;
-    out.reserve(size);
+    // Sized once and filled by copies: no capacity check per line.
+    std::string out(size, '\n');
+    char* at = out.data();
     for (int i = 0; i < n; ++i) {
-        out += slots_[slot(i)];
-        out += '\n';
+        const std::string& line = slots_[slot(i)];
+        std::memcpy(at, line.data(), line.size());
+        at += line.size() + 1;  // the LF is already there
     }
     return out;
 }
 
 std::vector<std::string> TStringList::split(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-            start = ++i;
-        } else {
-            ++i;
-        }
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // Sized once for the usual files, whose every line ends with an LF; a file
+    // ending its lines with CR alone grows the vector as it goes.
+    lines.reserve(static_cast<std::size_t>(std::count(begin, end, '\n')) + 1);
+    // The next LF and the next CR, each found by memchr and searched again only
+    // once passed, so that a file without any CR costs one search for it.
+    const auto next = [end](const char* from, char c) {
+        const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* start = begin;
+    const char* lf = next(start, '\n');
+    const char* cr = next(start, '\r');
+    for (;;) {
+        const char* lineEnd = lf < cr ? lf : cr;
+        if (lineEnd == end) break;
+        lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
+        start = lineEnd + 1;
+        if (*lineEnd == '\r' && start < end && *start == '\n') ++start;
+        if (lf < start) lf = next(start, '\n');
+        if (cr < start) cr = next(start, '\r');
     }
-    if (start < n) lines.emplace_back(text.substr(start));
+    if (start < end) lines.emplace_back(start, static_cast<std::size_t>(end - start));
     return lines;
 }
 

@@ -22,11 +22,52 @@ TEST(LineList, LoadingSplitsAtEveryLineEnd) {
         {"lf cr is two ends", "a\n\rb", {"a", "", "b"}},
         {"high bytes", "\xE9t\xE9\n\xFF", {"\xE9t\xE9", "\xFF"}},
         {"nul", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+        {"cr last byte", "a\nb\r", {"a", "b"}},
+        {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+        {"lf lf after crlf", "a\r\n\n\nb", {"a", "", "", "b"}},
+        {"only ends", "\r\n\r\r\n", {"", "", ""}},
     };
     for (const auto& t : cases) {
         TStringList l;
         l.setText(t.text);
         EXPECT_EQ(l.lines(), t.want) << t.name;
+    }
+}
+
+// Splitting byte by byte, the plain reading of the rule, against the list's own
+// split on long texts where the line ends of each kind come at every distance
+// from each other (a fault in how far ahead the next CR or LF is known shows
+// only there).
+TEST(LineList, SplitAgreesWithAByteByByteReading) {
+    const auto plain = [](std::string_view text) {
+        Lines lines;
+        std::string line;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                lines.push_back(line);
+                line.clear();
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            } else {
+                line += text[i];
+            }
+        }
+        if (!line.empty()) lines.push_back(line);
+        return lines;
+    };
+    unsigned seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (const int endsIn : {3, 40, 2000}) {
+        std::string text;
+        for (int i = 0; i < 200000; ++i) {
+            const unsigned r = next();
+            if (r % static_cast<unsigned>(endsIn) == 0) {
+                text += "\r\n\r"[r / 7 % 3];  // CR, LF or CR
+                if (r / 5 % 4 == 0) text += '\n';
+            } else {
+                text += static_cast<char>('a' + r % 26);
+            }
+        }
+        EXPECT_EQ(TStringList::split(text), plain(text)) << "a line end in " << endsIn;
     }
 }
 
