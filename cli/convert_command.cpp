@@ -115,6 +115,8 @@ public:
         if (before && *before == after) return;
         pendingDiff_ = unifiedDiff(path, before.value_or(std::string_view{}), after);
     }
+    // Only the diff of a dry run reads the original text.
+    bool wantsOriginal() const override { return dryRun_; }
 
     void finish() {
         progress_.clear();

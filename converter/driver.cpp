@@ -117,7 +117,7 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
     // Reading a pipe or a device named like a unit would wait for ever.
     if (id && !S_ISREG(st.st_mode)) throw FileError(FilePath, "lecture impossible : ce n'est pas un fichier ordinaire");
 
-    const std::string content = readFile(FilePath);
+    std::string content = readFile(FilePath);
     // A binary form file (or anything else holding a NUL byte) is not text:
     // splitting it into lines and saving it would destroy it.
     if (isBinaryContent(content)) {
@@ -128,6 +128,8 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
 
     TStringList lines;
     lines.setText(content);
+    const bool keepOriginal = writer_->wantsOriginal();
+    if (!keepOriginal) std::string().swap(content);
     try {
         if (kind == FileKind::Form) {
             engine_.ConvertitLigneDFM(lines, FilePath);
@@ -145,7 +147,7 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
     }
     host_.processMessages();
 
-    write(FilePath, content, lines.text());
+    write(FilePath, keepOriginal ? std::optional<std::string_view>(content) : std::nullopt, lines.text());
     if (const auto written = realId(FilePath, st)) convertedFiles_.insert(*written);
     host_.addMessage("  - Fichier " + FileName + " converti...");
 }

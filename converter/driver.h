@@ -39,12 +39,16 @@ inline constexpr std::string_view kEmptyDirectoryMessage =
 
 // Where the driver's results go. `before` is the file's text as the driver read
 // it, or nothing when it did not read the file (a Lazarus form written next to
-// its source).
+// its source) or when the writer does not want it.
 class FileWriter {
 public:
     virtual ~FileWriter() = default;
     virtual void writeFile(const std::string& path, std::optional<std::string_view> before,
                            std::string_view after) = 0;
+    // Whether writeFile needs `before`. Holding the original text beside its
+    // lines and the new text costs a third copy of the largest file; a writer
+    // that only writes says no, and the driver drops the text once split.
+    virtual bool wantsOriginal() const { return true; }
 };
 
 // Writes to disk atomically, through symbolic links.
@@ -52,6 +56,7 @@ class DiskWriter : public FileWriter {
 public:
     void writeFile(const std::string& path, std::optional<std::string_view> before,
                    std::string_view after) override;
+    bool wantsOriginal() const override { return false; }
 };
 
 // One directory's entries: every subdirectory (hidden ones left out), then

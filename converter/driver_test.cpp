@@ -362,6 +362,19 @@ TEST_F(DriverTest, WriterSeamReceivesEveryWriteAndTheDiskStaysUntouched) {
     EXPECT_EQ(host_.messages[1], "  - Fichier Unit1.pas converti...");
 }
 
+// A writer that only writes does not get the original text, which the driver
+// then need not keep; the new text is the same.
+TEST_F(DriverTest, WriterThatWantsNoOriginalGetsNone) {
+    class WriteOnly : public RecordingWriter {
+        bool wantsOriginal() const override { return false; }
+    };
+    put("w/Unit1.pas", "a\r\nb");
+    WriteOnly writer;
+    Driver(engine_, host_, &writer).ConvertirDir(path("w"));
+    ASSERT_EQ(writer.writes.size(), 1u);
+    EXPECT_EQ(writer.writes[0], (std::array<std::string, 3>{path("w/Unit1.pas"), "<none>", "pas:a\npas:b\n"}));
+}
+
 TEST_F(DriverTest, OneDriverConvertsATreeNamedTwiceOnlyOnce) {
     put("o/Unit1.pas", "u\n");
     Driver driver(engine_, host_);
