@@ -165,7 +165,7 @@ if [ -x "$build/bench/window_bench" ]; then
     row "porter-tree, 200,000-line form: longest gap between event passes" "$(printf '%.1f' "$(w longest_gap_ms)") ms" "50 ms" "$(ratio "$(w longest_gap_ms)" 50)" "<= 1"
     row "porter-tree: throttled yield vs do-nothing yield, elapsed (median)" "$(w throttled_s) s" "$(w no_yield_s) s" "$(printf '%.3f' "$(w yield_cost_ratio)")" "<= 1.05"
     row "porter-tree: throttled yield vs do-nothing yield, processor time" "$(w throttled_cpu_s) s" "$(w no_yield_cpu_s) s" "$(printf '%.3f' "$(w yield_cost_cpu_ratio)")" "<= 1.05"
-    row "same, throttled yield asked on one line in 32, processor time" "$(w strided_cpu_s) s" "$(w no_yield_cpu_s) s" "$(printf '%.3f' "$(w strided_cost_cpu_ratio)")" "<= 1.05"
+    row "(context) throttled yield reading the clock on every line, processor time" "$(w every_line_clock_cpu_s) s" "$(w no_yield_cpu_s) s" "$(printf '%.3f' "$(w every_line_clock_cost_cpu_ratio)")" "-"
 fi
 
 {

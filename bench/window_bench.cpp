@@ -10,7 +10,7 @@
 // included) is the longest the window stayed deaf. The runs alternate between
 // the real window and one whose yield hook does nothing, and the medians of
 // their times are compared; a third window, whose throttled hook is asked on
-// one line in 32, shows what reading the clock on every line costs. Prints one "name value" pair
+// every line, shows what the hook's stride saves. Prints one "name value" pair
 // a line.
 
 #include <algorithm>
@@ -53,18 +53,14 @@ public:
     void processMessages() override {}
 };
 
-// The same window with the throttled hook asked on one line in 32 only: the
-// clock is read 32 times less often, and a pass of the event loop comes at most
-// 31 lines (microseconds) later than it would.
-class StridedYieldWindow : public TForm1 {
+// The same window with a throttled hook that reads the clock on every line,
+// as it did before it had a stride.
+class EveryLineClockWindow : public TForm1 {
 public:
-    void processMessages() override {
-        if (++calls_ % 32 == 1) yield_();
-    }
+    void processMessages() override { yield_(); }
 
 private:
-    unsigned calls_ = 0;
-    ThrottledYield yield_;
+    ThrottledYield yield_{std::chrono::milliseconds(20), {}, {}, 1};
 };
 
 struct Run {
@@ -135,16 +131,16 @@ int main(int argc, char** argv) {
     const std::string form = porter::bench::makeFormByLines(1, lines);
     const std::string path = (top + "/Form1.dfm").toStdString();
 
-    std::vector<double> throttled, deaf, strided, throttledCpu, deafCpu, stridedCpu, gaps, stridedGaps;
+    std::vector<double> throttled, deaf, everyLine, throttledCpu, deafCpu, everyLineCpu, gaps, everyLineGaps;
     int passes = 0;
     for (int r = 0; r < 3 * runs; ++r) {
         std::ofstream(path, std::ios::binary) << form;
-        const int kind = r % 3;  // the real window, the deaf one, the strided hook
+        const int kind = r % 3;  // the real window, the deaf one, the clock on every line
         const bool real = kind == 0;
         std::unique_ptr<TForm1> window;
         if (kind == 0) window = std::make_unique<TForm1>();
         if (kind == 1) window = std::make_unique<DeafWindow>();
-        if (kind == 2) window = std::make_unique<StridedYieldWindow>();
+        if (kind == 2) window = std::make_unique<EveryLineClockWindow>();
         window->show();
         window->DirectoryEdit->setDirectory(top);
         // The window's first paint and the file list are done before the run,
@@ -160,9 +156,9 @@ int main(int argc, char** argv) {
             deaf.push_back(run.seconds);
             deafCpu.push_back(run.cpuSeconds);
         } else {
-            strided.push_back(run.seconds);
-            stridedCpu.push_back(run.cpuSeconds);
-            stridedGaps.push_back(run.longestGap);
+            everyLine.push_back(run.seconds);
+            everyLineCpu.push_back(run.cpuSeconds);
+            everyLineGaps.push_back(run.longestGap);
         }
     }
     std::cout << "lines " << std::count(form.begin(), form.end(), '\n') << '\n'
@@ -175,11 +171,11 @@ int main(int argc, char** argv) {
               << "throttled_cpu_s " << median(throttledCpu) << '\n'
               << "no_yield_cpu_s " << median(deafCpu) << '\n'
               << "yield_cost_cpu_ratio " << median(throttledCpu) / median(deafCpu) << '\n'
-              << "strided_longest_gap_ms " << *std::max_element(stridedGaps.begin(), stridedGaps.end()) * 1000 << '\n'
-              << "strided_s " << median(strided) << '\n'
-              << "strided_cpu_s " << median(stridedCpu) << '\n'
-              << "strided_cost_ratio " << median(strided) / median(deaf) << '\n'
-              << "strided_cost_cpu_ratio " << median(stridedCpu) / median(deafCpu) << '\n';
+              << "every_line_clock_longest_gap_ms " << *std::max_element(everyLineGaps.begin(), everyLineGaps.end()) * 1000 << '\n'
+              << "every_line_clock_s " << median(everyLine) << '\n'
+              << "every_line_clock_cpu_s " << median(everyLineCpu) << '\n'
+              << "every_line_clock_cost_ratio " << median(everyLine) / median(deaf) << '\n'
+              << "every_line_clock_cost_cpu_ratio " << median(everyLineCpu) / median(deafCpu) << '\n';
     porter::FreeUserIni();
     return 0;
 }

@@ -61,6 +61,7 @@ private slots:
     void filterEntriesFromText();
 
     void throttledYieldLetsOneCallPerInterval();
+    void throttledYieldReadsTheClockOnOneCallInStride();
 
     void runGuardDisablesControlsDuringRun();
     void runGuardShowsFailureAndRestoresControls();
@@ -221,7 +222,7 @@ void WidgetsTest::throttledYieldLetsOneCallPerInterval() {
     using Clock = std::chrono::steady_clock;
     Clock::time_point now{};
     int processed = 0;
-    ThrottledYield yield(20ms, [&] { ++processed; }, [&] { return now; });
+    ThrottledYield yield(20ms, [&] { ++processed; }, [&] { return now; }, 1);
     struct Step {
         int atMs;
         bool expected;
@@ -237,6 +238,27 @@ void WidgetsTest::throttledYieldLetsOneCallPerInterval() {
     QCOMPARE(processed, 4);
     yield.reset();
     QVERIFY(yield());
+}
+
+// With a stride, only one call in stride reads the clock: the calls between
+// return at once however late it is, and the first call after a reset goes
+// through at once.
+void WidgetsTest::throttledYieldReadsTheClockOnOneCallInStride() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now{};
+    int processed = 0;
+    int clockReads = 0;
+    ThrottledYield yield(20ms, [&] { ++processed; }, [&] { ++clockReads; return now; }, 4);
+    QString outcomes;
+    for (int call = 0; call < 10; ++call) {
+        now += 1s;  // always past the interval: only the stride holds calls back
+        outcomes += yield() ? 'y' : '-';
+    }
+    QCOMPARE(outcomes, QString("y---y---y-"));
+    QCOMPARE(clockReads, 3);
+    yield.reset();
+    QVERIFY(yield());
+    QCOMPARE(processed, 4);
 }
 
 void WidgetsTest::runGuardDisablesControlsDuringRun() {
