@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -55,7 +56,16 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory) {
     if (!handle) return listing;
     // Entries are sorted into the two groups in a single pass; each group keeps
     // the order in which the file system returned its entries.
-    while (const dirent* entry = ::readdir(handle.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(handle.get());
+        if (entry == nullptr) {
+            // A listing cut short by an error (EOVERFLOW on a 32-bit build
+            // without large-file offsets, an I/O error) must not pass for the
+            // whole directory: files after the cut would silently stay as they were.
+            if (errno != 0) throw FileError(as_Directory, std::string("lecture du répertoire interrompue : ") + std::strerror(errno));
+            break;
+        }
         if (isSkippedName(entry->d_name)) continue;
         std::string path = dir + entry->d_name;
         struct stat st {};
