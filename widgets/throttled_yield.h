@@ -15,7 +15,7 @@ public:
     using Process = std::function<void()>;
 
     // By default the process is QCoreApplication::processEvents and the clock the
-    // coarse monotonic clock (the steady clock's origin, a few milliseconds' tick).
+    // steady clock.
     static constexpr unsigned kDefaultStride = 32;
 
     explicit ThrottledYield(std::chrono::milliseconds interval = std::chrono::milliseconds(20),
