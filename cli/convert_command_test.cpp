@@ -2,106 +2,42 @@
 // log on standard output, the error on standard error, the exit status and
 // the bytes of every file afterwards.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "cli/cli_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using porter::cli_test::CliRun;
+using porter::cli_test::slurp;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class ConvertCliTest : public ::testing::Test {
+class ConvertCliTest : public porter::cli_test::CliTreeTest {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("porter_cli_convert_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        for (const auto& e : fs::recursive_directory_iterator(root_, fs::directory_options::none)) {
-            if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(root_);
-    }
-
-    std::string path(const std::string& rel) const { return (root_ / rel).string(); }
-    void put(const std::string& rel, const std::string& content) const {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(path(rel), std::ios::binary) << content;
-    }
-    std::string get(const std::string& rel) const { return slurp(root_ / rel); }
-
     // Every file of the tree with its bytes, to show that nothing changed.
     std::map<std::string, std::string> snapshot() const {
         std::map<std::string, std::string> files;
-        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+        for (const auto& e : fs::recursive_directory_iterator(root())) {
             if (e.is_regular_file() && !e.is_symlink()) files[e.path().string()] = slurp(e.path());
         }
         return files;
     }
 
-    // Runs porter-cli in the test root; unprivileged gives up root first, so
-    // that file permissions hold.
-    CliRun cli(const std::vector<std::string>& args, bool unprivileged = false) const {
-        const fs::path outFile = root_.parent_path() / (root_.filename().string() + ".out");
-        const fs::path errFile = root_.parent_path() / (root_.filename().string() + ".err");
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(120);
-            if (::chdir(root_.c_str()) != 0) ::_exit(121);
-            if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(122);
-            std::vector<char*> argv{const_cast<char*>(PORTER_CLI)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(PORTER_CLI, argv.data());
-            ::_exit(123);
-        }
-        CliRun run;
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = slurp(outFile);
-        run.err = slurp(errFile);
-        fs::remove(outFile);
-        fs::remove(errFile);
-        return run;
-    }
-
     // Opens the tree to the unprivileged user of cli(..., true).
     void openToAll() const {
-        fs::permissions(root_, fs::perms::all);
-        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+        fs::permissions(root(), fs::perms::all);
+        for (const auto& e : fs::recursive_directory_iterator(root())) {
             if (!e.is_symlink()) fs::permissions(e.path(), e.is_directory() ? fs::perms::all : fs::perms::owner_read |
                 fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write | fs::perms::others_read |
                 fs::perms::others_write);
         }
     }
-
-    fs::path root_;
 };
 
 std::string lines(const std::vector<std::string>& v) {
@@ -233,8 +169,8 @@ TEST_F(ConvertCliTest, FailuresEndTheRunWithStatusOneAndTheFileNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        fs::remove_all(root());
+        fs::create_directories(root());
         put("x/Unit2.pas", "uses Forms, cxGrid;\n");
         put(c.file, c.content);
         openToAll();

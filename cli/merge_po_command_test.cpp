@@ -2,67 +2,21 @@
 // checks what a script sees: standard output, standard error, exit status and
 // the bytes of the written file.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "merge_po_cli_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void writeFile(const fs::path& p, const std::string& content) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-std::optional<std::string> readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs porter-cli with `arguments` (already quoted for the shell) in `dir`.
-CliRun runCli(const fs::path& dir, const std::string& arguments) {
-    TempDir streams;
-    const fs::path out = streams.path() / "stdout";
-    const fs::path err = streams.path() / "stderr";
-    const std::string command = "cd '" + dir.string() + "' && '" PORTER_CLI "' " + arguments + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out).value_or(""), readFile(err).value_or("")};
-}
+using porter::cli_test::CliOptions;
+using porter::cli_test::CliRun;
+using porter::cli_test::runPorterCli;
+using porter::cli_test::TempDir;
 
 const std::string kFr = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                         "#: unite1.rs_oui\nmsgid \"Oui\"\nmsgstr \"\"\n\n"
@@ -77,11 +31,11 @@ const std::string kOld = "an older file that the merge replaces\n";
 
 struct CliCase {
     const char* name;
-    std::string file2;      // content of lang/en.po
-    std::string arguments;  // relative to the temporary directory
+    std::string file2;                   // content of lang/en.po
+    std::vector<std::string> arguments;  // relative to the temporary directory
     int status;
     std::string out;
-    std::string errStart;   // standard error must start with it ("" : must be empty)
+    std::string errStart;                // standard error must start with it ("" : must be empty)
     std::optional<std::string> result;  // content of out/merged.po afterwards
 };
 
@@ -89,29 +43,31 @@ TEST(MergePoCommand, Table) {
     const std::string log = "  - Fichier fr.po converti...\n";
     const std::string done = "-> Tout est fini .\n";
     const std::vector<CliCase> cases = {
-        {"merges and replaces the output", kEn, "merge-po lang/fr.po lang/en.po -o out/merged.po", 0,
+        {"merges and replaces the output", kEn, {"merge-po", "lang/fr.po", "lang/en.po", "-o", "out/merged.po"}, 0,
          log + done, "", kMerged},
-        {"option before the files", kEn, "merge-po --output out/merged.po lang/fr.po lang/en.po", 0,
+        {"option before the files", kEn, {"merge-po", "--output", "out/merged.po", "lang/fr.po", "lang/en.po"}, 0,
          log + done, "", kMerged},
         {"mismatch: message, entries merged so far, status 3", kEnMismatch,
-         "merge-po lang/fr.po lang/en.po -o out/merged.po", 3, log + done,
+         {"merge-po", "lang/fr.po", "lang/en.po", "-o", "out/merged.po"}, 3, log + done,
          "Please update #: tform1. with correct name : \nfr.po, line 8\nen.po, line 5\n",
          "#: unite1.rs_oui\nmsgid \"Oui\"\nmsgstr \"Yes\\n\"\n\n"},
-        {"file 1 unreadable", kEn, "merge-po lang/absent.po lang/en.po -o out/merged.po", 1,
+        {"file 1 unreadable", kEn, {"merge-po", "lang/absent.po", "lang/en.po", "-o", "out/merged.po"}, 1,
          "  - Fichier absent.po converti...\n", "porter-cli : échec : lang/absent.po: ", kOld},
-        {"file 2 unreadable", kEn, "merge-po lang/fr.po lang/absent.po -o out/merged.po", 1, log,
+        {"file 2 unreadable", kEn, {"merge-po", "lang/fr.po", "lang/absent.po", "-o", "out/merged.po"}, 1, log,
          "porter-cli : échec : lang/absent.po: ", kOld},
-        {"output directory missing", kEn, "merge-po lang/fr.po lang/en.po -o nowhere/merged.po", 1, log,
+        {"output directory missing", kEn, {"merge-po", "lang/fr.po", "lang/en.po", "-o", "nowhere/merged.po"}, 1, log,
          "porter-cli : échec : nowhere/merged.po: ", kOld},
-        {"output option missing", kEn, "merge-po lang/fr.po lang/en.po", 2, "", "", kOld},
-        {"second file missing", kEn, "merge-po lang/fr.po -o out/merged.po", 2, "", "", kOld},
+        {"output option missing", kEn, {"merge-po", "lang/fr.po", "lang/en.po"}, 2, "", "", kOld},
+        {"second file missing", kEn, {"merge-po", "lang/fr.po", "-o", "out/merged.po"}, 2, "", "", kOld},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        writeFile(dir.path() / "lang/fr.po", kFr);
-        writeFile(dir.path() / "lang/en.po", c.file2);
-        writeFile(dir.path() / "out/merged.po", kOld);
-        const CliRun run = runCli(dir.path(), c.arguments);
+        dir.put("lang/fr.po", kFr);
+        dir.put("lang/en.po", c.file2);
+        dir.put("out/merged.po", kOld);
+        CliOptions inDir;
+        inDir.workDir = dir.root();
+        const CliRun run = runPorterCli(c.arguments, inDir);
 
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
         EXPECT_EQ(run.out, c.out) << c.name;
@@ -122,8 +78,8 @@ TEST(MergePoCommand, Table) {
         } else {
             EXPECT_EQ(run.err.rfind(c.errStart, 0), 0u) << c.name << ": " << run.err;
         }
-        EXPECT_EQ(readFile(dir.path() / "out/merged.po"), c.result) << c.name;
-        EXPECT_FALSE(fs::exists(dir.path() / "nowhere")) << c.name;
+        EXPECT_EQ(dir.getIfAny("out/merged.po"), c.result) << c.name;
+        EXPECT_FALSE(fs::exists(dir.root() / "nowhere")) << c.name;
     }
 }
 

@@ -3,22 +3,18 @@
 // no data. Each run ends with the rewritten file, or with an error that names the
 // file, exit status 1 and the file exactly as it was.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_test_support.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/host.h"
@@ -33,88 +29,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
+using porter::cli_test::CliRun;
+using porter::cli_test::slurp;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Robustness : public ::testing::Test {
+class Robustness : public porter::cli_test::CliTreeTest {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("porter_robust_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+        // The unprivileged child of cli(..., true) walks the tree.
+        fs::permissions(root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
     }
-    void TearDown() override {
-        porter::writeFaultsForTesting() = {};
-        for (const auto& e : fs::recursive_directory_iterator(root_)) {
-            if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(root_);
-    }
-
-    std::string path(const std::string& rel) const { return (root_ / rel).string(); }
-    void put(const std::string& rel, const std::string& content) const {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(path(rel), std::ios::binary) << content;
-    }
+    void TearDown() override { porter::writeFaultsForTesting() = {}; }
 
     // Every entry of the tree with its bytes and mode: a leftover temporary file
     // shows up here as well as a changed byte.
     std::map<std::string, std::string> snapshot() const {
         std::map<std::string, std::string> entries;
-        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+        for (const auto& e : fs::recursive_directory_iterator(root())) {
             const auto mode = std::to_string(static_cast<unsigned>(fs::status(e.path()).permissions()));
             entries[e.path().string()] = mode + ":" + (e.is_regular_file() ? slurp(e.path()) : "");
         }
         return entries;
     }
-
-    // Runs porter-cli; asNobody gives up root first, since root writes anywhere.
-    CliRun run(const std::vector<std::string>& args, bool asNobody = false) const {
-        const std::string outPath = (fs::temp_directory_path() / ("porter_robust_out_" + std::to_string(::getpid()))).string();
-        const std::string errPath = outPath + ".err";
-        fs::remove(outPath);
-        fs::remove(errPath);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (asNobody && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(97);
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            if (out < 0 || err < 0) ::_exit(98);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(PORTER_CLI)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(PORTER_CLI, argv.data());
-            ::_exit(99);
-        }
-        CliRun r;
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = slurp(outPath);
-        r.err = slurp(errPath);
-        fs::remove(outPath);
-        fs::remove(errPath);
-        return r;
-    }
-
-    fs::path root_;
 };
 
 // Inputs each tool really changes, so that a write is always attempted.
@@ -166,7 +102,7 @@ protected:
         // is the one refused.
         put("t/Unit1.pas", kUnit);
         put("m/Unit1.pas", kUnit);
-        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+        for (const auto& e : fs::recursive_directory_iterator(root())) {
             if (e.is_regular_file()) fs::permissions(e.path(), fs::perms(0666));
         }
     }
@@ -183,7 +119,7 @@ protected:
             putProject();
             const std::string named = refuse(c);
             const auto before = snapshot();
-            const CliRun r = run(expand(c.args, root_.string()), true);
+            const CliRun r = cli(expand(c.args, root().string()), true);
             EXPECT_EQ(r.status, 1) << r.out << r.err;
             EXPECT_NE(r.err.find(path(named)), std::string::npos) << r.err;
             EXPECT_EQ(snapshot(), before) << "a file changed, or a temporary file was left";
@@ -380,7 +316,7 @@ TEST_F(Robustness, HostileFilesEndRewrittenOrUntouched) {
             SCOPED_TRACE(std::string(c.name) + ", " + command[0]);
             fs::remove_all(path("h"));
             put("h/" + c.file, content);
-            const CliRun r = run(expand(command, root_.string()));
+            const CliRun r = cli(expand(command, root().string()));
             ASSERT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status << "\n" << r.err.substr(0, 2000);
             if (r.status == 1) {
                 EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err.substr(0, 2000);
@@ -404,7 +340,7 @@ TEST_F(Robustness, HostileFilesEndRewrittenOrUntouched) {
 TEST_F(Robustness, UsesClauseOf100000UnitsLosesOnlyTheUnwantedUnits) {
     const HostileCase c = hostileCases().back();
     put("h/" + c.file, c.content());
-    const CliRun r = run({"convert", path("h/" + c.file)});
+    const CliRun r = cli({"convert", path("h/" + c.file)});
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
     porter::TStringList out;
     out.loadFromFile(path("h/" + c.file));
@@ -440,7 +376,7 @@ TEST_F(Robustness, CrOnlyFilesConvertLikeLfFiles) {
         for (const std::string& text : {c.text, cr}) {
             fs::remove_all(path("x"));
             put(std::string("x/") + c.file, text);
-            const CliRun r = run(expand(c.command, root_.string()));
+            const CliRun r = cli(expand(c.command, root().string()));
             ASSERT_EQ(r.status, 0) << r.err;
             results[text == cr ? "cr" : "lf"] = slurp(path(c.command[0] == "lfm" ? "x/Form1.lfm" : std::string("x/") + c.file));
         }
