@@ -32,7 +32,7 @@ std::string upperAscii(std::string_view s) {
 
 // Every seed of the corpus directories, then the generated text, each as
 // written, in upper case and in lower case.
-std::vector<std::string> body(std::initializer_list<const char*> corpora,
+std::vector<std::string> body(const std::vector<const char*>& corpora,
                               std::initializer_list<std::string> generated) {
     std::vector<std::string> texts;
     for (const char* corpus : corpora) {
@@ -112,7 +112,9 @@ std::string firstDifference(const std::string& skipped, const std::string& full)
 
 struct SkipCase {
     const char* name;
-    std::initializer_list<const char*> corpora;
+    // A vector, not an initializer_list: the array behind a list held in a
+    // member does not outlive the table's initialisation in optimised builds.
+    std::vector<const char*> corpora;
     Rewrite rewrite;
 };
 
