@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,25 +19,13 @@
 #include "widgets/file_list_box.h"
 #include "widgets/filter_combo_box.h"
 #include "widgets/modal_answerer.h"
+#include "widgets/window_test_support.h"
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-QStringList logOf(const TForm1& window) {
-    const QString text = window.Messages->toPlainText();
-    return text.isEmpty() ? QStringList{} : text.split('\n');
-}
+using porter::window_test::logOf;
+using porter::window_test::readAll;
+using porter::window_test::writeFile;
 
 // A window whose Pascal rewriter notes the state of the window while a file is
 // being converted, and can be made to fail.
