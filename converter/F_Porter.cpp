@@ -53,6 +53,7 @@ TForm1::TForm1(QWidget* parent)
     Convertir = ui_->Convertir;
     FilterComboBox = ui_->FilterComboBox;
     Messages = ui_->Messages;
+    setLog(Messages);
     Panel2 = ui_->Panel2;
 
 #ifndef F_PORTER_TREE
@@ -92,16 +93,10 @@ TForm1::~TForm1() {
     delete ui_;
 }
 
-void TForm1::addMessage(std::string_view line) {
-    Messages->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-}
-
-void TForm1::processMessages() { yield_(); }
-
 void TForm1::ConvertirClick(QObject*) {
     run_.run([this] {
         Messages->clear();
-        yield_.reset();
+        restartYield();
 #ifdef F_PORTER_TREE
         ConvertirDir(toStd(DirectoryEdit->Directory()));
 #else

@@ -9,14 +9,12 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <QWidget>
 
-#include "common/host.h"
 #include "converter/converter_engine.h"
 #include "widgets/run_guard.h"
-#include "widgets/throttled_yield.h"
+#include "widgets/window_host.h"
 #ifndef F_PORTER_TREE
 #include "converter/po_merge.h"
 #endif
@@ -37,7 +35,7 @@ class TForm1;
 }
 
 class TForm1 : public QWidget,
-               public porter::Host,
+               public WindowHost,
                public porter::converter::ConverterEngine
 #ifndef F_PORTER_TREE
     ,
@@ -77,9 +75,6 @@ public:
     // Whether a run is under way.
     bool running() const { return run_.running(); }
 
-    void addMessage(std::string_view line) override;
-    void processMessages() override;
-
 public slots:
     void ConvertirClick(QObject* Sender);
     void DirectoryEditChange(QObject* Sender);
@@ -91,7 +86,6 @@ protected:
 private:
     Ui::TForm1* ui_;
     RunGuard run_;
-    ThrottledYield yield_;
 #ifndef F_PORTER_TREE
     porter::converter::MergeDialogs* dialogs_ = this;
 #endif

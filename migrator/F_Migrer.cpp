@@ -31,6 +31,7 @@ TForm1::TForm1(QWidget* parent)
     Convertir = ui_->Convertir;
     FilterComboBox = ui_->FilterComboBox;
     Messages = ui_->Messages;
+    setLog(Messages);
     Panel2 = ui_->Panel2;
 
     using porter::TOnFormInfoIni;
@@ -58,18 +59,12 @@ TForm1::~TForm1() {
     delete ui_;
 }
 
-void TForm1::addMessage(std::string_view line) {
-    Messages->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-}
-
-void TForm1::processMessages() { yield_(); }
-
 bool TForm1::utf8Checked() const { return ch_utf8->isChecked(); }
 
 void TForm1::ConvertirClick(QObject*) {
     run_.run([this] {
         Messages->clear();
-        yield_.reset();
+        restartYield();
         std::vector<std::string> entries;
         for (const QString& name : FileListBox->Items()) entries.push_back(name.toStdString());
         migrateFileList(DirectoryEdit->Directory().toStdString(), entries);

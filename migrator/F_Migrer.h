@@ -5,14 +5,12 @@
 // yield hook processes the window's events, and ch_utf8 says whether files are
 // re-encoded first.
 
-#include <string_view>
 
 #include <QWidget>
 
-#include "common/host.h"
 #include "migrator/migration_engine.h"
 #include "widgets/run_guard.h"
-#include "widgets/throttled_yield.h"
+#include "widgets/window_host.h"
 
 class QCheckBox;
 class QFrame;
@@ -28,7 +26,7 @@ namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QWidget, public porter::Host, public porter::migrator::MigrationEngine {
+class TForm1 : public QWidget, public WindowHost, public porter::migrator::MigrationEngine {
     Q_OBJECT
 
 public:
@@ -49,8 +47,6 @@ public:
 
     bool running() const { return run_.running(); }
 
-    void addMessage(std::string_view line) override;
-    void processMessages() override;
     bool utf8Checked() const override;
 
 public slots:
@@ -68,7 +64,6 @@ protected:
 private:
     Ui::TForm1* ui_;
     RunGuard run_;
-    ThrottledYield yield_;
 };
 
 // The one window of the program.
