@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 class ModalAnswerer : public QObject {
@@ -16,7 +17,8 @@ public:
     // Returns whether it closed the dialog.
     using Handler = std::function<bool(QWidget* dialog)>;
 
-    explicit ModalAnswerer(Handler other = {}) : other_(std::move(other)) {
+    explicit ModalAnswerer(Handler other = {})
+        : other_(std::move(other)), baseLevel_(QThread::currentThread()->loopLevel()) {
         // The timer also fires inside the dialog's own event loop.
         timer_.setInterval(5);
         connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::poll);
@@ -28,6 +30,11 @@ public:
 
 private:
     void poll() {
+        // Answer only from inside the dialog's own event loop. A timer that fires
+        // while exec() is still showing the dialog (events processed during the
+        // show, on a busy machine) would close it before exec() enters its loop,
+        // and exec() would then wait for ever on a hidden dialog.
+        if (QThread::currentThread()->loopLevel() <= baseLevel_) return;
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || modal == handling_) return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -46,4 +53,5 @@ private:
     QStringList messages_;
     int otherDialogs_ = 0;
     QWidget* handling_ = nullptr;
+    int baseLevel_;
 };
