@@ -30,7 +30,8 @@ Content readAll(const TIniFile& ini) {
             // file, reads back without it: SimpleIni takes the mark for the file's.
             // Left alone (no real key looks like that); compared without it.
             const bool bom = key.starts_with("\xEF\xBB\xBF");
-            keys[bom ? key.substr(3) : key] = ini.ReadString(section, key, "");
+            // A key made of the mark alone reads back as no key at all.
+            if (!(bom && key.size() == 3)) keys[bom ? key.substr(3) : key] = ini.ReadString(section, key, "");
             ini.ReadInteger(section, key, -1);
             ini.ReadBool(section, key, false);
             if (!ini.ValueExists(section, key)) fuzz::fail("ValueExists", "a listed key is missing");
