@@ -287,7 +287,10 @@ void PorterWindowTest::saveDialogOfTheWindow() {
         if (fileDialog == nullptr) return false;
         openedIn = fileDialog->directory().absolutePath();
         preset = fileDialog->findChild<QLineEdit*>("fileNameEdit")->text();
-        fileDialog->selectFile("merged");
+        // The name typed into the dialog's own field, then its own accept(); the
+        // answerer asks again while the dialog is still open (its file model may
+        // still be loading on a busy machine).
+        fileDialog->findChild<QLineEdit*>("fileNameEdit")->setText("merged");
         static_cast<QDialog*>(fileDialog)->accept();
         return true;
     });
