@@ -160,26 +160,20 @@ void WriteStringList(TIniFile& ini, const std::string& section, const std::vecto
 
 namespace {
 
-// The highest n of the "Ln" keys the section holds, 0 when there is none.
-long lastStoredLine(const TIniFile& ini, const std::string& section) {
-    long last = 0;
+// How many "Ln" keys the section holds.
+long storedLines(const TIniFile& ini, const std::string& section) {
+    long stored = 0;
     for (const std::string& key : ini.ReadSection(section)) {
         if (key.size() < 2 || (key[0] != 'L' && key[0] != 'l')) continue;
-        long n = 0;
-        bool digits = true;
-        for (std::size_t i = 1; i < key.size() && digits; ++i) {
-            digits = key[i] >= '0' && key[i] <= '9' && n < 1'000'000'000;
-            n = n * 10 + (key[i] - '0');
-        }
-        if (digits && n > last) last = n;
+        if (key.find_first_not_of("0123456789", 1) == std::string::npos) ++stored;
     }
-    return last;
+    return stored;
 }
 
-// Missing lines after the last stored one read as empty lines, but only this
-// many: a damaged "Count" (8888888888) would otherwise fill memory with empty
-// lines and hang the window at start-up.
-constexpr long kMaxEmptyLinesAfterLast = 65536;
+// A missing "Ln" key reads as an empty line, but only this many of them: a
+// damaged "Count" (8888888888) would otherwise fill memory with empty lines and
+// hang the window at start-up.
+constexpr long kMaxMissingLines = 1024;
 
 }  // namespace
 
@@ -187,7 +181,7 @@ bool ReadStringList(const TIniFile& ini, const std::string& section, std::vector
     if (!ini.SectionExists(section)) return false;
     lines.clear();
     long count = ini.ReadInteger(section, "Count", 0);
-    if (count > kMaxEmptyLinesAfterLast) count = std::min(count, lastStoredLine(ini, section) + kMaxEmptyLinesAfterLast);
+    if (count > kMaxMissingLines) count = std::min(count, storedLines(ini, section) + kMaxMissingLines);
     for (long i = 1; i <= count; ++i) lines.push_back(ini.ReadString(section, "L" + std::to_string(i), ""));
     return true;
 }
