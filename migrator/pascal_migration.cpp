@@ -3,11 +3,13 @@
 // collection, tabs expanded, and the button classes chosen by button name.
 
 #include <array>
+#include <vector>
 
 #include "common/line_skips.h"
 #include "common/substitution.h"
 #include "common/text_ops.h"
 #include "migrator/migration_engine.h"
+#include "migrator/replacement_list.h"
 
 namespace porter::migrator {
 namespace {
@@ -73,8 +75,9 @@ constexpr std::array<Substitution, 6> kPascalRowsAfterControlFocus{{
 }};
 
 // Qualifies every "ControlFocus" (any case) with the first data source, except
-// the ones the third source's row has just qualified.
-void qualifyControlFocus(std::string& text) {
+// the ones the third source's row has just qualified. Tells where each
+// qualified name now starts.
+void qualifyControlFocus(std::string& text, std::vector<std::size_t>& placedAt) {
     constexpr std::string_view kNew = "Sources[0].ControlFocus";
     std::string out;
     std::size_t done = 0;
@@ -90,6 +93,7 @@ void qualifyControlFocus(std::string& text) {
         if (qualified) {
             out.append(text, i, kControlFocus.size());
         } else {
+            placedAt.push_back(out.size());
             out.append(kNew);
         }
         done = i + kControlFocus.size();
@@ -98,6 +102,27 @@ void qualifyControlFocus(std::string& text) {
     out.append(text, done, std::string::npos);
     text.swap(out);
 }
+
+template <std::size_t B, std::size_t A>
+constexpr std::array<Substitution, B + 1 + A> withMiddleRow(const std::array<Substitution, B>& before,
+                                                            Substitution middle,
+                                                            const std::array<Substitution, A>& after) {
+    std::array<Substitution, B + 1 + A> all{};
+    for (std::size_t i = 0; i < B; ++i) all[i] = before[i];
+    all[B] = middle;
+    for (std::size_t i = 0; i < A; ++i) all[B + 1 + i] = after[i];
+    return all;
+}
+
+// The three steps as one ordered list, read by one automaton; the ControlFocus
+// row keeps its own rule. Each step works line by line (no old text, new text
+// or "Sources[2]." holds a line end), as the list requires.
+constexpr auto kPascalRows = withMiddleRow(kPascalRowsBeforeControlFocus,
+                                           every(kControlFocus, "Sources[0].ControlFocus"),
+                                           kPascalRowsAfterControlFocus);
+constexpr std::array<OrderedRows::OwnRule, 1> kPascalOwnRules{{
+    {kPascalRowsBeforeControlFocus.size(), qualifyControlFocus},
+}};
 
 struct ButtonRow {
     std::array<std::string_view, 3> fragments;  // lower case; unused ones empty
@@ -129,9 +154,15 @@ constexpr std::string_view kGenericButton = "TJvXPButton";
 
 void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES) {
     std::string text = AS_LIGNES;
-    applySubstitutions(text, kPascalRowsBeforeControlFocus);
-    qualifyControlFocus(text);
-    applySubstitutions(text, kPascalRowsAfterControlFocus);
+    if (lineSkipsEnabled()) {
+        static const OrderedRows rows(kPascalRows, kPascalOwnRules);
+        rows.apply(text);
+    } else {
+        std::vector<std::size_t> placedAt;
+        applySubstitutions(text, kPascalRowsBeforeControlFocus);
+        qualifyControlFocus(text, placedAt);
+        applySubstitutions(text, kPascalRowsAfterControlFocus);
+    }
     AST_LIGNES.setText(text);
     renameButtons(AST_LIGNES);
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "common/line_skips.h"
+#include "common/text_ops.h"
+
 #include "migrator/test_support.h"
 
 namespace porter::migrator {
@@ -83,6 +88,43 @@ TEST(PascalMigration, ListHoldsOnlyTheNewText) {
     TStringList list(std::vector<std::string>{"old 1", "old 2", "old 3"});
     engine.ConvertitLignePas(list, "new\n");
     EXPECT_EQ(list.lines(), std::vector<std::string>{"new"});
+}
+
+
+// The Pascal rows read together by one automaton (the line skips on) against
+// the rows one by one (skips off), on texts glued from the rows' old and new
+// texts and their halves in random case, so that rows meet across what earlier
+// rows wrote, the ControlFocus rule meets "Sources[2]." made by a row or typed,
+// and long texts are cut into pieces.
+TEST(PascalMigration, RowsReadTogetherAgreeWithTheRowsOneByOne) {
+    const std::vector<std::string> fragments = {
+        "dxCheckBox,", "dxCore2,", "dxCore,", "u_exTExtDBGrid", "ExRxDBGrid,", "U_FormFrameWork", "DBAdvNavigator",
+        "SvgFormInfoIni,", "CST_QV_", "U_QVAdvGroupView", "QVPageControl", "qv_fonctions_", "qv_fonction_",
+        "Data2NavEdit", "ControlFocus3", "Data2LookupField", "Data3Key", "Data2Table", "Data3Panel",
+        "DataNavigator", "DataNavEdit", "DataTable", "DataKey", "ControlFocus", "Sources[2].", "Sources[0].",
+        "Datasource2", "Datasource3", " Datasource", "DataGridLookupField", "DataGridOnScroll", "\t", " ", "\n",
+        "\r\n", ",", "Data", "2", "3", "Control", "Focus", "Sources[", "] .", "Grid", "Key", "Nav", "s", ".",
+        "bt_ok: TJvXPButton;", "x"};
+    std::mt19937 random(11);
+    std::bernoulli_distribution flip(0.15);
+    for (int round = 0; round < 600; ++round) {
+        const int pieces = round % 20 == 0 ? 800 : 1 + round % 30;
+        std::string text;
+        for (int i = 0; i < pieces; ++i) {
+            std::string piece = fragments[random() % fragments.size()];
+            if (random() % 3 == 0) piece = piece.substr(random() % (piece.size() + 1));
+            for (char& c : piece) {
+                if (flip(random)) c = lowerAscii(c) == c ? upperAscii(c) : lowerAscii(c);
+            }
+            text += piece;
+        }
+        const std::vector<std::string> lines = TStringList::split(text);
+        const std::vector<std::string> together = migrateLines(lines, false);
+        setLineSkipsForTesting(false);
+        const std::vector<std::string> oneByOne = migrateLines(lines, false);
+        setLineSkipsForTesting(true);
+        ASSERT_EQ(together, oneByOne) << "input: " << text;
+    }
 }
 
 }  // namespace

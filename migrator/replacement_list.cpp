@@ -1,150 +1,228 @@
 #include "migrator/replacement_list.h"
 
-#include <cstdint>
-#include <vector>
+#include <algorithm>
+#include <stdexcept>
 
 #include "common/text_ops.h"
 
 namespace porter::migrator {
-namespace {
 
-constexpr std::size_t kRows = kReplacementList.size();
-
-unsigned bigram(char a, char b) {
-    return static_cast<unsigned>(static_cast<unsigned char>(lowerAscii(a))) << 8 |
-           static_cast<unsigned char>(lowerAscii(b));
-}
-
-// The rows grouped by the case-folded first two bytes of their old text, so
-// that one look-up per text position tells which rows may start there.
-struct FirstBytesIndex {
-    std::vector<std::uint8_t> bucketOf = std::vector<std::uint8_t>(1u << 16, 0);  // 0: no row
-    std::vector<std::vector<std::uint8_t>> buckets{{}};                        // bucket 0 unused
-    std::size_t longest = 0;
-
-    FirstBytesIndex() {
-        for (std::size_t r = 0; r < kRows; ++r) {
-            const std::string_view old = kReplacementList[r].oldText;
-            if (old.size() > longest) longest = old.size();
-            const unsigned b = bigram(old[0], old[1]);
-            if (bucketOf[b] == 0) {
-                bucketOf[b] = static_cast<std::uint8_t>(buckets.size());
-                buckets.emplace_back();
-            }
-            buckets[bucketOf[b]].push_back(static_cast<std::uint8_t>(r));
-        }
-    }
-};
-
-const FirstBytesIndex& firstBytesIndex() {
-    static const FirstBytesIndex index;
-    return index;
-}
-
-// Which rows still to come may find their old text in the current text. The
-// set may hold rows that no longer match (an earlier row can destroy an
-// occurrence), never miss one that does.
-class Candidates {
+class OrderedRows::Candidates {
 public:
-    explicit Candidates(const FirstBytesIndex& index) : index_(index) {}
+    static constexpr std::size_t kEveryRow = 128;
 
-    bool has(std::size_t row) const { return marked_[row]; }
+    bool any() const { return (bits_[0] | bits_[1]) != 0; }
+    void clear() { bits_ = {}; }
 
-    // Marks every row after `after` (every row when after is kRows) whose old text
-    // starts at a position in [from, to) of text.
-    void scan(std::string_view text, std::size_t from, std::size_t to, std::size_t after) {
-        if (to + 1 > text.size()) to = text.size() > 0 ? text.size() - 1 : 0;
-        for (std::size_t i = from; i < to; ++i) {
-            const std::uint8_t k = index_.bucketOf[bigram(text[i], text[i + 1])];
-            if (k == 0) continue;
-            for (const std::uint8_t r : index_.buckets[k]) {
-                if (marked_[r] || (after != kRows && r <= after)) continue;
-                const std::string_view old = kReplacementList[r].oldText;
-                if (text.size() - i >= old.size() && equalsIgnoreCase(text.substr(i, old.size()), old)) {
-                    marked_[r] = true;
-                }
-            }
+    // Adds the rows of `rows` that come after `after` (all of them when after is
+    // kEveryRow).
+    void add(const std::array<std::uint64_t, 2>& rows, std::size_t after) {
+        if (after == kEveryRow) {
+            bits_[0] |= rows[0];
+            bits_[1] |= rows[1];
+            return;
         }
+        const std::size_t first = after + 1;
+        bits_[0] |= first >= 64 ? 0 : rows[0] & (~std::uint64_t{0} << first);
+        bits_[1] |= first <= 64 ? rows[1] : first >= 128 ? 0 : rows[1] & (~std::uint64_t{0} << (first - 64));
+    }
+
+    // The first row marked at or after `row`, or kEveryRow when none is.
+    std::size_t next(std::size_t row) const {
+        for (std::size_t word = row / 64; word < 2; ++word) {
+            std::uint64_t bits = bits_[word];
+            if (word == row / 64) bits &= ~std::uint64_t{0} << (row % 64);
+            if (bits != 0) return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+        }
+        return kEveryRow;
     }
 
 private:
-    const FirstBytesIndex& index_;
-    std::array<bool, kRows> marked_{};
+    std::array<std::uint64_t, 2> bits_{};
 };
 
-// replaceAll, also telling where each new text now starts in the result.
-std::size_t replaceEvery(std::string& s, const Substitution& row, std::vector<std::size_t>& placedAt) {
-    placedAt.clear();
-    std::size_t i = find(s, row.oldText, 0, Case::Ignore);
-    if (i == std::string::npos) return 0;
+struct OrderedRows::Scratch {
     std::string out;
-    out.reserve(s.size());
+    std::string piece;
+    std::vector<std::size_t> placedAt;
+};
+
+namespace {
+
+bool isLetter(char c) { return lowerAscii(c) != upperAscii(c); }
+
+// replaceAll, also telling where each new text now starts in the result. The
+// result is built in out, whose buffer then keeps the old text for the next call.
+void replaceEvery(std::string& s, const Substitution& row, std::vector<std::size_t>& placedAt, std::string& out) {
+    const Case c = row.mode == ReplaceMode::Every ? Case::Sensitive : Case::Ignore;
+    std::size_t i = find(s, row.oldText, 0, c);
+    if (i == std::string::npos) return;
+    out.clear();
+    out.reserve(s.size() + s.size() / 4);
     std::size_t done = 0;
     while (i != std::string::npos) {
         out.append(s, done, i - done);
         placedAt.push_back(out.size());
         out.append(row.newText);
         done = i + row.oldText.size();
-        i = find(s, row.oldText, done, Case::Ignore);
+        i = find(s, row.oldText, done, c);
     }
     out.append(s, done, std::string::npos);
     s.swap(out);
-    return placedAt.size();
 }
-
-// Every row, in order, on a piece of text small enough to stay in the cache.
-void applyToPiece(std::string& text, const FirstBytesIndex& index, std::vector<std::size_t>& placedAt) {
-    Candidates candidates(index);
-    candidates.scan(text, 0, text.size(), kRows);
-
-    // A row that fires can make a later row's old text appear, but only across
-    // what it wrote: an occurrence lying wholly in untouched text was there before
-    // and is already a candidate. So only the neighbourhood of each new text is
-    // searched again.
-    const std::size_t reach = index.longest - 1;
-    for (std::size_t r = 0; r < kRows; ++r) {
-        if (!candidates.has(r)) continue;
-        const Substitution& row = kReplacementList[r];
-        if (replaceEvery(text, row, placedAt) == 0 || r + 1 == kRows) continue;
-        std::size_t scanned = 0;
-        for (const std::size_t at : placedAt) {
-            const std::size_t from = std::max(scanned, at > reach ? at - reach : 0);
-            const std::size_t to = std::min(text.size(), at + row.newText.size() + 1);
-            if (from < to) candidates.scan(text, from, to, r);
-            scanned = std::max(scanned, to);
-        }
-    }
-}
-
-constexpr bool noRowSpansALine() {
-    for (const Substitution& row : kReplacementList) {
-        if (row.oldText.find('\n') != std::string_view::npos) return false;
-        if (row.newText.find('\n') != std::string_view::npos) return false;
-    }
-    return true;
-}
-// No old text holds a line feed and no new text writes one, so no row can match
-// across a line end nor move one: the list gives the same result on the whole
-// text as on each of its lines, and it can run on pieces cut after line ends.
-static_assert(noRowSpansALine());
 
 constexpr std::size_t kPieceSize = 1024;
 
 }  // namespace
 
-void applyReplacementList(std::string& text) {
-    const FirstBytesIndex& index = firstBytesIndex();
-    std::vector<std::size_t> placedAt;
+OrderedRows::OrderedRows(std::span<const Substitution> rows, std::span<const OwnRule> ownRules)
+    : rows_(rows), ownRule_(rows.size(), nullptr) {
+    if (rows.size() > Candidates::kEveryRow) throw std::invalid_argument("too many rows for one automaton");
+    for (const OwnRule& own : ownRules) ownRule_.at(own.row) = own.rewrite;
+    for (const Substitution& row : rows) {
+        const bool withCase = row.mode == ReplaceMode::Every;
+        if (row.oldText.empty() || (!withCase && row.mode != ReplaceMode::EveryIgnoreCase) ||
+            (withCase && std::any_of(row.oldText.begin(), row.oldText.end(), isLetter)) ||
+            row.oldText.find('\n') != std::string_view::npos || row.newText.find('\n') != std::string_view::npos) {
+            throw std::invalid_argument("a row the automaton cannot apply exactly");
+        }
+        longest_ = std::max(longest_, row.oldText.size());
+    }
+
+    // Byte classes: one per byte of some old text (a letter's two cases sharing
+    // one), class 0 for the bytes no old text holds.
+    classes_ = 1;
+    for (const Substitution& row : rows) {
+        for (const char c : row.oldText) {
+            const auto lower = static_cast<unsigned char>(lowerAscii(c));
+            if (classOf_[lower] != 0) continue;
+            classOf_[lower] = static_cast<std::uint8_t>(classes_);
+            classOf_[static_cast<unsigned char>(upperAscii(c))] = static_cast<std::uint8_t>(classes_);
+            ++classes_;
+        }
+    }
+
+    // The trie of the old texts, then the automaton: the usual failure links,
+    // every missing move resolved through them, and each node ending the old texts
+    // that are suffixes of what it has read.
+    const std::size_t k = classes_;
+    std::vector<int> child(k, -1);
+    std::vector<std::array<std::uint64_t, 2>> ends(1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::size_t node = 0;
+        for (const char c : rows[r].oldText) {
+            const std::size_t cls = classOf_[static_cast<unsigned char>(c)];
+            if (child[node * k + cls] < 0) {
+                child[node * k + cls] = static_cast<int>(ends.size());
+                ends.push_back({});
+                child.resize(ends.size() * k, -1);
+            }
+            node = static_cast<std::size_t>(child[node * k + cls]);
+        }
+        ends[node][r / 64] |= std::uint64_t{1} << (r % 64);
+    }
+    const std::size_t nodes = ends.size();
+    std::vector<std::size_t> move(nodes * k, 0);
+    std::vector<std::size_t> fail(nodes, 0);
+    std::vector<std::size_t> order{0};
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const std::size_t u = order[at];
+        for (std::size_t cls = 0; cls < k; ++cls) {
+            const int v = child[u * k + cls];
+            if (v < 0) {
+                move[u * k + cls] = u == 0 ? 0 : move[fail[u] * k + cls];
+                continue;
+            }
+            const auto w = static_cast<std::size_t>(v);
+            fail[w] = u == 0 ? 0 : move[fail[u] * k + cls];
+            ends[w][0] |= ends[fail[w]][0];
+            ends[w][1] |= ends[fail[w]][1];
+            move[u * k + cls] = w;
+            order.push_back(w);
+        }
+    }
+
+    // Renumbered so that the nodes ending some old text come last: one
+    // comparison per byte tells whether anything ended there.
+    std::vector<std::uint32_t> number(nodes);
+    std::uint32_t next = 0;
+    for (const bool ending : {false, true}) {
+        if (ending) firstEnding_ = next * static_cast<std::uint32_t>(k);
+        for (std::size_t n = 0; n < nodes; ++n) {
+            if (((ends[n][0] | ends[n][1]) != 0) != ending) continue;
+            number[n] = next++;
+            if (ending) ends_.push_back(ends[n]);
+        }
+    }
+    next_.resize(nodes * k);
+    for (std::size_t n = 0; n < nodes; ++n) {
+        for (std::size_t cls = 0; cls < k; ++cls) {
+            next_[number[n] * k + cls] = number[move[n * k + cls]] * static_cast<std::uint32_t>(k);
+        }
+    }
+}
+
+void OrderedRows::mark(std::string_view text, std::size_t from, std::size_t to, std::size_t after,
+                       Candidates& candidates) const {
+    // An old text starting before `to` ends before to + longest - 1.
+    const std::size_t end = std::min(text.size(), to + longest_ - 1);
+    const std::uint32_t* const next = next_.data();
+    std::uint32_t state = 0;
+    for (std::size_t i = from; i < end; ++i) {
+        state = next[state + classOf_[static_cast<unsigned char>(text[i])]];
+        if (state >= firstEnding_) candidates.add(ends_[(state - firstEnding_) / classes_], after);
+    }
+}
+
+void OrderedRows::applyToPiece(std::string& piece, Candidates& candidates, Scratch& scratch) const {
+    // A row that writes can make a later row's old text appear, but only across
+    // what it wrote: an occurrence lying wholly in untouched text was there
+    // before and is already a candidate. So only the neighbourhood of each new
+    // text is read again.
+    const std::size_t reach = longest_ - 1;
+    const std::size_t count = rows_.size();
+    for (std::size_t r = candidates.next(0); r < count; r = candidates.next(r + 1)) {
+        const Substitution& row = rows_[r];
+        std::vector<std::size_t>& placedAt = scratch.placedAt;
+        placedAt.clear();
+        if (ownRule_[r] != nullptr) {
+            ownRule_[r](piece, placedAt);
+        } else {
+            replaceEvery(piece, row, placedAt, scratch.out);
+        }
+        if (placedAt.empty() || r + 1 == count) continue;
+        // The starts to examine, [at - reach, at + new text + 1) for each new
+        // text, merged where they overlap.
+        std::size_t from = 0;
+        std::size_t to = 0;
+        for (const std::size_t at : placedAt) {
+            const std::size_t low = at > reach ? at - reach : 0;
+            const std::size_t high = at + row.newText.size() + 1;
+            if (to != 0 && low <= to) {
+                to = std::max(to, high);
+                continue;
+            }
+            if (to != 0) mark(piece, from, to, r, candidates);
+            from = low;
+            to = high;
+        }
+        mark(piece, from, to, r, candidates);
+    }
+}
+
+void OrderedRows::apply(std::string& text) const {
+    Candidates candidates;
+    Scratch scratch;
     if (text.size() <= kPieceSize) {
-        applyToPiece(text, index, placedAt);
+        mark(text, 0, text.size(), Candidates::kEveryRow, candidates);
+        if (candidates.any()) applyToPiece(text, candidates, scratch);
         return;
     }
-    // Row after row over pieces of about a kilobyte instead of 112 passes over
-    // the whole text: the piece stays in the cache, and most rows find nothing in
-    // a piece and are skipped after one look-up per byte.
+    // Row after row over pieces of about a kilobyte instead of one pass per row
+    // over the whole text: the piece stays in the cache, and a piece where no
+    // row can occur is not even copied.
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    std::string piece;
+    bool changed = false;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = start + kPieceSize;
@@ -154,12 +232,29 @@ void applyReplacementList(std::string& text) {
             const std::size_t lineEnd = text.find('\n', end);
             end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
         }
-        piece.assign(text, start, end - start);
-        applyToPiece(piece, index, placedAt);
-        out += piece;
+        const std::string_view source = std::string_view(text).substr(start, end - start);
+        candidates.clear();
+        mark(source, 0, source.size(), Candidates::kEveryRow, candidates);
+        if (candidates.any()) {
+            if (!changed) {
+                out.reserve(text.size() + text.size() / 16);
+                out.append(text, 0, start);
+                changed = true;
+            }
+            scratch.piece.assign(source);
+            applyToPiece(scratch.piece, candidates, scratch);
+            out += scratch.piece;
+        } else if (changed) {
+            out += source;
+        }
         start = end;
     }
-    text.swap(out);
+    if (changed) text.swap(out);
+}
+
+void applyReplacementList(std::string& text) {
+    static const OrderedRows list(kReplacementList);
+    list.apply(text);
 }
 
 void applyReplacementListRowByRow(std::string& text) { applySubstitutions(text, kReplacementList); }

@@ -10,7 +10,10 @@
 // turns back.
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "common/substitution.h"
 
@@ -153,10 +156,59 @@ inline constexpr std::array<Substitution, 112> kReplacementList{{
     detail::every("Modifi?", "Modifi\xE9"),
 }};
 
+// An ordered list of rows, each replacing every occurrence of its old text, applied
+// to a text with exactly the result of applySubstitutions: each row works on what
+// the row before it produced and never rescans what it wrote itself.
+//
+// Instead of one pass over the whole text per row, the text is read once by an
+// automaton that recognises every row's old text (ASCII letters of either case)
+// at the same time; a row is applied only to the pieces of the text where it can
+// occur. After a row writes, only the neighbourhood of what it wrote is read
+// again, since a later row's old text lying wholly in untouched text was there
+// before and is already known.
+//
+// Every row must replace every occurrence, and a row matched with case must have
+// no ASCII letter in its old text (so that the case-folding automaton finds
+// exactly its occurrences). No old or new text may hold a line end: the rows then
+// work line by line, which is what allows cutting the text into pieces.
+class OrderedRows {
+public:
+    // A row whose occurrences are not all replaced the plain way: rewrite
+    // replaces them itself in text and tells where each text it wrote starts
+    // (each at most the row's new text long). Its old text still says where it
+    // may apply.
+    struct OwnRule {
+        std::size_t row;
+        void (*rewrite)(std::string& text, std::vector<std::size_t>& placedAt);
+    };
+
+    explicit OrderedRows(std::span<const Substitution> rows, std::span<const OwnRule> ownRules = {});
+
+    void apply(std::string& text) const;
+
+private:
+    class Candidates;
+    struct Scratch;
+    // Marks, for rows after `after` (every row when after is the row count),
+    // those whose old text starts in [from, to) of text; may mark a few more.
+    void mark(std::string_view text, std::size_t from, std::size_t to, std::size_t after,
+              Candidates& candidates) const;
+    void applyToPiece(std::string& piece, Candidates& candidates, Scratch& scratch) const;
+
+    std::span<const Substitution> rows_;
+    std::vector<decltype(OwnRule::rewrite)> ownRule_;  // per row, null for the plain ones
+    std::array<std::uint8_t, 256> classOf_{};  // byte -> byte class, letters case folded
+    std::uint32_t classes_ = 0;
+    // next_[state + class]: the state after reading a byte of that class. A
+    // state is numbered by the offset of its first entry.
+    std::vector<std::uint32_t> next_;
+    std::uint32_t firstEnding_ = 0;  // states from here on end some old text
+    std::vector<std::array<std::uint64_t, 2>> ends_;  // per state: rows whose old text ends there
+    std::size_t longest_ = 0;
+};
+
 // Applies every row of the list, in order, to text. Gives exactly what applying
-// the rows one after the other with replaceAll gives, but works on pieces of
-// the text cut after line ends and, in each piece, skips the rows whose old
-// text cannot occur there: a large text is read a few times, not 112.
+// the rows one after the other with replaceAll gives (see OrderedRows).
 void applyReplacementList(std::string& text);
 
 // The plain form: one full pass per row. The reference the fast form is checked
