@@ -17,6 +17,8 @@
 //    back to the edited place.
 // A forward pass edits around its current line, so lines enter the head about
 // once and every query costs about the number of headers that could match.
+// A report's pipeline normally comes after it, still in the tail, so the head
+// is only brought up to the tail when a search has to look into it.
 //
 // A header is filed under the last 1 to 4 characters of each run of
 // characters other than blank and ":" that ends at a ":". A name without blank
@@ -24,8 +26,11 @@
 // header lines filed under the last characters of the name include every line
 // that holds it; each is still checked with the plain test. Names that cannot
 // be filed so (empty, or holding a blank or ":") are searched line by line.
+// The tail, filed once, chains the lines filed under each code from a flat
+// table; the head, which changes, keeps a list per code.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,14 +69,14 @@ public:
     int lastHeader(const std::string& key) {
         const std::optional<std::uint64_t> code = keyCode(key);
         if (!code) return lastHeaderLineByLine(key);
-        update();
+        if (!built_) build();
         const int count = lines_.count();
-        if (const auto found = tail_.find(*code); found != tail_.end()) {
-            for (const int fromEnd : found->second) {
-                if (fromEnd >= tailSize_) break;
-                if (isHeader(count - 1 - fromEnd, key)) return count - 1 - fromEnd;
-            }
+        for (int link = tailSlots_[tailSlot(*code)].first;
+             link >= 0 && tailLinks_[link].fromEnd < tailSize_; link = tailLinks_[link].next) {
+            const int index = count - 1 - tailLinks_[link].fromEnd;
+            if (isHeader(index, key)) return index;
         }
+        updateHead();
         if (const auto found = head_.find(*code); found != head_.end()) {
             for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
                 if (isHeader(*at, key)) return *at;
@@ -83,7 +88,9 @@ public:
     // Index of the first line after `after` that contains "DataSource", -1
     // when there is none.
     int firstDataSourceAfter(int after) {
-        update();
+        if (!built_) build();
+        // Lines after a tail line are all in the tail.
+        if (after < lines_.count() - tailSize_) updateHead();
         const auto inHead = std::upper_bound(headSources_.begin(), headSources_.end(), after);
         if (inHead != headSources_.end()) return *inHead;
         // In the tail, the nearest line after `after` is the one with the
@@ -129,8 +136,12 @@ private:
         }
     }
 
-    static bool filedAsHeader(std::string_view line) {
-        return contains(line, "object") && line.find(':') != std::string_view::npos;
+    // The colon first: most lines have none, and it is one memchr.
+    static bool filedAsHeader(const std::string& line) {
+        return line.find(':') != std::string::npos && line.find("object") != std::string::npos;
+    }
+    static bool holdsDataSource(const std::string& line) {
+        return line.find("DataSource") != std::string::npos;
     }
 
     bool isHeader(int index, const std::string& key) const {
@@ -145,28 +156,44 @@ private:
         return -1;
     }
 
-    void update() {
-        if (!built_) {
-            build();
-            return;
-        }
+    // Files the lines between the head and the tail into the head.
+    void updateHead() {
         const int end = lines_.count() - tailSize_;
         while (headEnd_ < end) addToHead(headEnd_++);
+    }
+
+    // The slot of the tail's table that holds code, or the free slot where it
+    // goes. The table has more slots than codes, so there always is one.
+    std::size_t tailSlot(std::uint64_t code) const {
+        const std::size_t mask = tailSlots_.size() - 1;
+        std::size_t at = static_cast<std::size_t>((code * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+        while (tailSlots_[at].code != code && tailSlots_[at].code != kFreeSlot) at = (at + 1) & mask;
+        return at;
     }
 
     // At first the whole list is tail.
     void build() {
         built_ = true;
         const int count = lines_.count();
+        std::vector<Filed> filed;  // nearest the end first
         for (int fromEnd = 0; fromEnd < count; ++fromEnd) {
             const std::string& line = lines_.get(count - 1 - fromEnd);
             if (filedAsHeader(line)) {
-                forEachCode(line, [&](std::uint64_t c) {
-                    std::vector<int>& list = tail_[c];
-                    if (list.empty() || list.back() != fromEnd) list.push_back(fromEnd);
-                });
+                forEachCode(line, [&](std::uint64_t c) { filed.push_back({fromEnd, c}); });
             }
-            if (contains(line, "DataSource")) tailSources_.push_back(fromEnd);
+            if (holdsDataSource(line)) tailSources_.push_back(fromEnd);
+        }
+        // Each line goes in front of its code's chain, from the first line of
+        // the list to the last, so that a chain starts nearest the end. A line
+        // filed twice under one code is chained once.
+        tailSlots_.assign(std::bit_ceil(2 * filed.size() + 1), Slot{});
+        tailLinks_.reserve(filed.size());
+        for (auto at = filed.rbegin(); at != filed.rend(); ++at) {
+            Slot& slot = tailSlots_[tailSlot(at->code)];
+            slot.code = at->code;
+            if (slot.first >= 0 && tailLinks_[slot.first].fromEnd == at->index) continue;
+            tailLinks_.push_back({at->index, slot.first});
+            slot.first = static_cast<int>(tailLinks_.size()) - 1;
         }
         tailSize_ = count;
         headEnd_ = 0;
@@ -183,7 +210,7 @@ private:
                 }
             });
         }
-        if (contains(line, "DataSource")) headSources_.push_back(index);
+        if (holdsDataSource(line)) headSources_.push_back(index);
     }
 
     // Lines from `index` on leave the head: their entries were the last ones
@@ -203,16 +230,29 @@ private:
     // others are skipped by the bound.
     void shrinkTail(int fromEnd) { tailSize_ = std::max(0, std::min(tailSize_, fromEnd)); }
 
+    // A line filed under a code: in the tail its distance from the end, in
+    // the head's log its index.
     struct Filed {
         int index;
         std::uint64_t code;
+    };
+    // Every code holds its length, so none is 0.
+    static constexpr std::uint64_t kFreeSlot = 0;
+    struct Slot {
+        std::uint64_t code = kFreeSlot;
+        int first = -1;  // in tailLinks_, -1 for none
+    };
+    struct Link {
+        int fromEnd;
+        int next;  // in tailLinks_, -1 for none
     };
 
     const TStringList& lines_;
     bool built_ = false;
     // Tail: distances from the end of the list, in increasing order.
     int tailSize_ = 0;
-    std::unordered_map<std::uint64_t, std::vector<int>> tail_;
+    std::vector<Slot> tailSlots_;
+    std::vector<Link> tailLinks_;
     std::vector<int> tailSources_;
     // Head: indexes in increasing order, and the order they were filed in.
     int headEnd_ = 0;

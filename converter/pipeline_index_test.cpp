@@ -97,6 +97,33 @@ TEST(PipelineIndex, AgreesWithAScanOfTheListThroughRandomEdits) {
     }
 }
 
+// Thousands of headers whose names share their last characters in every
+// way, so that many codes share a slot of the index's table and queries
+// follow long chains: every query still finds what the scan finds.
+TEST(PipelineIndex, AgreesWithAScanOnManySimilarHeaders) {
+    Lines start;
+    std::vector<std::string> keys = {"1:", "11:", "x1:", "a:", "b7:", "Zz:"};
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = (i % 3 == 0 ? "P" : i % 3 == 1 ? "Pipe" : "x") + std::to_string(i % 1000);
+        start.push_back("  object " + name + ": TppDBPipeline");
+        if (i % 7 == 0) start.push_back("    DataSource = ds" + std::to_string(i));
+        if (i % 100 == 0) keys.push_back(name + ":");
+    }
+    TStringList lines(start);
+    PipelineIndex index(lines);
+    for (const std::string& key : keys) {
+        const int header = index.lastHeader(key);
+        ASSERT_EQ(header, lastHeaderScan(lines, key)) << key;
+        ASSERT_EQ(index.firstDataSourceAfter(header), firstDataSourceScan(lines, header)) << key;
+    }
+    // An edit near the start hands the lines up to it over to the head.
+    lines.put(5, "  object x999: T");
+    index.replaced(5);
+    for (const std::string& key : keys) {
+        ASSERT_EQ(index.lastHeader(key), lastHeaderScan(lines, key)) << key;
+    }
+}
+
 Lines convert(const Lines& input) {
     NullHost host;
     ConverterEngine engine(host);
