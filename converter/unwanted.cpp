@@ -1,6 +1,8 @@
 #include "converter/unwanted.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -61,44 +63,76 @@ constexpr std::array<std::string_view, 17> kFieldClasses = {
 constexpr std::array<std::string_view, 2> kOemFragments = {"oemto", "tooem"};
 
 // Every class pattern holds a capital T followed by some byte (the first T of
-// "TcxStyle" is followed by "c"). A line holding the pattern holds that pair,
-// so a line with none of a table's pairs matches no pattern of it. The pairs
-// are few, and far rarer in a line than the T alone ("Top", "TabOrder").
-using ByteSet = std::array<bool, 256>;
-
+// "TcxStyle" is followed by "c"), so every occurrence of a pattern in a line
+// puts its first T on a T of the line followed by that byte. One pass over the
+// T's of a line, trying at each only the patterns whose first T is followed by
+// the byte after it, finds every occurrence that the patterns' own searches
+// would find; the pairs are few, and far rarer in a line than the T alone
+// ("Top", "TabOrder"), so most T's try no pattern at all.
 template <std::size_t N>
-constexpr void addPairsOf(ByteSet& set, const std::array<std::string_view, N>& patterns) {
-    for (std::string_view p : patterns) {
-        const std::size_t t = p.find('T');
-        if (t == std::string_view::npos || t + 1 >= p.size()) throw "pattern without a T and a byte after it";
-        set[static_cast<unsigned char>(p[t + 1])] = true;
+class TPairIndex {
+public:
+    static_assert(N <= 32, "a pattern set is a 32-bit mask");
+
+    constexpr explicit TPairIndex(const std::array<std::string_view, N>& patterns) : patterns_(patterns) {
+        for (std::size_t k = 0; k < N; ++k) {
+            const std::size_t t = patterns[k].find('T');
+            if (t == std::string_view::npos || t + 1 >= patterns[k].size()) {
+                throw "pattern without a T and a byte after it";
+            }
+            firstT_[k] = t;
+            byNext_[static_cast<unsigned char>(patterns[k][t + 1])] |= std::uint32_t{1} << k;
+        }
     }
-}
 
-constexpr ByteSet pairsAfterT(bool withUnwanted, bool withGridParts, bool withFields) {
-    ByteSet set{};
-    if (withUnwanted) addPairsOf(set, kUnwantedClasses);
-    if (withGridParts) addPairsOf(set, kGridPartClasses);
-    if (withFields) addPairsOf(set, kFieldClasses);
-    return set;
-}
-
-constexpr ByteSet kUnwantedPairs = pairsAfterT(true, false, false);
-constexpr ByteSet kUnwantedOrGridPairs = pairsAfterT(true, true, false);
-constexpr ByteSet kFieldPairs = pairsAfterT(false, false, true);
-
-bool holdsPairAfterT(std::string_view line, const ByteSet& next) {
-    if (line.size() < 2) return false;
-    const char* p = line.data();
-    const char* last = p + line.size() - 1;  // a T here has no byte after it
-    while (p < last) {
-        const auto* t = static_cast<const char*>(std::memchr(p, 'T', static_cast<std::size_t>(last - p)));
-        if (t == nullptr) return false;
-        if (next[static_cast<unsigned char>(t[1])]) return true;
-        p = t + 1;
+    // Whether prefix immediately followed by one of the patterns in `which`
+    // (bit k: patterns[k]) occurs in line.
+    bool anyPrefixed(std::string_view line, std::string_view prefix, std::uint32_t which) const {
+        if (line.size() < 2) return false;
+        const char* base = line.data();
+        const char* p = base;
+        const char* last = base + line.size() - 1;  // a T here has no byte after it
+        while (p < last) {
+            const auto* t = static_cast<const char*>(std::memchr(p, 'T', static_cast<std::size_t>(last - p)));
+            if (t == nullptr) return false;
+            for (std::uint32_t bits = byNext_[static_cast<unsigned char>(t[1])] & which; bits != 0;
+                 bits &= bits - 1) {
+                const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
+                const auto at = static_cast<std::size_t>(t - base);
+                if (at < firstT_[k] + prefix.size()) continue;
+                const std::size_t start = at - firstT_[k];
+                if (line.substr(start, patterns_[k].size()) == patterns_[k] &&
+                    line.substr(start - prefix.size(), prefix.size()) == prefix) {
+                    return true;
+                }
+            }
+            p = t + 1;
+        }
+        return false;
     }
-    return false;
+
+private:
+    std::array<std::string_view, N> patterns_;
+    std::array<std::size_t, N> firstT_{};
+    std::array<std::uint32_t, 256> byNext_{};
+};
+
+template <std::size_t A, std::size_t B>
+constexpr std::array<std::string_view, A + B> joined(const std::array<std::string_view, A>& a,
+                                                     const std::array<std::string_view, B>& b) {
+    std::array<std::string_view, A + B> all{};
+    for (std::size_t k = 0; k < A; ++k) all[k] = a[k];
+    for (std::size_t k = 0; k < B; ++k) all[A + k] = b[k];
+    return all;
 }
+
+// The unwanted classes take the low bits, the grid parts the ones above.
+constexpr TPairIndex kUnwantedIndex(joined(kUnwantedClasses, kGridPartClasses));
+constexpr std::uint32_t kUnwantedOnly = (std::uint32_t{1} << kUnwantedClasses.size()) - 1;
+constexpr std::uint32_t kUnwantedOrGrid =
+    (std::uint32_t{1} << (kUnwantedClasses.size() + kGridPartClasses.size())) - 1;
+constexpr TPairIndex kFieldIndex(kFieldClasses);
+constexpr std::uint32_t kEveryField = (std::uint32_t{1} << kFieldClasses.size()) - 1;
 
 // Both OEM fragments hold "oem".
 static_assert(kOemFragments[0].find("oem") != std::string_view::npos &&
@@ -126,18 +160,46 @@ bool anyPrefixed(std::string_view line, std::string_view prefix,
     return false;
 }
 
-bool isIdentifierChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+// Every line of a form goes through the header test, so its character
+// classes are looked up rather than computed.
+constexpr std::array<bool, 256> kIdentifierChars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    }
+    return table;
+}();
+
+bool isIdentifierChar(char c) { return kIdentifierChars[static_cast<unsigned char>(c)]; }
+
+bool startsIdentifier(std::string_view s, std::size_t i) {
+    return i < s.size() && isIdentifierChar(s[i]) && !(s[i] >= '0' && s[i] <= '9');
 }
 
 // Reads an identifier at i; returns its end, or i when there is none.
 std::size_t skipIdentifier(std::string_view s, std::size_t i) {
-    if (i >= s.size() || (s[i] >= '0' && s[i] <= '9') || !isIdentifierChar(s[i])) return i;
+    if (!startsIdentifier(s, i)) return i;
     while (i < s.size() && isIdentifierChar(s[i])) ++i;
     return i;
 }
 
 std::size_t skipBlanks(std::string_view s, std::size_t i) {
+    // Form lines are indented with spaces, two per nesting level: they are
+    // counted eight bytes at a time, the first byte other than a space being
+    // the lowest one that differs from a space in a little-endian word.
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+        while (i + 8 <= s.size()) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, s.data() + i, 8);
+            const std::uint64_t differs = chunk ^ kEightSpaces;
+            if (differs != 0) {
+                i += static_cast<std::size_t>(std::countr_zero(differs)) / 8;
+                break;
+            }
+            i += 8;
+        }
+    }
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     return i;
 }
@@ -149,34 +211,53 @@ constexpr std::array<std::string_view, 3> kBlockHeaderWords = {"object", "inheri
 bool FB_PosUnwanted(std::string_view as_Begin, std::string_view as_Ligne, bool ab_Grid) {
     if (lineSkipsEnabled()) {
         if (!as_Begin.empty() && as_Ligne.find(as_Begin) == std::string_view::npos) return false;
-        if (!holdsPairAfterT(as_Ligne, ab_Grid ? kUnwantedOrGridPairs : kUnwantedPairs)) return false;
+        return kUnwantedIndex.anyPrefixed(as_Ligne, as_Begin, ab_Grid ? kUnwantedOrGrid : kUnwantedOnly);
     }
     if (anyPrefixed(as_Ligne, as_Begin, kUnwantedClasses)) return true;
     return ab_Grid && anyPrefixed(as_Ligne, as_Begin, kGridPartClasses);
 }
 
 bool FB_IsField(std::string_view as_Ligne, Revision revision) {
-    const bool skips = lineSkipsEnabled();
-    if (!skips || holdsPairAfterT(as_Ligne, kFieldPairs)) {
+    if (!lineSkipsEnabled()) {
         for (std::string_view p : kFieldClasses) {
             if (as_Ligne.find(p) != std::string_view::npos) return true;
         }
+        if (revision == Revision::Earlier) return false;
+        for (std::string_view p : kOemFragments) {
+            if (find(as_Ligne, p, 0, Case::Ignore) != std::string_view::npos) return true;
+        }
+        return false;
     }
+    if (kFieldIndex.anyPrefixed(as_Ligne, "", kEveryField)) return true;
     if (revision == Revision::Earlier) return false;
-    if (skips && find(as_Ligne, "oem", 0, Case::Ignore) == std::string_view::npos) return false;
-    for (std::string_view p : kOemFragments) {
-        if (find(as_Ligne, p, 0, Case::Ignore) != std::string_view::npos) return true;
+    // Each fragment holds "oem" at a known place: only where the line holds
+    // "oem" can one of them start.
+    for (std::size_t at = find(as_Ligne, "oem", 0, Case::Ignore); at != std::string_view::npos;
+         at = find(as_Ligne, "oem", at + 1, Case::Ignore)) {
+        for (std::string_view p : kOemFragments) {
+            const std::size_t inside = p.find("oem");
+            if (at >= inside && equalsIgnoreCase(as_Ligne.substr(at - inside, p.size()), p)) return true;
+        }
     }
     return false;
 }
 
 int blockHeaderColumn(std::string_view line) {
     const std::size_t wordStart = skipBlanks(line, 0);
-    const std::size_t wordEnd = skipIdentifier(line, wordStart);
-    const std::string_view word = line.substr(wordStart, wordEnd - wordStart);
-    bool known = false;
-    for (std::string_view w : kBlockHeaderWords) known = known || word == w;
-    if (!known) return 0;
+    // Most lines of a form are properties: reading the whole first word of
+    // each only to compare it with the three header words would cost more
+    // than the rest of the test. A word is a header word when the line holds
+    // it there and no identifier character follows it.
+    std::size_t wordEnd = wordStart;
+    for (std::string_view w : kBlockHeaderWords) {
+        const std::size_t end = wordStart + w.size();
+        if (end <= line.size() && line[wordStart] == w[0] && line.compare(wordStart, w.size(), w) == 0 &&
+            (end == line.size() || !isIdentifierChar(line[end]))) {
+            wordEnd = end;
+            break;
+        }
+    }
+    if (wordEnd == wordStart) return 0;
     std::size_t i = skipBlanks(line, wordEnd);
     if (i == wordEnd) return 0;  // the word must be followed by a blank
     const std::size_t nameEnd = skipIdentifier(line, i);
@@ -184,7 +265,7 @@ int blockHeaderColumn(std::string_view line) {
     i = skipBlanks(line, nameEnd);
     if (i >= line.size() || line[i] != ':') return 0;
     i = skipBlanks(line, i + 1);
-    if (skipIdentifier(line, i) == i) return 0;
+    if (!startsIdentifier(line, i)) return 0;
     return static_cast<int>(wordStart) + 1;
 }
 

@@ -5,6 +5,8 @@
 
 #include "common/errors.h"
 #include "common/host.h"
+#include "common/line_skips.h"
+#include "common/text_ops.h"
 #include "converter/converter_engine.h"
 #include "converter/unwanted.h"
 
@@ -110,6 +112,83 @@ TEST(IsField, ClassesIndyAndOem) {
     }
 }
 
+// The line tests look only at the T's of a line and at the patterns whose
+// first T is followed by the byte after it; the searches of every pattern in
+// turn, which they replace when the line skips are on, must agree on lines
+// where that shortcut could go wrong: a pattern whose T is not its first byte,
+// patterns at either end of the line or cut short by it, a T as the last
+// byte, runs of T's, a prefix that only a later occurrence carries.
+TEST(LineTests, ShortcutsAgreeWithEveryPatternSearchedInTurn) {
+    const char* lines[] = {
+        "TcxStyle",
+        "X:TcxStyle",
+        "X:TcxStyl",
+        "X:T",
+        "T",
+        "",
+        ":",
+        "TppDBPipeline",
+        " TppDBPipeline",
+        ": TppDBPipeline",
+        "x:TppDBPipeline",
+        "TExtDBGridDBBandedColumn",
+        ":TExtDBGridDBBandedColumn",
+        ":TExtDBGridDBBandedColumn ",
+        "TTTimeField",
+        ":TTTTcxIntl",
+        "TcxStyle :TcxStyle",
+        "  { TcxStyle } s:TcxStyle;",
+        ": TIdHTTP",
+        ":TIdHTTP",
+        " : TIdAntiFreeze1",
+        "x: TIdEncoderMIM",
+        "TIBStringFiel",
+        "qTIBStringField",
+        "    Col1:TExtDBGridDBColumn;",
+        "    ExtDBGrid1DBTableView1: TExtDBGridDBTableView;",
+        "  object cxStyleRepository1: TcxStyleRepository",
+        "procedure TForm1.TcxStyleClick(Sender: TObject);",
+        "OemToChar",
+        "CharToOem",
+        "xTOOEM",
+        "tooe",
+        "oem",
+        "oemt",
+        "ooemto",
+        "to oem",
+        "tooemto",
+    };
+    struct Outcome {
+        bool unwanted[2][2];  // prefix "" or ":", grid parts or not
+        bool field[2];           // current, earlier
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto outcome = [](const std::string& line, bool skips) {
+        setLineSkipsForTesting(skips);
+        Outcome o{};
+        for (int p = 0; p < 2; ++p) {
+            for (int g = 0; g < 2; ++g) o.unwanted[p][g] = FB_PosUnwanted(p == 0 ? "" : ":", line, g == 1);
+        }
+        o.field[0] = FB_IsField(line, Revision::Current);
+        o.field[1] = FB_IsField(line, Revision::Earlier);
+        setLineSkipsForTesting(true);
+        return o;
+    };
+    int accepted = 0;
+    for (const char* original : lines) {
+        std::string upper(original);
+        for (char& c : upper) c = upperAscii(c);
+        for (const std::string& line : {std::string(original), upper, lowerAscii(original)}) {
+            SCOPED_TRACE(line);
+            const Outcome full = outcome(line, false);
+            EXPECT_TRUE(outcome(line, true) == full);
+            for (int p = 0; p < 2; ++p) accepted += full.unwanted[p][1] + full.field[0];
+        }
+    }
+    // The table must hold lines that the tests accept, or it proves little.
+    EXPECT_GT(accepted, 10);
+}
+
 TEST(BlockHeaderColumn, HeadersAndOtherLines) {
     struct Case {
         const char* line;
@@ -129,6 +208,18 @@ TEST(BlockHeaderColumn, HeadersAndOtherLines) {
         {"  Caption = 'object A: B'", 0},
         {"  Object Form1: TForm1", 0},
         {"", 0},
+        {"object", 0},
+        {"  inlined X: T", 0},
+        {"  inherited_X: T", 0},
+        {"\t \tobject A: B", 4},
+        {"        object A: B", 9},
+        {"         object A: B", 10},
+        {"                object A: B", 17},
+        {"        \tinline A: B", 10},
+        {"                ", 0},
+        {"object A:", 0},
+        {"object A: 1B", 0},
+        {"object A:_B", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
