@@ -88,22 +88,57 @@ constexpr std::array<Substitution, 2> kFormStateProperties = {{
     {"SauvePosObjet", "SavePosObjects", ReplaceMode::First},
 }};
 
-constexpr bool everyButtonClassHolds(std::string_view lowerWord) {
-    for (const ButtonClassRow& row : kButtonClasses) {
-        if (!holdsIgnoringCase(row.oldClass, lowerWord)) return false;
-    }
-    return true;
-}
-static_assert(everyButtonClassHolds("button"));
+// Every old class ends with this word, in some case.
+constexpr std::string_view kButtonWord = "button";
 
-constexpr bool everyPathHolds(std::size_t from, std::string_view word) {
-    for (std::size_t r = from; r < kPropertyPaths.size(); ++r) {
-        if (kPropertyPaths[r].oldText.find(word) == std::string_view::npos) return false;
+constexpr bool everyButtonClassEndsWithTheWord() {
+    for (const ButtonClassRow& row : kButtonClasses) {
+        const std::string_view c = row.oldClass;
+        if (c.size() < kButtonWord.size()) return false;
+        if (!holdsIgnoringCase(c.substr(c.size() - kButtonWord.size()), kButtonWord)) return false;
     }
     return true;
 }
-static_assert(everyPathHolds(0, "."));
-static_assert(everyPathHolds(kPropertiesPathsStart, "Properties."));
+static_assert(everyButtonClassEndsWithTheWord());
+
+// Whether the line holds an old class in any case, the only text the button
+// rows can replace: each class is looked for where the line holds the word
+// it ends with. Many lines name a button without its class
+// ("procedure TForm1.Button1Click").
+bool holdsOldButtonClass(std::string_view line) {
+    for (std::size_t at = find(line, kButtonWord, 0, Case::Ignore); at != std::string_view::npos;
+         at = find(line, kButtonWord, at + 1, Case::Ignore)) {
+        const std::size_t end = at + kButtonWord.size();
+        for (const ButtonClassRow& row : kButtonClasses) {
+            const std::size_t n = row.oldClass.size();
+            if (end >= n && equalsIgnoreCase(line.substr(end - n, n), row.oldClass)) return true;
+        }
+    }
+    return false;
+}
+
+// Every path starts with one of these words and a dot, "Properties" being the
+// word of the rows from kPropertiesPathsStart on.
+constexpr std::array<std::string_view, 3> kPathHeads = {"DataBinding", "Style", "Properties"};
+constexpr std::string_view kPropertiesHead = kPathHeads[2];
+
+constexpr bool startsWithHead(std::string_view path, std::string_view head) {
+    return path.size() > head.size() && path.starts_with(head) && path[head.size()] == '.';
+}
+
+constexpr bool everyPathStartsWithAHead() {
+    for (std::size_t r = 0; r < kPropertyPaths.size(); ++r) {
+        const std::string_view path = kPropertyPaths[r].oldText;
+        bool headed = false;
+        for (std::size_t h = 0; h < kPathHeads.size(); ++h) {
+            const bool own = (kPathHeads[h] == kPropertiesHead) == (r >= kPropertiesPathsStart);
+            headed = headed || (own && startsWithHead(path, kPathHeads[h]));
+        }
+        if (!headed) return false;
+    }
+    return true;
+}
+static_assert(everyPathStartsWithAHead());
 static_assert(kFormStateProperties[0].oldText.starts_with("SauvePos") &&
               kFormStateProperties[1].oldText.starts_with("SauvePos"));
 
@@ -115,12 +150,17 @@ bool rowMatches(const ButtonKindRow& row, std::string_view lower) {
 }
 
 void replaceButtonKinds(std::string& line) {
+    const bool skips = lineSkipsEnabled();
+    if (skips && !holdsOldButtonClass(line)) return;
     std::string lower = lowerAscii(line);
     for (const ButtonKindRow& row : kButtonKinds) {
         if (!rowMatches(row, lower)) continue;
         const std::string before = line;
         P_ReplaceButton(line, row.kind);
-        if (line != before) lower = lowerAscii(line);
+        if (line == before) continue;
+        // Once the line holds no old class, the rows left can change nothing.
+        if (skips && !holdsOldButtonClass(line)) return;
+        lower = lowerAscii(line);
     }
 }
 
@@ -136,15 +176,42 @@ void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd) {
 
 namespace {
 
-// A row that finds nothing leaves the line as it was, so a line lacking what
-// every row of a group holds goes through the whole group unchanged.
+// Which groups of path rows may find their old text in a line: the path's
+// head word right before one of the line's dots.
+struct PathHeadsFound {
+    bool first = false;       // DataBinding or Style
+    bool properties = false;  // Properties
+};
+
+PathHeadsFound pathHeadsIn(std::string_view line) {
+    PathHeadsFound found;
+    for (std::size_t dot = line.find('.'); dot != std::string_view::npos; dot = line.find('.', dot + 1)) {
+        for (std::string_view head : kPathHeads) {
+            // The last letter first: it rules out nearly every dot at once.
+            if (dot < head.size() || line[dot - 1] != head.back()) continue;
+            if (line.compare(dot - head.size(), head.size(), head) != 0) continue;
+            (head == kPropertiesHead ? found.properties : found.first) = true;
+        }
+    }
+    return found;
+}
+
+// A row that finds nothing leaves the line as it was, so a line lacking the
+// head of every row of a group goes through the whole group unchanged. Most
+// lines with a dot hold no path at all ("Query1.Open", "Font.Name").
 void flattenPropertyPaths(std::string& line) {
-    const bool skips = lineSkipsEnabled();
-    if (skips && line.find('.') == std::string::npos) return;
     const std::span<const Substitution> rows(kPropertyPaths);
-    applySubstitutions(line, rows.first(kPropertiesPathsStart));
-    if (skips && line.find("Properties.") == std::string::npos) return;
-    applySubstitutions(line, rows.subspan(kPropertiesPathsStart));
+    if (!lineSkipsEnabled()) {
+        applySubstitutions(line, rows);
+        return;
+    }
+    PathHeadsFound found = pathHeadsIn(line);
+    if (found.first) {
+        applySubstitutions(line, rows.first(kPropertiesPathsStart));
+        // The line may have changed: ask again, as the rows that follow see it.
+        found.properties = line.find("Properties.") != std::string::npos;
+    }
+    if (found.properties) applySubstitutions(line, rows.subspan(kPropertiesPathsStart));
 }
 
 }  // namespace
@@ -156,7 +223,7 @@ void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const {
         applySubstitutions(as_Ligne, kFormStateProperties);
         return;
     }
-    if (!skips || contains(as_Ligne, "button", Case::Ignore)) replaceButtonKinds(as_Ligne);
+    replaceButtonKinds(as_Ligne);
     flattenPropertyPaths(as_Ligne);
     if (switches().report) applySubstitutions(as_Ligne, kReportProperties);
 }

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "common/host.h"
+#include "common/line_skips.h"
+#include "common/text_ops.h"
 #include "converter/converter_engine.h"
 
 namespace porter::converter {
@@ -138,6 +140,73 @@ TEST(ConvertitLigneDFMPas, EarlierRulesRenameFormStateOnly) {
     NullHost host;
     const ConverterEngine engine(host, Revision::Earlier, Switches{.report = true});
     for (const LineCase& c : cases) expectRenamed(engine, c);
+}
+
+// With the line skips on, a path group runs only where the line holds its head
+// word right before a dot; on these lines the shortcut could go wrong (a head
+// at either end, cut short, a dot first or last, a head that only the first
+// group's edits bring next to a dot), and it must give what every rule applied
+// in turn gives, in upper and lower case too.
+TEST(ConvertitLigneDFMPas, ShortcutsAgreeWithTheRulesInFull) {
+    const char* lines[] = {
+        ".",
+        "..",
+        "Style.",
+        ".Style.Color",
+        "Style.Color",
+        "Style.Colo",
+        "xStyle.Color.",
+        "Properties.",
+        "Properties",
+        "Properties.OnClick",
+        "  Properties..OnClick",
+        "  DataBinding.Properties.OnClick = X",
+        "  Style.ColorProperties.OnFocus := 1;",
+        "  A.Style.Color := B.Properties.ReadOnly;",
+        "  PropertiesDataBinding.FieldName.ReadOnly",
+        "  Properties.Grid.DataController.Values[0] := Style.Color;",
+        "  DataBinding.DataSource.DataBinding.FieldName",
+        "  Font.Style = [fsBold]",
+        "  Query1.Open;",
+        "  BtnSupp: TFlatSpeedButton; SauvePosForm.Border.Style UserName",
+        "  SauvePosObjet.Properties.OnChange",
+        "button",
+        "Button1: TFlatButto",
+        "procedure TForm1.BtnFermerClick(Sender: TObject); // TButton",
+        "  BtnQuit: TFlatButton; TJvXPButton",
+        "  TFlatSpeedButtonFerme: TFlatButton; // prec suiv",
+        "  BtnPrec: TBlueFlatSpeedButton",
+        "  Ok: TFlatButtonTFlatButton",
+        "TJvXPButton",
+        "  Btn1: TJvXPButton; // no kind",
+    };
+    NullHost host;
+    const ConverterEngine engines[] = {
+        ConverterEngine(host),
+        ConverterEngine(host, Revision::Current, Switches{.report = true}),
+        ConverterEngine(host, Revision::Earlier),
+    };
+    const auto renamed = [](const ConverterEngine& engine, std::string line, bool skips) {
+        setLineSkipsForTesting(skips);
+        engine.ConvertitLigneDFMPas(line);
+        setLineSkipsForTesting(true);
+        return line;
+    };
+    int changed = 0;
+    for (const char* original : lines) {
+        std::string upper(original);
+        for (char& c : upper) c = upperAscii(c);
+        for (const std::string& line : {std::string(original), upper, lowerAscii(original)}) {
+            for (const ConverterEngine& engine : engines) {
+                SCOPED_TRACE(line);
+                const std::string full = renamed(engine, line, false);
+                EXPECT_EQ(renamed(engine, line, true), full);
+                changed += full != line;
+            }
+        }
+    }
+    // The lines must give the rules work, or the comparison proves little.
+    EXPECT_GT(changed, 10);
 }
 
 }  // namespace
