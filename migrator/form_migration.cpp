@@ -9,7 +9,9 @@
 #include "common/substitution.h"
 #include "common/text_ops.h"
 #include "migrator/form_migration.h"
+#include "common/line_skips.h"
 #include "migrator/migration_engine.h"
+#include "migrator/text_lines.h"
 
 namespace porter::migrator {
 namespace {
@@ -138,6 +140,13 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
     std::string text = AS_LIGNES;
     tableNamesToQueries(text);
     ASL_LIGNES.setText(text);
+    // The two searches of every line below, done once over the text.
+    TextLines origins(text);
+    const std::vector<int> panelLines =
+        lineSkipsEnabled() ? linesHolding(text, kPanelToReplace, Case::Sensitive) : std::vector<int>{};
+    const std::vector<int> buttons = buttonLines(text);
+    std::string().swap(text);
+    const int textCount = ASL_LIGNES.count();
 
     // The header: the form's own property lines, up to its first child (or, for
     // an inherited form, the first child's, up to the second "object" line).
@@ -165,18 +174,24 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
         if (moved) continue;
         if (contains(LS_COMPARE, kGroupView)) break;
     }
+    // The header's edits all lie at or before the line it stopped at.
+    origins.wroteHead(LI_POS1 + 1, LI_POS1 + 1 - (ASL_LIGNES.count() - textCount));
 
     // Each moved panel property becomes a Panels collection of its own; the
     // lines written no longer hold the temporary name, so the pass just goes on.
+    TextLines::Pass panels(origins, panelLines);
     for (int i = 0; i < ASL_LIGNES.count(); ++i) {
         host().processMessages();
+        if (lineSkipsEnabled() && !panels.mayHold(i)) continue;
         if (contains(ASL_LIGNES.get(i), kPanelToReplace)) {
             const std::string line = ASL_LIGNES.get(i);
+            const int before = ASL_LIGNES.count();
             ConvertitPanelDFM(ASL_LIGNES, i, line, std::string(kPanelToReplace));
+            origins.wrote(i, ASL_LIGNES.count() - before);
         }
     }
 
-    renameButtons(ASL_LIGNES);
+    renameButtons(ASL_LIGNES, origins, buttons);
 }
 
 }  // namespace porter::migrator

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/line_skips.h"
 #include "migrator/test_support.h"
 
 namespace porter::migrator {
@@ -117,6 +118,50 @@ const std::vector<Case> kCases = {
 TEST(FormMigration, TableOfCases) {
     for (const Case& c : kCases) {
         EXPECT_EQ(migrateLines(c.input, true), c.expected) << c.name;
+    }
+}
+
+
+// The panel and button searches of every line are answered from one search over
+// the text for the lines the header and the panels have not written. Forms where
+// the written lines sit everywhere: panels moved out of the header, panel lines
+// in the body (two in a row, one whose rename leaves the name again), buttons
+// next to all of them, line ends of every kind; each must give what searching
+// every line gives (the line skips off), with one yield per line each time.
+TEST(FormMigration, SearchesOverTheTextAgreeWithSearchesOfEveryLine) {
+    const std::string header =
+        "object Form1: TForm1\n  DataWork4Panel = P1\n  bt_ok: TJvXPButton\n  Datasource2Panel = P2\n"
+        "  GridLookupPanel = P3\n  DBGrid = g\n";
+    const std::string body =
+        "  object bt_quit: TJvXPButton\n  end\n  PanelToReplace = A\n  PanelToReplace = B\n"
+        "  x: tjvxpbutton; bt_print\n  PanelToReplaceToReplace = C\n  bt_annul: TJvXPButton\n"
+        "  object P: TPanel\n  PanelToReplace = D bt_enr TJvXPButton\n  end\nend\n";
+    const std::vector<std::pair<const char*, std::string>> forms = {
+        {"header and body", header + body},
+        {"body only", "object Form1: TForm1\n  Left = 1\n" + body},
+        {"header only", header + "end\n"},
+        {"second object ends the header", header + "  object A: TA\n" + header.substr(21) + body},
+        {"no line end at the end", header + body + "  PanelToReplace = E TJvXPButton"},
+        {"CR LF line ends", "object Form1: TForm1\r\n  DataWork4Panel = P\r\n  object b: TJvXPButton\r\n"
+                            "  PanelToReplace = Q\r\n  bt_ok: TJvXPButton\r\nend\r\n"},
+        {"CR line ends", "object Form1: TForm1\r  Datasource2Panel = P\r  bt_quit: TJvXPButton\rend\r"},
+        {"empty", ""},
+    };
+    for (const auto& [name, text] : forms) {
+        std::vector<std::string> results;
+        std::vector<int> yields;
+        for (const bool skips : {true, false}) {
+            setLineSkipsForTesting(skips);
+            RecordingHost host;
+            MigrationEngine engine(host);
+            TStringList lines;
+            engine.ConvertitLigneDFM(lines, text);
+            results.push_back(lines.text());
+            yields.push_back(host.yields);
+        }
+        setLineSkipsForTesting(true);
+        EXPECT_EQ(results[0], results[1]) << name;
+        EXPECT_EQ(yields[0], yields[1]) << name;
     }
 }
 

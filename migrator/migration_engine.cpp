@@ -8,6 +8,31 @@
 
 namespace porter::migrator {
 
+namespace {
+
+// The text as a line list gives it back: every line ended by one LF, whether
+// the file ended it with CR LF, LF or CR, the last line included. Done in place,
+// since the text only shrinks but for the last LF; a file ending its lines with
+// LF alone is left as it is.
+void endLinesWithLf(std::string& text) {
+    std::size_t to = text.find('\r');
+    if (to != std::string::npos) {
+        for (std::size_t from = to; from < text.size(); ++from) {
+            const char c = text[from];
+            if (c != '\r') {
+                text[to++] = c;
+                continue;
+            }
+            text[to++] = '\n';
+            if (from + 1 < text.size() && text[from + 1] == '\n') ++from;
+        }
+        text.resize(to);
+    }
+    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+}
+
+}  // namespace
+
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
 
 void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
@@ -22,14 +47,11 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
 
     // Everything happens in memory and the file is written once, at the end: a
     // failure on the way leaves it exactly as it was.
-    // A large file is held once at a time: as bytes, as lines, as the text the
-    // list gives back, as the rewriter's lines; each copy goes as soon as the
-    // next exists, so the peak stays near one list and one text.
-    TStringList lines;
-    lines.setText(content);
-    std::string().swap(content);
-    std::string text = lines.text();
-    lines = TStringList();  // the rewriter fills the list from the text
+    // A large file is held once at a time: as the text the list gives back,
+    // then as the rewriter's lines; the text goes as soon as the lines exist.
+    std::string text = std::move(content);
+    endLinesWithLf(text);
+    TStringList lines;  // the rewriter fills the list from the text
     host_.processMessages();
     applyReplacementList(text);
     try {

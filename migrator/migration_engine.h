@@ -13,6 +13,8 @@
 
 namespace porter::migrator {
 
+class TextLines;
+
 class MigrationEngine {
 public:
     explicit MigrationEngine(Host& host);
@@ -60,8 +62,13 @@ public:
 protected:
     Host& host() const { return host_; }
     // ConvertitLigneDFMPas on every line of the list, with the yield hook:
-    // the last step of both rewriters.
-    void renameButtons(TStringList& lines);
+    // the last step of both rewriters. `origins` tells which lines are still
+    // those of the text the list was made from, which the button search over
+    // that text has already answered for.
+    void renameButtons(TStringList& lines, const TextLines& origins, const std::vector<int>& buttonLines);
+    // The lines of text naming the generic button class (none searched with the
+    // line skips off, when every line is searched).
+    static std::vector<int> buttonLines(std::string_view text);
 
 private:
     Host& host_;

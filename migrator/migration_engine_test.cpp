@@ -59,6 +59,11 @@ TEST(ConvertitFichier, LineEndsAndBytes) {
     const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
         {"CR LF becomes LF", "a\r\nb\r\n", "a\nb\n"},
         {"old Mac CR", "a\rb", "a\nb\n"},
+        {"CR, CR LF and LF mixed, empty lines kept", "a\r\r\nb\n\n\rc\r\n\r", "a\n\nb\n\n\nc\n\n"},
+        {"LF then CR is two line ends", "a\n\rb", "a\n\nb\n"},
+        {"lone CR", "\r", "\n"},
+        {"lone LF", "\n", "\n"},
+        {"last line ended by CR", "uses ADODB;\r", "uses ZDataset;\n"},
         {"last line gets its end", "uses ADODB;", "uses ZDataset;\n"},
         {"high bytes kept without the option", "x := '\xE9t\xE9';\n", "x := '\xE9t\xE9';\n"},
         {"empty file stays empty", "", ""},

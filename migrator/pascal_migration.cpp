@@ -10,6 +10,7 @@
 #include "common/text_ops.h"
 #include "migrator/migration_engine.h"
 #include "migrator/replacement_list.h"
+#include "migrator/text_lines.h"
 
 namespace porter::migrator {
 namespace {
@@ -164,15 +165,21 @@ void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::stri
         applySubstitutions(text, kPascalRowsAfterControlFocus);
     }
     AST_LIGNES.setText(text);
-    renameButtons(AST_LIGNES);
+    renameButtons(AST_LIGNES, TextLines(text), buttonLines(text));
 }
 
-void MigrationEngine::renameButtons(TStringList& lines) {
+std::vector<int> MigrationEngine::buttonLines(std::string_view text) {
+    return lineSkipsEnabled() ? linesHolding(text, kGenericButton, Case::Ignore) : std::vector<int>{};
+}
+
+void MigrationEngine::renameButtons(TStringList& lines, const TextLines& origins, const std::vector<int>& buttonLines) {
+    TextLines::Pass pass(origins, buttonLines);
     for (int i = 0; i < lines.count(); ++i) {
         host().processMessages();
-        const std::string& current = lines.get(i);
         // Only a line naming the generic class can change; the others are not
-        // even copied.
+        // even read.
+        if (lineSkipsEnabled() && !pass.mayHold(i)) continue;
+        const std::string& current = lines.get(i);
         if (lineSkipsEnabled() && !contains(current, kGenericButton, Case::Ignore)) continue;
         std::string line = current;
         ConvertitLigneDFMPas(line);
