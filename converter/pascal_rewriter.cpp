@@ -133,6 +133,25 @@ private:
     Comment comment_ = Comment::None;
 };
 
+// ConvertitField rewrites a line only at a dot whose last two characters
+// before it, blanks aside, are capitals or underscores (the end of a field
+// name's run); wherever it starts scanning, a line without such a dot comes
+// out unchanged.
+bool mayHoldFieldReference(std::string_view line) {
+    const auto inRun = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
+    for (std::size_t dot = line.find('.'); dot != std::string_view::npos; dot = line.find('.', dot + 1)) {
+        int capitals = 0;
+        for (std::size_t k = dot; k > 0 && capitals < 2; --k) {
+            const char c = line[k - 1];
+            if (c == ' ') continue;
+            if (!inRun(c)) break;
+            ++capitals;
+        }
+        if (capitals == 2) return true;
+    }
+    return false;
+}
+
 struct UsesClause {
     bool open = false;    // the clause has begun
     bool closed = false;  // the clause is over, or can no longer come
@@ -281,8 +300,9 @@ private:
     }
 
     void convertFieldReferences() {
-        // ConvertitField changes nothing on a line without a dot.
-        if (lineSkipsEnabled() && ls_Ligne.find('.') == std::string::npos) return;
+        // Most lines with a dot hold no field reference: the searches for the
+        // dataset names are left out where ConvertitField could change nothing.
+        if (lineSkipsEnabled() && !mayHoldFieldReference(ls_Ligne)) return;
         if (const std::size_t at = pos("query", ls_Ligne, Case::Ignore)) {
             engine_.ConvertitField(ls_Ligne, static_cast<int>(at + 5));
         }
@@ -331,12 +351,9 @@ void ConverterEngine::ConvertitField(std::string& as_Ligne, int ai_LengthBegin) 
         const char c = as_Ligne[k - 1];
         if (c == '.') {
             if (longRun) {
-                std::string rewritten = as_Ligne.substr(0, start - 1);
-                rewritten += ".FieldByName('";
-                rewritten += as_Ligne.substr(start - 1, k - start);
-                rewritten += "')";
-                rewritten += as_Ligne.substr(k - 1);
-                as_Ligne = std::move(rewritten);
+                // The later place first, so that the earlier one stays put.
+                as_Ligne.insert(k - 1, "')");
+                as_Ligne.insert(start - 1, ".FieldByName('");
             }
             return;
         }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/host.h"
+#include "common/line_skips.h"
+#include "common/text_ops.h"
 #include "converter/converter_engine.h"
 
 namespace porter::converter {
@@ -230,6 +232,8 @@ TEST(ConvertitField, ScanFromGivenPosition) {
         {"Query1N.Value", 6, "Query1N.Value"},
         {"Query1NOM", 6, "Query1NOM"},
         {"Query1NOM.Value", 40, "Query1NOM.Value"},
+        {"Query1N OM .Value", 6, "Query1N.FieldByName(' OM ').Value"},  // blanks keep the run going
+        {"Query1NOM.", 6, "Query1.FieldByName('NOM')."},
         {"", 3, ""},
     };
     NullHost host;
@@ -246,6 +250,49 @@ TEST(ConvertitLignePas, UntouchedBytesComeBackUnchanged) {
     const Lines input = {"unit U;\r", "// caf\xe9 \x80\xff", "interface", "uses Forms;", "type",
                          "  TForm1 = class(TForm)", "  end;", "implementation", "end."};
     EXPECT_EQ(convert(input), input);
+}
+
+// With the line skips on, the dataset names are searched for only on lines
+// holding a dot right after two capitals or underscores, blanks aside; the
+// shortcut must give what the full searches give, on lines where it could go
+// wrong, in upper and lower case too.
+TEST(ConvertitLignePas, FieldReferenceShortcutAgreesWithTheFullSearches) {
+    const char* lines[] = {
+        ".",
+        "AB.",
+        ".AB",
+        "A.B",
+        "  X := Query1NOM.Value;",
+        "  X := Query1N OM .Value;",
+        "  X := Query1A .Value;",
+        "  X := Query1_ _.Value;",
+        "  X := Query1 A1B.Value;",
+        "  X := Q.Query1NOM.Value;",
+        "  X := Query1.Open; Y := Query2NOM.Value;",
+        "  X := ibqCLIENT  .AsString;",
+        "  X := IBT1A B.Value + IBQ2CD.Value;",
+        "  X := iBTable1NOM.Value;",
+        "  QueryNOM.",
+    };
+    const auto converted = [](const std::string& line, bool skips) {
+        setLineSkipsForTesting(skips);
+        Lines out = convert({"implementation", line});
+        setLineSkipsForTesting(true);
+        return out;
+    };
+    int changed = 0;
+    for (const char* original : lines) {
+        std::string upper(original);
+        for (char& c : upper) c = upperAscii(c);
+        for (const std::string& line : {std::string(original), upper, lowerAscii(original)}) {
+            SCOPED_TRACE(line);
+            const Lines full = converted(line, false);
+            EXPECT_EQ(converted(line, true), full);
+            changed += full != Lines{"implementation", line};
+        }
+    }
+    // The lines must give the rules work, or the comparison proves little.
+    EXPECT_GT(changed, 10);
 }
 
 }  // namespace
