@@ -44,9 +44,14 @@ constexpr bool everyHolds(std::span<const std::string_view> texts, std::string_v
     }
     return true;
 }
-// What the general rules' skips rely on.
+// What the skips rely on.
 static_assert(everyHolds(kPreviewSettings, "."));
 static_assert(everyHolds(kReportMillimetres, "mm"));
+static_assert(everyHolds(kGridColumnClasses, "Column"));
+static_assert(everyHolds(kViewClasses, "T"));
+constexpr std::string_view kGridClass = "TExtDBGrid";
+constexpr std::string_view kTreeClass = "TDBCheckVirtualDBTreeEx";
+static_assert(kGridClass.starts_with('T') && kTreeClass.starts_with('T'));
 
 constexpr std::string_view kColumnsHeader = "              Columns = <";
 constexpr std::string_view kTreeColumnsHeader = "              Header.Columns = <";
@@ -67,15 +72,18 @@ int position(std::string_view needle, std::string_view line) {
 }
 
 bool FB_IsGridColumn(std::string_view as_Ligne) {
+    if (lineSkipsEnabled() && as_Ligne.find("Column") == std::string_view::npos) return false;
     return containsAny(as_Ligne, kGridColumnClasses);
 }
 
-// The column of a block opened on this line. A header written with
-// "inherited" or "inline" has no "object" in it, and its closing line still
-// stands under its first word.
+// The column of a block opened on this line, given what blockHeaderColumn
+// says of it. A header written with "inherited" or "inline" has no "object" in
+// it, and its closing line still stands under its first word.
+int blockColumn(std::string_view line, int headerColumn) {
+    return headerColumn != 0 ? headerColumn : position("object", line);
+}
 int blockColumn(std::string_view line) {
-    const int header = blockHeaderColumn(line);
-    return header != 0 ? header : position("object", line);
+    return blockColumn(line, blockHeaderColumn(line));
 }
 
 // Everything from two characters after "= ", the way the report rules read a
@@ -94,10 +102,10 @@ struct PropertyLine {
 
 PropertyLine propertyLine(std::string_view line) {
     const std::size_t start = line.find_first_not_of(' ');
-    const std::size_t equals = line.find(" = ");
-    if (start == std::string_view::npos || equals == std::string_view::npos || equals < start) {
-        return {};
-    }
+    if (start == std::string_view::npos) return {};
+    // Before start - 1 the line is blanks: no " = " begins there.
+    const std::size_t equals = line.find(" = ", start == 0 ? 0 : start - 1);
+    if (equals == std::string_view::npos || equals < start) return {};
     return {static_cast<int>(start) + 1, line.substr(start, equals - start),
             line.substr(equals + 3)};
 }
@@ -122,10 +130,11 @@ public:
             ++li_Pos1;
             host_.processMessages();
             ls_Ligne = ast_Lignes.get(li_Pos1);
+            const int headerColumn = blockHeaderColumn(ls_Ligne);
             // Unwanted components go first, in every state: the level object
             // of a grid is one of them.
-            if (removeUnwantedBlock()) continue;
-            if (!lb_Grid && !lb_Tree) detectBlock();
+            if (removeUnwantedBlock(headerColumn)) continue;
+            if (!lb_Grid && !lb_Tree) detectBlock(headerColumn);
             if (lb_Columns) {
                 columnCollection();
             } else if (lb_Grid || lb_Tree) {
@@ -171,10 +180,10 @@ private:
         return true;
     }
 
-    bool removeUnwantedBlock() {
+    // column: what blockHeaderColumn says of the current line.
+    bool removeUnwantedBlock(int column) {
         // Only a header opens a block: a class name inside a string value or
         // a hint is ordinary text and goes on through the rules.
-        const int column = blockHeaderColumn(ls_Ligne);
         if (column == 0 || !FB_PosUnwanted("", ls_Ligne, false)) return false;
         const int before = ast_Lignes.count();
         engine_.DeleteUntilEnd(ast_Lignes, li_Pos1, column);
@@ -183,10 +192,19 @@ private:
         return true;
     }
 
-    void detectBlock() {
-        lb_Grid = contains(ls_Ligne, "TExtDBGrid");
-        lb_Tree = !lb_Grid && contains(ls_Ligne, "TDBCheckVirtualDBTreeEx");
-        li_Pos2 = blockColumn(ls_Ligne);
+    void detectBlock(int headerColumn) {
+        if (lineSkipsEnabled() && ls_Ligne.find('T') == std::string::npos) {
+            lb_Grid = false;
+            lb_Tree = false;
+        } else {
+            lb_Grid = contains(ls_Ligne, kGridClass);
+            lb_Tree = !lb_Grid && contains(ls_Ligne, kTreeClass);
+        }
+        // Outside a grid, a tree and a column collection the block's column
+        // is not read before the next line sets it again.
+        if (!lineSkipsEnabled() || lb_Grid || lb_Tree || lb_Columns) {
+            li_Pos2 = blockColumn(ls_Ligne, headerColumn);
+        }
         lb_Double = false;
     }
 
@@ -207,6 +225,7 @@ private:
     // stay where they are, ahead of the column collection.
     void skipViewLevel() {
         li_Pos4 = 0;
+        if (lineSkipsEnabled() && ls_Ligne.find('T') == std::string::npos) return;
         for (std::string_view view : kViewClasses) {
             li_Pos4 = position(view, ls_Ligne);
             if (li_Pos4 > 0) break;
@@ -406,6 +425,8 @@ private:
     // An "Items" collection (summary items and the like) has nothing to map
     // to; it goes whole, through its own closing line and never further.
     bool itemsCollection() {
+        // The name is part of the line.
+        if (lineSkipsEnabled() && ls_Ligne.find("Items") == std::string::npos) return false;
         const PropertyLine property = propertyLine(ls_Ligne);
         if (property.column == 0 || !contains(property.name, "Items")) return false;
         if (property.value == "<>") {

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/host.h"
 #include "common/line_list.h"
+#include "common/line_skips.h"
 #include "converter/converter_engine.h"
 #include "converter/form_text_check.h"
 
@@ -878,6 +879,77 @@ TEST(FormRewriting, DamagedFormsEndWithAnEngineErrorOrConvert) {
             } catch (const std::exception& e) {
                 ADD_FAILURE() << "unexpected exception: " << e.what() << " on " << d.size() << " lines";
             }
+        }
+    }
+}
+
+// The pass skips tests that a cheaper one proves would fail: class names all
+// hold a "T", the grid columns "Column", an "Items" property's name is part of
+// its line; a block's column is only worked out where it is read. Each form,
+// cut short or missing a line, must give with the skips what it gives with
+// every test made in full, down to the error.
+TEST(FormRewriting, SkipsGiveWhatTheFullRulesGive) {
+    const std::vector<Lines> forms = {
+        // A tree whose collection opens on a column header: the pass then runs
+        // without grid or tree while the collection is open. A grid and a tree
+        // without columns close at their header's column.
+        {"object Form1: TForm1", "  object Tree1: TDBCheckVirtualDBTreeEx", "    Left = 0",
+         "    object Col1: TExtDBGridDBColumn", "      Caption = 'A'", "      Width = 3",
+         "    end", "    inherited Col2: TExtDBGridDBColumn", "      Legend = 'an object'",
+         "      Caption = 'B'",
+         "      Hint = 'TDBCheckVirtualDBTreeExColumn'", "    end", "    inline Frame1: TFrame",
+         "      Items = <>", "    end", "  end", "  object E: TcxDBTextEdit",
+         "    Properties.ReadOnly = True",
+         "    Caption = 'E'", "  end", "  object G0: TExtDBGrid", "    Left = 1", "  end",
+         "  object T0: TDBCheckVirtualDBTreeEx", "  end", "  object E2: TEdit",
+         "    Properties.OnChange = X", "    Width = 4", "  end", "end"},
+        // Grids with and without a view level, a banded view after the columns,
+        // class names in values and in lower case.
+        {"object Form1: TForm1", "  object G: TExtDBGrid", "    Hint = 'TExtDBGridDBTableView'",
+         "    object V: TExtDBGridDBTableView", "      DataController.Summary.FooterSummaryItems = <",
+         "        item", "          Column = VA", "        end>", "      object VA: TExtDBGridDBColumn",
+         "        Caption = 'TColumnIndex'", "        Properties.ReadOnly = True",
+         "        DataBinding.FieldName = 'A'", "      end", "      object VB: TColumnIndex",
+         "        Width = 9", "      end", "    end", "    object GL: TExtDBGridLevel", "    end",
+         "  end", "  object GB: TExtDBGridDBBandedTableView", "    Bands = <", "      item",
+         "      end>", "    object GBB: TExtDBGridDBBandedColumn", "      Caption = 'B'",
+         "    end", "  end", "  object g2: textdbgrid", "    object c: textdbgriddbcolumn",
+         "      caption = 'column'", "    end", "  end", "  object G3: TExtDBGrid",
+         "    object V3: TColumnIndex", "    end", "    object C3: TExtDBGridDBColumn",
+         "      Styles.Content = S", "      PropertiesClassName = 'X'", "    end", "  end",
+         "  object Tr: TDBCheckVirtualDBTreeEx", "    Header.Columns = <>", "  end", "end"},
+        // "Items" properties and values, blanks around "=", lookups, reports.
+        {"object Form1: TForm1", "  Items = <>", "  object B: TdxBarManager", "    Items = <",
+         "      item", "        Caption = 'Items = <>'", "      end>", "    SummaryItems = <",
+         "    >", "    Hint = 'Items = <'", "    ItemsX = <>", "   = <>", "  Items=<>",
+         "    items = <>", "  end", "  object Lk: TcxDBLookupComboBox",
+         "    Properties.ListColumns = <", "      item", "        FieldName = 'A'", "      end>",
+         "    Properties.ListColumns = <>", "  end", "  object R: TppReport",
+         "    DataPipeline = P", "    mmHeight = 1234", "  end", "  object P: TppDBPipeline",
+         "    DataSource = ds", "  end", "end"},
+    };
+    const auto outcome = [](const Lines& input, bool skips) {
+        setLineSkipsForTesting(skips);
+        Lines out;
+        try {
+            out = convert(input);
+        } catch (const EngineError& e) {
+            out = {std::string("error: ") + e.what()};
+        }
+        setLineSkipsForTesting(true);
+        return out;
+    };
+    for (const Lines& form : forms) {
+        std::vector<Lines> variants;
+        for (std::size_t n = 1; n <= form.size(); ++n) variants.emplace_back(form.begin(), form.begin() + n);
+        for (std::size_t skip = 0; skip < form.size(); ++skip) {
+            Lines v = form;
+            v.erase(v.begin() + static_cast<long>(skip));
+            variants.push_back(v);
+        }
+        for (const Lines& v : variants) {
+            const Lines full = outcome(v, false);
+            ASSERT_EQ(outcome(v, true), full) << "form starting " << v.front() << ", " << v.size() << " lines";
         }
     }
 }
