@@ -117,6 +117,9 @@ public:
     }
     // Only the diff of a dry run reads the original text.
     bool wantsOriginal() const override { return dryRun_; }
+    // Writing to disk touches nothing of the host's, so it may go on while the
+    // next file is rewritten.
+    bool writesBehind() const override { return !dryRun_; }
 
     void finish() {
         progress_.clear();

@@ -85,7 +85,41 @@ Driver::Driver(ConverterEngine& engine, Host& host, FileWriter* writer)
 
 void Driver::ConvertirDir(const std::string& as_Directory) {
     if (as_Directory.empty()) throw EngineError(std::string(kEmptyDirectoryMessage));
-    walk(as_Directory);
+    thenSettle([&] { walk(as_Directory); });
+}
+
+void Driver::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
+    thenSettle([&] { convertFile(FilePath, FileName); });
+}
+
+template <typename Work>
+void Driver::thenSettle(Work work) {
+    try {
+        work();
+    } catch (...) {
+        settle();
+        throw;
+    }
+    settle();
+}
+
+void Driver::settle() {
+    if (!pending_) return;
+    const PendingFile file = std::move(*pending_);
+    pending_.reset();
+    behind_.wait();
+    struct stat st {};
+    if (const auto written = realId(file.path, st)) convertedFiles_.insert(*written);
+    host_.addMessage("  - Fichier " + file.name + " converti...");
+}
+
+bool Driver::isPendingFile(const FileId& id) const {
+    if (!pending_) return false;
+    // The file being written still has its old id until its new text is
+    // renamed over it, and the new one after; both are the same file.
+    if (pending_->idBefore == id) return true;
+    struct stat st {};
+    return realId(pending_->path, st) == id;
 }
 
 void Driver::walk(const std::string& directory) {
@@ -95,6 +129,7 @@ void Driver::walk(const std::string& directory) {
     if (const auto id = realId(directory, st); id && S_ISDIR(st.st_mode)) {
         if (!walkedDirectories_.insert(*id).second) return;
     }
+    settle();
     host_.addMessage("-> Parcours de " + directory);
     const DirectoryListing listing = fb_FindFiles(directory);
     for (const auto* group : {&listing.directories, &listing.files}) {
@@ -104,14 +139,15 @@ void Driver::walk(const std::string& directory) {
             if (S_ISDIR(entry.st_mode)) {
                 walk(path);
             } else if (S_ISREG(entry.st_mode)) {
-                ConvertitFichier(path, baseName(path));
+                convertFile(path, baseName(path));
             }
         }
     }
+    settle();
     host_.addMessage("-> Fin pour " + directory + ".");
 }
 
-void Driver::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
+void Driver::convertFile(const std::string& FilePath, const std::string& FileName) {
     const FileKind kind = fileKindOf(FilePath);
     if (kind != FileKind::Form && kind != FileKind::Pascal) return;
 
@@ -119,7 +155,8 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
     // converted; converting it again would apply the rewriting twice.
     struct stat st {};
     const auto id = realId(FilePath, st);
-    if (id && convertedFiles_.count(*id) != 0) {
+    if (id && (convertedFiles_.count(*id) != 0 || isPendingFile(*id))) {
+        settle();
         host_.addMessage("  - Fichier " + FileName + " ignoré...");
         host_.processMessages();
         return;
@@ -131,6 +168,7 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
     // A binary form file (or anything else holding a NUL byte) is not text:
     // splitting it into lines and saving it would destroy it.
     if (isBinaryContent(content)) {
+        settle();
         host_.addMessage("  - Fichier " + FileName + " ignoré...");
         host_.processMessages();
         return;
@@ -149,20 +187,36 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
     } catch (const RuleError& e) {
         // The file is left as it was, yet the log line still tells which file
         // the run stopped on, just before the error.
+        settle();
         host_.addMessage("  - Fichier " + FileName + " converti...");
         throw ConversionError(FilePath, e.line(), ruleMessage(e));
     } catch (const std::exception& e) {
+        settle();
         host_.addMessage("  - Fichier " + FileName + " converti...");
         throw ConversionError(FilePath, 0, e.what());
     }
     host_.processMessages();
 
+    // The previous file is on disk before this one's text is made: at most
+    // one file's text waits for the writing thread.
+    settle();
+    if (writer_->writesBehind()) {
+        std::string text = lines.text();
+        lines.clear();
+        pending_ = PendingFile{FilePath, FileName, id};
+        FileWriter* writer = writer_;
+        behind_.start(FilePath, std::move(text), [writer](const std::string& path, const std::string& after) {
+            writer->writeFile(path, std::nullopt, after);
+        });
+        return;
+    }
     write(FilePath, keepOriginal ? std::optional<std::string_view>(content) : std::nullopt, lines.text());
     if (const auto written = realId(FilePath, st)) convertedFiles_.insert(*written);
     host_.addMessage("  - Fichier " + FileName + " converti...");
 }
 
 void Driver::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
+    settle();
     // Delphi wrote its forms in the Windows code page; Lazarus reads UTF-8.
     ast_Lignes.setText(toUtf8(ast_Lignes.text(), "WINDOWS-1252"));
     try {

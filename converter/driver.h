@@ -15,6 +15,7 @@
 #include "common/errors.h"
 #include "common/host.h"
 #include "common/line_list.h"
+#include "common/write_behind.h"
 #include "converter/converter_engine.h"
 
 namespace porter::converter {
@@ -49,6 +50,10 @@ public:
     // lines and the new text costs a third copy of the largest file; a writer
     // that only writes says no, and the driver drops the text once split.
     virtual bool wantsOriginal() const { return true; }
+    // Whether writeFile may be called from a thread of the driver's own, while
+    // the driver reads and rewrites the next file. Only a writer that does
+    // nothing but write to disk says yes.
+    virtual bool writesBehind() const { return false; }
 };
 
 // Writes to disk atomically, through symbolic links.
@@ -57,6 +62,7 @@ public:
     void writeFile(const std::string& path, std::optional<std::string_view> before,
                    std::string_view after) override;
     bool wantsOriginal() const override { return false; }
+    bool writesBehind() const override { return true; }
 };
 
 // One directory's entries: every subdirectory (hidden ones left out), then
@@ -90,8 +96,25 @@ public:
 private:
     using FileId = std::pair<unsigned long, unsigned long>;  // device, inode
 
+    // A file handed to the writing thread and not yet reported.
+    struct PendingFile {
+        std::string path;
+        std::string name;
+        std::optional<FileId> idBefore;  // the file's id when it was read
+    };
+
     void walk(const std::string& directory);
+    void convertFile(const std::string& FilePath, const std::string& FileName);
     void write(const std::string& path, std::optional<std::string_view> before, std::string_view after);
+    // Waits for the file being written, raises its failure, else records it as
+    // converted and logs it: the log and the duplicate test see each file once
+    // it is on disk, in the order the files were converted.
+    void settle();
+    // Runs work, then settles; when work fails, the file written before it is
+    // settled first, and its failure, which came first, is the one raised.
+    template <typename Work>
+    void thenSettle(Work work);
+    bool isPendingFile(const FileId& id) const;
 
     ConverterEngine& engine_;
     Host& host_;
@@ -99,6 +122,9 @@ private:
     FileWriter* writer_;
     std::set<FileId> walkedDirectories_;
     std::set<FileId> convertedFiles_;
+    std::optional<PendingFile> pending_;
+    // Last member: destroyed first, it waits for a write still in progress.
+    WriteBehind behind_;
 };
 
 }  // namespace porter::converter

@@ -279,6 +279,35 @@ TEST_F(DriverTest, FileThatCannotBeWrittenEndsTheRunAndKeepsItsContent) {
     EXPECT_EQ(fs::directory_iterator(path("w/a"))->path().filename(), "Unit1.pas") << "no temporary left";
 }
 
+// Files are written on a thread of their own while the next one is rewritten:
+// when a write fails, the file rewritten meanwhile is not written either, no
+// file is logged as converted, and the error names the file that failed.
+TEST_F(DriverTest, FailedWriteStopsTheFileRewrittenMeanwhile) {
+    put("w/Unit1.pas", "one\n");
+    put("w/Unit2.pas", "two\n");
+    put("w/Unit3.pas", "three\n");
+    int renames = 0;
+    writeFaultsForTesting().allowRename = [&renames] { return ++renames == 1; };  // the second write fails
+    std::string failed;
+    try {
+        engine_.ConvertirDir(path("w"));
+        FAIL() << "the failed write must end the run";
+    } catch (const FileError& e) {
+        failed = e.what();
+    }
+    writeFaultsForTesting() = {};
+    ASSERT_GE(engine_.seen.size(), 2u);
+    const std::string first = engine_.seen[0];
+    const std::string second = engine_.seen[1];
+    EXPECT_EQ(failed.rfind(path("w/" + second) + ": ", 0), 0u) << failed;
+    EXPECT_EQ(host_.messages, (Log{"-> Parcours de " + path("w"), "  - Fichier " + first + " converti..."}));
+    const std::map<std::string, std::string> before = {{"Unit1.pas", "one\n"}, {"Unit2.pas", "two\n"}, {"Unit3.pas", "three\n"}};
+    for (const auto& [name, content] : before) {
+        EXPECT_EQ(get("w/" + name), name == first ? "pas:" + content : content) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("w")), fs::directory_iterator()), 3) << "no temporary left";
+}
+
 // Permissions do not stop root, so these run in a child that has given them up.
 int asUnprivileged(const std::function<int()>& attempt) {
     if (::geteuid() != 0) return attempt();
