@@ -101,17 +101,27 @@ constexpr bool everyButtonClassEndsWithTheWord() {
 }
 static_assert(everyButtonClassEndsWithTheWord());
 
+// Whether an old class, in any case, ends with the word starting at `at`.
+bool endsOldButtonClass(std::string_view line, std::size_t at) {
+    if (at + 1 >= line.size() || lowerAscii(line[at + 1]) != kButtonWord[1]) return false;
+    if (!equalsIgnoreCase(line.substr(at, kButtonWord.size()), kButtonWord)) return false;
+    const std::size_t end = at + kButtonWord.size();
+    for (const ButtonClassRow& row : kButtonClasses) {
+        const std::size_t n = row.oldClass.size();
+        if (end >= n && equalsIgnoreCase(line.substr(end - n, n), row.oldClass)) return true;
+    }
+    return false;
+}
+
 // Whether the line holds an old class in any case, the only text the button
 // rows can replace: each class is looked for where the line holds the word
-// it ends with. Many lines name a button without its class
-// ("procedure TForm1.Button1Click").
+// it ends with. Finding the word's first letter with memchr, in each case,
+// costs less than searching for the word ignoring case; most lines that hold
+// the letter hold no class ("Label1", "begin", "procedure TForm1.Button1Click").
 bool holdsOldButtonClass(std::string_view line) {
-    for (std::size_t at = find(line, kButtonWord, 0, Case::Ignore); at != std::string_view::npos;
-         at = find(line, kButtonWord, at + 1, Case::Ignore)) {
-        const std::size_t end = at + kButtonWord.size();
-        for (const ButtonClassRow& row : kButtonClasses) {
-            const std::size_t n = row.oldClass.size();
-            if (end >= n && equalsIgnoreCase(line.substr(end - n, n), row.oldClass)) return true;
+    for (const char first : {kButtonWord[0], upperAscii(kButtonWord[0])}) {
+        for (std::size_t at = line.find(first); at != std::string_view::npos; at = line.find(first, at + 1)) {
+            if (endsOldButtonClass(line, at)) return true;
         }
     }
     return false;
@@ -139,8 +149,9 @@ constexpr bool everyPathStartsWithAHead() {
     return true;
 }
 static_assert(everyPathStartsWithAHead());
-static_assert(kFormStateProperties[0].oldText.starts_with("SauvePos") &&
-              kFormStateProperties[1].oldText.starts_with("SauvePos"));
+constexpr std::string_view kFormStateHead = "SauvePos";
+static_assert(kFormStateProperties[0].oldText.starts_with(kFormStateHead) &&
+              kFormStateProperties[1].oldText.starts_with(kFormStateHead));
 
 bool rowMatches(const ButtonKindRow& row, std::string_view lower) {
     for (std::string_view f : row.fragments) {
@@ -217,9 +228,8 @@ void flattenPropertyPaths(std::string& line) {
 }  // namespace
 
 void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const {
-    const bool skips = lineSkipsEnabled();
     if (revision() == Revision::Earlier) {
-        if (skips && as_Ligne.find("SauvePos") == std::string::npos) return;
+        if (lineSkipsEnabled() && std::string_view(as_Ligne).find(kFormStateHead) == std::string_view::npos) return;
         applySubstitutions(as_Ligne, kFormStateProperties);
         return;
     }

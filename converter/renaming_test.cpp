@@ -179,6 +179,9 @@ TEST(ConvertitLigneDFMPas, ShortcutsAgreeWithTheRulesInFull) {
         "  Ok: TFlatButtonTFlatButton",
         "TJvXPButton",
         "  Btn1: TJvXPButton; // no kind",
+        "  bbBbTFlatButtonb ok",
+        "  Label1b: TLabel; // ok b",
+        "BbUTTON ok TJVXPBUTTON",
     };
     NullHost host;
     const ConverterEngine engines[] = {
