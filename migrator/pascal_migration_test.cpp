@@ -94,8 +94,8 @@ TEST(PascalMigration, ListHoldsOnlyTheNewText) {
 // The Pascal rows read together by one automaton (the line skips on) against
 // the rows one by one (skips off), on texts glued from the rows' old and new
 // texts and their halves in random case, so that rows meet across what earlier
-// rows wrote, the ControlFocus rule meets "Sources[2]." made by a row or typed,
-// and long texts are cut into pieces.
+// rows wrote, and the ControlFocus rule meets "Sources[2]." made by a row or
+// typed.
 TEST(PascalMigration, RowsReadTogetherAgreeWithTheRowsOneByOne) {
     const std::vector<std::string> fragments = {
         "dxCheckBox,", "dxCore2,", "dxCore,", "u_exTExtDBGrid", "ExRxDBGrid,", "U_FormFrameWork", "DBAdvNavigator",

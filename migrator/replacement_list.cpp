@@ -43,7 +43,7 @@ private:
 
 struct OrderedRows::Scratch {
     std::string out;
-    std::string piece;
+    std::string line;
     std::vector<std::size_t> placedAt;
 };
 
@@ -71,7 +71,6 @@ void replaceEvery(std::string& s, const Substitution& row, std::vector<std::size
     s.swap(out);
 }
 
-constexpr std::size_t kPieceSize = 1024;
 
 }  // namespace
 
@@ -101,6 +100,10 @@ OrderedRows::OrderedRows(std::span<const Substitution> rows, std::span<const Own
             ++classes_;
         }
     }
+    // The line feed has a class of its own, leading to a state of its own: the
+    // pass over a text sees each line end at no cost.
+    const std::size_t lineFeedClass = classes_++;
+    classOf_[static_cast<unsigned char>('\n')] = static_cast<std::uint8_t>(lineFeedClass);
 
     // The trie of the old texts, then the automaton: the usual failure links,
     // every missing move resolved through them, and each node ending the old texts
@@ -142,20 +145,30 @@ OrderedRows::OrderedRows(std::span<const Substitution> rows, std::span<const Own
         }
     }
 
-    // Renumbered so that the nodes ending some old text come last: one
-    // comparison per byte tells whether anything ended there.
-    std::vector<std::uint32_t> number(nodes);
+    // The line-end state: moves on as the root does.
+    const std::size_t lineEnd = nodes;
+    move.resize((nodes + 1) * k);
+    std::copy_n(move.begin(), k, move.begin() + static_cast<std::ptrdiff_t>(lineEnd * k));
+    for (std::size_t n = 0; n <= lineEnd; ++n) move[n * k + lineFeedClass] = lineEnd;
+
+    // Renumbered so that the nodes ending some old text come last, and the
+    // line-end state after them: one comparison per byte tells whether anything
+    // happened there.
+    std::vector<std::uint32_t> number(nodes + 1);
     std::uint32_t next = 0;
     for (const bool ending : {false, true}) {
-        if (ending) firstEnding_ = next * static_cast<std::uint32_t>(k);
+        if (ending) firstEvent_ = next * static_cast<std::uint32_t>(k);
         for (std::size_t n = 0; n < nodes; ++n) {
             if (((ends[n][0] | ends[n][1]) != 0) != ending) continue;
             number[n] = next++;
             if (ending) ends_.push_back(ends[n]);
         }
     }
-    next_.resize(nodes * k);
-    for (std::size_t n = 0; n < nodes; ++n) {
+    number[lineEnd] = next;
+    lineEnd_ = next * static_cast<std::uint32_t>(k);
+    ends_.push_back({});
+    next_.resize((nodes + 1) * k);
+    for (std::size_t n = 0; n <= lineEnd; ++n) {
         for (std::size_t cls = 0; cls < k; ++cls) {
             next_[number[n] * k + cls] = number[move[n * k + cls]] * static_cast<std::uint32_t>(k);
         }
@@ -166,15 +179,18 @@ void OrderedRows::mark(std::string_view text, std::size_t from, std::size_t to, 
                        Candidates& candidates) const {
     // An old text starting before `to` ends before to + longest - 1.
     const std::size_t end = std::min(text.size(), to + longest_ - 1);
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::uint8_t* const classOf = classOf_.data();
     const std::uint32_t* const next = next_.data();
-    std::uint32_t state = 0;
+    const std::size_t firstEvent = firstEvent_;
+    std::size_t state = 0;
     for (std::size_t i = from; i < end; ++i) {
-        state = next[state + classOf_[static_cast<unsigned char>(text[i])]];
-        if (state >= firstEnding_) candidates.add(ends_[(state - firstEnding_) / classes_], after);
+        state = next[state + classOf[bytes[i]]];
+        if (state >= firstEvent) [[unlikely]] candidates.add(ends_[(state - firstEvent) / classes_], after);
     }
 }
 
-void OrderedRows::applyToPiece(std::string& piece, Candidates& candidates, Scratch& scratch) const {
+void OrderedRows::applyToLine(std::string& line, Candidates& candidates, Scratch& scratch) const {
     // A row that writes can make a later row's old text appear, but only across
     // what it wrote: an occurrence lying wholly in untouched text was there
     // before and is already a candidate. So only the neighbourhood of each new
@@ -186,9 +202,9 @@ void OrderedRows::applyToPiece(std::string& piece, Candidates& candidates, Scrat
         std::vector<std::size_t>& placedAt = scratch.placedAt;
         placedAt.clear();
         if (ownRule_[r] != nullptr) {
-            ownRule_[r](piece, placedAt);
+            ownRule_[r](line, placedAt);
         } else {
-            replaceEvery(piece, row, placedAt, scratch.out);
+            replaceEvery(line, row, placedAt, scratch.out);
         }
         if (placedAt.empty() || r + 1 == count) continue;
         // The starts to examine, [at - reach, at + new text + 1) for each new
@@ -202,54 +218,58 @@ void OrderedRows::applyToPiece(std::string& piece, Candidates& candidates, Scrat
                 to = std::max(to, high);
                 continue;
             }
-            if (to != 0) mark(piece, from, to, r, candidates);
+            if (to != 0) mark(line, from, to, r, candidates);
             from = low;
             to = high;
         }
-        mark(piece, from, to, r, candidates);
+        mark(line, from, to, r, candidates);
     }
 }
 
 void OrderedRows::apply(std::string& text) const {
+    // One pass over the text. At the end of a line where some row may occur, the
+    // rows are applied to that line alone: a row is searched for only where it
+    // may be, and a line where no row can occur is not even copied.
     Candidates candidates;
     Scratch scratch;
-    if (text.size() <= kPieceSize) {
-        mark(text, 0, text.size(), Candidates::kEveryRow, candidates);
-        if (candidates.any()) applyToPiece(text, candidates, scratch);
-        return;
-    }
-    // Row after row over pieces of about a kilobyte instead of one pass per row
-    // over the whole text: the piece stays in the cache, and a piece where no
-    // row can occur is not even copied.
     std::string out;
     bool changed = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = start + kPieceSize;
-        if (end >= text.size()) {
-            end = text.size();
-        } else {
-            const std::size_t lineEnd = text.find('\n', end);
-            end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+    std::size_t copied = 0;     // the text before this is in out (when changed)
+    std::size_t lineStart = 0;
+    const auto rewriteLine = [&](std::size_t end) {
+        if (!changed) {
+            out.reserve(text.size() + text.size() / 16);
+            changed = true;
         }
-        const std::string_view source = std::string_view(text).substr(start, end - start);
+        out.append(text, copied, lineStart - copied);
+        scratch.line.assign(text, lineStart, end - lineStart);
+        applyToLine(scratch.line, candidates, scratch);
+        out += scratch.line;
+        copied = end;
         candidates.clear();
-        mark(source, 0, source.size(), Candidates::kEveryRow, candidates);
-        if (candidates.any()) {
-            if (!changed) {
-                out.reserve(text.size() + text.size() / 16);
-                out.append(text, 0, start);
-                changed = true;
-            }
-            scratch.piece.assign(source);
-            applyToPiece(scratch.piece, candidates, scratch);
-            out += scratch.piece;
-        } else if (changed) {
-            out += source;
+    };
+    // Locals, so that the loop keeps them in registers.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = bytes + text.size();
+    const std::uint8_t* const classOf = classOf_.data();
+    const std::uint32_t* const next = next_.data();
+    const std::size_t firstEvent = firstEvent_;
+    std::size_t state = 0;
+    for (const unsigned char* at = bytes; at != end; ++at) {
+        state = next[state + classOf[*at]];
+        if (state < firstEvent) [[likely]] continue;
+        const auto i = static_cast<std::size_t>(at - bytes);
+        if (state != lineEnd_) {
+            candidates.add(ends_[(state - firstEvent_) / classes_], Candidates::kEveryRow);
+        } else {
+            if (candidates.any()) rewriteLine(i + 1);
+            lineStart = i + 1;
         }
-        start = end;
     }
-    if (changed) text.swap(out);
+    if (candidates.any()) rewriteLine(text.size());
+    if (!changed) return;
+    out.append(text, copied, std::string::npos);
+    text.swap(out);
 }
 
 void applyReplacementList(std::string& text) {

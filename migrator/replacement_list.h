@@ -162,15 +162,15 @@ inline constexpr std::array<Substitution, 112> kReplacementList{{
 //
 // Instead of one pass over the whole text per row, the text is read once by an
 // automaton that recognises every row's old text (ASCII letters of either case)
-// at the same time; a row is applied only to the pieces of the text where it can
+// at the same time; a row is applied only to the lines of the text where it can
 // occur. After a row writes, only the neighbourhood of what it wrote is read
 // again, since a later row's old text lying wholly in untouched text was there
 // before and is already known.
 //
 // Every row must replace every occurrence, and a row matched with case must have
 // no ASCII letter in its old text (so that the case-folding automaton finds
-// exactly its occurrences). No old or new text may hold a line end: the rows then
-// work line by line, which is what allows cutting the text into pieces.
+// exactly its occurrences). No old or new text may hold a line feed: the rows then
+// work line by line, which is what allows applying them to one line at a time.
 class OrderedRows {
 public:
     // A row whose occurrences are not all replaced the plain way: rewrite
@@ -189,11 +189,11 @@ public:
 private:
     class Candidates;
     struct Scratch;
-    // Marks, for rows after `after` (every row when after is the row count),
-    // those whose old text starts in [from, to) of text; may mark a few more.
+    // Marks, for rows after `after` (every row when after is kEveryRow), those
+    // whose old text starts in [from, to) of text; may mark a few more.
     void mark(std::string_view text, std::size_t from, std::size_t to, std::size_t after,
               Candidates& candidates) const;
-    void applyToPiece(std::string& piece, Candidates& candidates, Scratch& scratch) const;
+    void applyToLine(std::string& line, Candidates& candidates, Scratch& scratch) const;
 
     std::span<const Substitution> rows_;
     std::vector<decltype(OwnRule::rewrite)> ownRule_;  // per row, null for the plain ones
@@ -202,8 +202,11 @@ private:
     // next_[state + class]: the state after reading a byte of that class. A
     // state is numbered by the offset of its first entry.
     std::vector<std::uint32_t> next_;
-    std::uint32_t firstEnding_ = 0;  // states from here on end some old text
-    std::vector<std::array<std::uint64_t, 2>> ends_;  // per state: rows whose old text ends there
+    // States from firstEvent_ on end some old text; the last one, lineEnd_, ends
+    // a line.
+    std::uint32_t firstEvent_ = 0;
+    std::uint32_t lineEnd_ = 0;
+    std::vector<std::array<std::uint64_t, 2>> ends_;  // per such state: rows whose old text ends there
     std::size_t longest_ = 0;
 };
 

@@ -106,8 +106,8 @@ private:
 };
 
 // The fast form skips rows it has proved cannot match, re-examines only the
-// neighbourhood of what a row wrote, and works on pieces of a long text cut
-// after line ends; it must agree with the plain form on every text.
+// neighbourhood of what a row wrote, and works on one line at a time; it must
+// agree with the plain form on every text.
 TEST(ReplacementList, FastFormAgreesWithRowByRow) {
     RandomTexts texts;
     for (int round = 0; round < 3000; ++round) {
@@ -118,8 +118,7 @@ TEST(ReplacementList, FastFormAgreesWithRowByRow) {
         applyReplacementListRowByRow(plain);
         ASSERT_EQ(fast, plain) << "input: " << text;
     }
-    // Long texts, several pieces each, one of them a single line longer than a
-    // piece.
+    // Long texts of many lines, one of them with a single very long line.
     std::vector<std::string> longTexts;
     for (int round = 0; round < 6; ++round) longTexts.push_back(texts.next(6000));
     std::string oneLine;
