@@ -97,9 +97,9 @@ public:
         // largest distance from the end below both bounds.
         const int count = lines_.count();
         const int bound = std::min(count - 1 - after, tailSize_);
-        const auto inTail = std::lower_bound(tailSources_.begin(), tailSources_.end(), bound);
-        if (inTail == tailSources_.begin()) return -1;
-        return count - 1 - *std::prev(inTail);
+        if (bound <= 0) return -1;
+        const int fromEnd = nearestTailSource(bound - 1);
+        return fromEnd < 0 ? -1 : count - 1 - fromEnd;
     }
 
 private:
@@ -176,13 +176,14 @@ private:
         built_ = true;
         const int count = lines_.count();
         std::vector<Filed> filed;  // nearest the end first
+        filed.reserve(static_cast<std::size_t>(count));  // headers are a few of the lines
         for (int fromEnd = 0; fromEnd < count; ++fromEnd) {
             const std::string& line = lines_.get(count - 1 - fromEnd);
             if (filedAsHeader(line)) {
                 forEachCode(line, [&](std::uint64_t c) { filed.push_back({fromEnd, c}); });
             }
-            if (holdsDataSource(line)) tailSources_.push_back(fromEnd);
         }
+        tailSources_.assign(static_cast<std::size_t>(count), kNotSearched);
         // Each line goes in front of its code's chain, from the first line of
         // the list to the last, so that a chain starts nearest the end. A line
         // filed twice under one code is chained once.
@@ -197,6 +198,23 @@ private:
         }
         tailSize_ = count;
         headEnd_ = 0;
+    }
+
+    // The largest distance from the end, at most `fromEnd`, of a tail line
+    // holding "DataSource", -1 when there is none. A pipeline's data source
+    // is mostly a line or two below its header, so the tail's lines are
+    // tested only as searches pass them, each once: every line a search
+    // passes gets its answer.
+    int nearestTailSource(int fromEnd) {
+        const int count = lines_.count();
+        int stop = fromEnd;
+        while (stop >= 0 && tailSources_[stop] == kNotSearched &&
+               !holdsDataSource(lines_.get(count - 1 - stop))) {
+            --stop;
+        }
+        const int found = stop < 0 ? -1 : tailSources_[stop] == kNotSearched ? stop : tailSources_[stop];
+        for (int at = fromEnd; at >= 0 && at >= stop; --at) tailSources_[at] = found;
+        return found;
     }
 
     void addToHead(int index) {
@@ -236,6 +254,7 @@ private:
         int index;
         std::uint64_t code;
     };
+    static constexpr int kNotSearched = -2;
     // Every code holds its length, so none is 0.
     static constexpr std::uint64_t kFreeSlot = 0;
     struct Slot {
@@ -253,6 +272,8 @@ private:
     int tailSize_ = 0;
     std::vector<Slot> tailSlots_;
     std::vector<Link> tailLinks_;
+    // By distance from the end: the nearest "DataSource" line at or after
+    // each tail line (see nearestTailSource).
     std::vector<int> tailSources_;
     // Head: indexes in increasing order, and the order they were filed in.
     int headEnd_ = 0;
