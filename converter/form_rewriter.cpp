@@ -45,7 +45,8 @@ constexpr bool everyHolds(std::span<const std::string_view> texts, std::string_v
     return true;
 }
 // What the skips rely on.
-static_assert(everyHolds(kPreviewSettings, "."));
+constexpr std::string_view kPreviewHead = "PreviewOptions.";
+static_assert(everyHolds(kPreviewSettings, kPreviewHead));
 static_assert(everyHolds(kReportMillimetres, "mm"));
 static_assert(everyHolds(kGridColumnClasses, "Column"));
 static_assert(everyHolds(kViewClasses, "T"));
@@ -377,7 +378,8 @@ private:
     void generalRules(bool withCollections) {
         if (withCollections && (lookupListColumns() || itemsCollection())) return;
         const bool skips = lineSkipsEnabled();
-        if ((!skips || ls_Ligne.find('.') != std::string::npos) && containsAny(ls_Ligne, kPreviewSettings)) {
+        if ((!skips || ls_Ligne.find(kPreviewHead) != std::string::npos) &&
+            containsAny(ls_Ligne, kPreviewSettings)) {
             deleteCurrentAndStepBack();
             return;
         }

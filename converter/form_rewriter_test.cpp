@@ -884,8 +884,9 @@ TEST(FormRewriting, DamagedFormsEndWithAnEngineErrorOrConvert) {
 }
 
 // The pass skips tests that a cheaper one proves would fail: class names all
-// hold a "T", the grid columns "Column", an "Items" property's name is part of
-// its line; a block's column is only worked out where it is read. Each form,
+// hold a "T", the grid columns "Column", the preview settings
+// "PreviewOptions.", an "Items" property's name is part of its line; a block's
+// column is only worked out where it is read. Each form,
 // cut short or missing a line, must give with the skips what it gives with
 // every test made in full, down to the error.
 TEST(FormRewriting, SkipsGiveWhatTheFullRulesGive) {
@@ -925,7 +926,9 @@ TEST(FormRewriting, SkipsGiveWhatTheFullRulesGive) {
          "    items = <>", "  end", "  object Lk: TcxDBLookupComboBox",
          "    Properties.ListColumns = <", "      item", "        FieldName = 'A'", "      end>",
          "    Properties.ListColumns = <>", "  end", "  object R: TppReport",
-         "    DataPipeline = P", "    mmHeight = 1234", "  end", "  object P: TppDBPipeline",
+         "    DataPipeline = P", "    mmHeight = 1234", "    PreviewOptions.WindowState = wsNormal",
+         "    PreviewOptions.Zoom = 2", "    Hint = 'previewoptions.windowstate'",
+         "    PreviewOptions = PreviewBoundsRect", "  end", "  object P: TppDBPipeline",
          "    DataSource = ds", "  end", "end"},
     };
     const auto outcome = [](const Lines& input, bool skips) {
