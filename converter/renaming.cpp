@@ -1,6 +1,7 @@
 // Renaming within one line, shared by units and form files so that a
 // component gets the same new class in both.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -101,30 +102,68 @@ constexpr bool everyButtonClassEndsWithTheWord() {
 }
 static_assert(everyButtonClassEndsWithTheWord());
 
-// Whether an old class, in any case, ends with the word starting at `at`.
-bool endsOldButtonClass(std::string_view line, std::size_t at) {
+constexpr std::size_t kShortestButtonClass = [] {
+    std::size_t shortest = kButtonClasses[0].oldClass.size();
+    for (const ButtonClassRow& row : kButtonClasses) shortest = std::min(shortest, row.oldClass.size());
+    return shortest;
+}();
+
+// Whether the line holds the word, in any case, at `at`.
+bool holdsButtonWordAt(std::string_view line, std::size_t at) {
     if (at + 1 >= line.size() || lowerAscii(line[at + 1]) != kButtonWord[1]) return false;
-    if (!equalsIgnoreCase(line.substr(at, kButtonWord.size()), kButtonWord)) return false;
-    const std::size_t end = at + kButtonWord.size();
-    for (const ButtonClassRow& row : kButtonClasses) {
-        const std::size_t n = row.oldClass.size();
-        if (end >= n && equalsIgnoreCase(line.substr(end - n, n), row.oldClass)) return true;
+    return equalsIgnoreCase(line.substr(at, kButtonWord.size()), kButtonWord);
+}
+
+// Whether old class k, in any case, ends at `end`.
+bool oldButtonClassEndsAt(std::string_view line, std::size_t k, std::size_t end) {
+    const std::string_view oldClass = kButtonClasses[k].oldClass;
+    return end >= oldClass.size() &&
+           equalsIgnoreCase(line.substr(end - oldClass.size(), oldClass.size()), oldClass);
+}
+
+// Calls visit(at) for each place where the line holds the word in any case,
+// until it returns true; tells whether it did. Every old class ends with the
+// word, so the classes are looked for at these places only. Finding the
+// word's first letter with memchr, in each case, costs less than searching
+// for the word ignoring case; most lines that hold the letter hold no class
+// ("Label1", "begin", "procedure TForm1.Button1Click").
+template <typename Visit>
+bool anyButtonWord(std::string_view line, Visit visit) {
+    if (line.size() < kShortestButtonClass) return false;  // a quarter of all lines
+    for (const char letter : {kButtonWord[0], upperAscii(kButtonWord[0])}) {
+        for (std::size_t at = line.find(letter); at != std::string_view::npos; at = line.find(letter, at + 1)) {
+            if (holdsButtonWordAt(line, at) && visit(at)) return true;
+        }
     }
     return false;
 }
 
 // Whether the line holds an old class in any case, the only text the button
-// rows can replace: each class is looked for where the line holds the word
-// it ends with. Finding the word's first letter with memchr, in each case,
-// costs less than searching for the word ignoring case; most lines that hold
-// the letter hold no class ("Label1", "begin", "procedure TForm1.Button1Click").
+// rows can replace.
 bool holdsOldButtonClass(std::string_view line) {
-    for (const char first : {kButtonWord[0], upperAscii(kButtonWord[0])}) {
-        for (std::size_t at = line.find(first); at != std::string_view::npos; at = line.find(first, at + 1)) {
-            if (endsOldButtonClass(line, at)) return true;
+    return anyButtonWord(line, [line](std::size_t at) {
+        for (std::size_t k = 0; k < kButtonClasses.size(); ++k) {
+            if (oldButtonClassEndsAt(line, k, at + kButtonWord.size())) return true;
         }
-    }
-    return false;
+        return false;
+    });
+}
+
+using ButtonClassPlaces = std::array<std::size_t, kButtonClasses.size()>;
+
+// Where each old class first stands in the line, in any case (npos where it
+// is absent).
+ButtonClassPlaces firstOldButtonClasses(std::string_view line) {
+    ButtonClassPlaces first;
+    first.fill(std::string_view::npos);
+    anyButtonWord(line, [line, &first](std::size_t at) {
+        const std::size_t end = at + kButtonWord.size();
+        for (std::size_t k = 0; k < kButtonClasses.size(); ++k) {
+            if (oldButtonClassEndsAt(line, k, end)) first[k] = std::min(first[k], end - kButtonClasses[k].oldClass.size());
+        }
+        return false;
+    });
+    return first;
 }
 
 // Every path starts with one of these words and a dot, "Properties" being the
@@ -178,10 +217,16 @@ void replaceButtonKinds(std::string& line) {
 }  // namespace
 
 void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd) {
-    for (const ButtonClassRow& row : kButtonClasses) {
-        std::string newClass(row.newPrefix);
+    // Each class's first place, any case, is where a case-blind search would
+    // find it; a replacement moves the places after it and may even make a
+    // class (from as_ReplaceEnd), so they are found again after each one.
+    ButtonClassPlaces first = firstOldButtonClasses(as_Ligne);
+    for (std::size_t k = 0; k < kButtonClasses.size(); ++k) {
+        if (first[k] == std::string_view::npos) continue;
+        std::string newClass(kButtonClasses[k].newPrefix);
         newClass += as_ReplaceEnd;
-        replaceFirst(as_Ligne, row.oldClass, newClass, Case::Ignore);
+        as_Ligne.replace(first[k], kButtonClasses[k].oldClass.size(), newClass);
+        first = firstOldButtonClasses(as_Ligne);
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "common/host.h"
 #include "common/line_skips.h"
@@ -86,6 +88,42 @@ TEST(ReplaceButton, FourClassesFirstOccurrenceEach) {
     std::string line = "TJvXPButton TFlatSpeedButton TFlatButton TBlueFlatSpeedButton tflatbutton";
     P_ReplaceButton(line, "Next");
     EXPECT_EQ(line, "TFWNext TFSNext TFBNext TBFSNext tflatbutton");
+}
+
+// P_ReplaceButton finds the classes from the places of the word they end
+// with; it must do what replacing the first occurrence of each class in turn,
+// ignoring case, does: with classes inside others, several in a row, cut
+// short, and ends that themselves hold a class or the word.
+TEST(ReplaceButton, AgreesWithCaseBlindReplacementsInTurn) {
+    const auto replacedInTurn = [](std::string line, std::string_view end) {
+        const std::pair<std::string_view, std::string_view> classes[] = {
+            {"TJvXPButton", "TFW"}, {"TFlatSpeedButton", "TFS"}, {"TFlatButton", "TFB"}, {"TBlueFlatSpeedButton", "TBFS"}};
+        for (const auto& [oldClass, prefix] : classes) {
+            replaceFirst(line, oldClass, std::string(prefix) + std::string(end), Case::Ignore);
+        }
+        return line;
+    };
+    const char* lines[] = {
+        "",
+        "button",
+        "TFlatButto",
+        "TFlatButton",
+        "tflatbuttonTFLATBUTTON",
+        "TBlueFlatSpeedButton",
+        "TFlatSpeedButton TBlueFlatSpeedButton tjvxpbutton",
+        "bbutton BUTTON TFlatButtonButton xTJvXPButton",
+        "  BtnOk: TJvXPButto; TJvXPBUTTON; TJvXPButton",
+        "TFlatSpeedButtonTFlatButton\xe9" "TFlat\xc9" "Button",
+    };
+    const char* ends[] = {"OK", "", "Button", "TFlatButton", "tjvxpbutton"};
+    for (const char* line : lines) {
+        for (const char* end : ends) {
+            SCOPED_TRACE(std::string(line) + " / " + end);
+            std::string replaced = line;
+            P_ReplaceButton(replaced, end);
+            EXPECT_EQ(replaced, replacedInTurn(line, end));
+        }
+    }
 }
 
 TEST(ConvertitLigneDFMPas, PropertyPaths) {
