@@ -60,16 +60,20 @@ constexpr std::string_view kItemLine = "              item";
 constexpr std::string_view kItemEndLine = "              end";
 constexpr std::string_view kLookupDisplayStart = "  LookupDisplay = '";
 
+// The rules' searches are all for a fixed word, with case. Most lines are
+// short and lack the word's first byte: a memchr for it settles them.
 template <std::size_t N>
 bool containsAny(std::string_view line, const std::array<std::string_view, N>& texts) {
     for (std::string_view t : texts) {
-        if (contains(line, t)) return true;
+        if (line.find(t) != std::string_view::npos) return true;
     }
     return false;
 }
 
+// 1-based, 0 when absent, as pos.
 int position(std::string_view needle, std::string_view line) {
-    return static_cast<int>(pos(needle, line));
+    const std::size_t at = needle.empty() ? std::string_view::npos : line.find(needle);
+    return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 bool FB_IsGridColumn(std::string_view as_Ligne) {
@@ -198,8 +202,8 @@ private:
             lb_Grid = false;
             lb_Tree = false;
         } else {
-            lb_Grid = contains(ls_Ligne, kGridClass);
-            lb_Tree = !lb_Grid && contains(ls_Ligne, kTreeClass);
+            lb_Grid = ls_Ligne.find(kGridClass) != std::string::npos;
+            lb_Tree = !lb_Grid && ls_Ligne.find(kTreeClass) != std::string::npos;
         }
         // Outside a grid, a tree and a column collection the block's column
         // is not read before the next line sets it again.
@@ -471,7 +475,7 @@ private:
     // the report gets the pipeline's data source instead. Only a pipeline
     // still in the list (written after the report) can be found.
     bool reportPipeline() {
-        if (!contains(ls_Ligne, "DataPipeline")) return false;
+        if (ls_Ligne.find("DataPipeline") == std::string::npos) return false;
         // The last header holding the name, then the first data source after
         // it, both in the list as it stands now.
         const int header = pipelines_.lastHeader(valueText(ls_Ligne) + ":");
