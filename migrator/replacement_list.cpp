@@ -254,17 +254,31 @@ void OrderedRows::apply(std::string& text) const {
     const std::uint8_t* const classOf = classOf_.data();
     const std::uint32_t* const next = next_.data();
     const std::size_t firstEvent = firstEvent_;
-    std::size_t state = 0;
-    for (const unsigned char* at = bytes; at != end; ++at) {
-        state = next[state + classOf[*at]];
-        if (state < firstEvent) [[likely]] continue;
-        const auto i = static_cast<std::size_t>(at - bytes);
+    const auto event = [&](std::size_t state, const unsigned char* at) {
         if (state != lineEnd_) {
             candidates.add(ends_[(state - firstEvent_) / classes_], Candidates::kEveryRow);
-        } else {
-            if (candidates.any()) rewriteLine(i + 1);
-            lineStart = i + 1;
+            return;
         }
+        const auto lineEnd = static_cast<std::size_t>(at - bytes) + 1;
+        if (candidates.any()) rewriteLine(lineEnd);
+        lineStart = lineEnd;
+    };
+    std::size_t state = 0;
+    const unsigned char* at = bytes;
+    // Four bytes per round: one end test for four moves.
+    for (; end - at >= 4; at += 4) {
+        state = next[state + classOf[at[0]]];
+        if (state >= firstEvent) [[unlikely]] event(state, at);
+        state = next[state + classOf[at[1]]];
+        if (state >= firstEvent) [[unlikely]] event(state, at + 1);
+        state = next[state + classOf[at[2]]];
+        if (state >= firstEvent) [[unlikely]] event(state, at + 2);
+        state = next[state + classOf[at[3]]];
+        if (state >= firstEvent) [[unlikely]] event(state, at + 3);
+    }
+    for (; at != end; ++at) {
+        state = next[state + classOf[*at]];
+        if (state >= firstEvent) [[unlikely]] event(state, at);
     }
     if (candidates.any()) rewriteLine(text.size());
     if (!changed) return;
