@@ -75,13 +75,22 @@ hyperfine --style none --runs "$runs" --export-json "$work/convert.json" \
     --prepare "rm -rf '$work/copy'; sync" \
     -n "cp -r" "cp -r '$work/src' '$work/copy'" \
     --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
-    -n "line list only" "'$(realpath "$build/bench/roundtrip")' '$work/copy'" > /dev/null
+    -n "line list only" "'$(realpath "$build/bench/roundtrip")' '$work/copy'" \
+    --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
+    -n "bytes rewritten in place" "'$(realpath "$build/bench/roundtrip")' --bytes '$work/copy'" > /dev/null
 side_by_side "convert $count files / $size MB vs cp -r" "$work/convert.json" "<= 2.0"
+# The same bytes written back in place, atomically, with no rule and no line
+# list: the least any safe in-place rewriter pays here (see bench/roundtrip.cpp).
+compare() {  # name json ours-index ref-index target
+    read -r a_wall a_cpu < <(hf "$2" "$3")
+    read -r b_wall b_cpu < <(hf "$2" "$4")
+    row "$1, elapsed" "${a_wall} s" "${b_wall} s" "$(ratio "$a_wall" "$b_wall")" "$5"
+    row "$1, processor time" "${a_cpu} s" "${b_cpu} s" "$(ratio "$a_cpu" "$b_cpu")" "$5"
+}
+compare "(context) in-place floor: same bytes rewritten atomically vs cp -r" "$work/convert.json" 3 1 "-"
+compare "convert vs the in-place floor" "$work/convert.json" 0 3 "-"
 # What the line list alone costs: read, split, join, write, no rule.
-read -r floor_wall floor_cpu < <(hf "$work/convert.json" 2)
-read -r ref_wall ref_cpu < <(hf "$work/convert.json" 1)
-row "(context) line list round trip of the tree, no rule, vs cp -r, elapsed" "${floor_wall} s" "${ref_wall} s" "$(ratio "$floor_wall" "$ref_wall")" "-"
-row "(context) line list round trip of the tree, no rule, vs cp -r, processor time" "${floor_cpu} s" "${ref_cpu} s" "$(ratio "$floor_cpu" "$ref_cpu")" "-"
+compare "(context) line list round trip of the tree, no rule, vs the in-place floor" "$work/convert.json" 2 3 "-"
 
 # The migration works on one directory at a time, as its window does: the
 # tree is migrated directory by directory, one process each.
@@ -90,8 +99,11 @@ hyperfine --style none --runs "$runs" --export-json "$work/migrate.json" \
     --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
     -n "porter-cli migrate" "$migrate_tree" \
     --prepare "rm -rf '$work/copy'; sync" \
-    -n "cp -r" "cp -r '$work/src' '$work/copy'" > /dev/null
+    -n "cp -r" "cp -r '$work/src' '$work/copy'" \
+    --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
+    -n "bytes rewritten in place" "find '$work/copy' -type d -exec '$(realpath "$build/bench/roundtrip")' --bytes --flat {} ';'" > /dev/null
 side_by_side "migrate $count files / $size MB vs cp -r" "$work/migrate.json" "<= 3.0"
+compare "migrate vs the in-place floor, one process per directory for both" "$work/migrate.json" 0 2 "-"
 
 echo "mémoire ..." >&2
 peak() {  # command... -> maximum resident set size in kB
