@@ -13,19 +13,7 @@ TStringList::TStringList(std::vector<std::string> lines) : slots_(std::move(line
     gapStart_ = gapEnd_ = slots_.size();
 }
 
-void TStringList::checkIndex(int index) const {
-    if (index < 0 || index >= count()) throw ListIndexError(index);
-}
-
-const std::string& TStringList::get(int index) const {
-    checkIndex(index);
-    return slots_[slot(index)];
-}
-
-void TStringList::put(int index, std::string line) {
-    checkIndex(index);
-    slots_[slot(index)] = std::move(line);
-}
+void TStringList::throwIndexError(int index) { throw ListIndexError(index); }
 
 void TStringList::moveGapTo(std::size_t index) {
     if (gapLength() == 0) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace porter {
@@ -26,9 +27,16 @@ public:
     int count() const { return static_cast<int>(slots_.size() - gapLength()); }
     bool empty() const { return count() == 0; }
 
-    // Raise ListIndexError outside [0, count()).
-    const std::string& get(int index) const;
-    void put(int index, std::string line);
+    // Raise ListIndexError outside [0, count()). Inline: every rule reads
+    // lines through get, millions of times in a large tree.
+    const std::string& get(int index) const {
+        checkIndex(index);
+        return slots_[slot(index)];
+    }
+    void put(int index, std::string line) {
+        checkIndex(index);
+        slots_[slot(index)] = std::move(line);
+    }
 
     // index may be count() to append; outside [0, count()] raises ListIndexError.
     void insert(int index, std::string line);
@@ -59,7 +67,10 @@ private:
         const auto i = static_cast<std::size_t>(index);
         return i < gapStart_ ? i : i + gapLength();
     }
-    void checkIndex(int index) const;
+    void checkIndex(int index) const {
+        if (index < 0 || index >= count()) throwIndexError(index);
+    }
+    [[noreturn]] static void throwIndexError(int index);
     void moveGapTo(std::size_t index);
     void ensureGap(std::size_t n);
 
