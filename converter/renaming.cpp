@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <span>
 
 #include "common/line_skips.h"
 #include "common/substitution.h"
@@ -73,8 +72,6 @@ constexpr std::array<Substitution, 12> kPropertyPaths = {{
     {"Properties.OnFocus", "OnFocus", ReplaceMode::First},
     {"Properties.OnClick", "OnClick", ReplaceMode::First},
 }};
-// The rows from here on all rename a "Properties." path.
-constexpr std::size_t kPropertiesPathsStart = 3;
 
 // Report components' properties, renamed only in builds with the report switch.
 constexpr std::array<Substitution, 3> kReportProperties = {{
@@ -166,28 +163,27 @@ ButtonClassPlaces firstOldButtonClasses(std::string_view line) {
     return first;
 }
 
-// Every path starts with one of these words and a dot, "Properties" being the
-// word of the rows from kPropertiesPathsStart on.
+// Every path starts with one of these words and a dot.
 constexpr std::array<std::string_view, 3> kPathHeads = {"DataBinding", "Style", "Properties"};
-constexpr std::string_view kPropertiesHead = kPathHeads[2];
 
-constexpr bool startsWithHead(std::string_view path, std::string_view head) {
-    return path.size() > head.size() && path.starts_with(head) && path[head.size()] == '.';
-}
-
-constexpr bool everyPathStartsWithAHead() {
+// The head of each path row, as an index into kPathHeads.
+constexpr auto kHeadOfPath = [] {
+    std::array<std::size_t, kPropertyPaths.size()> heads{};
     for (std::size_t r = 0; r < kPropertyPaths.size(); ++r) {
         const std::string_view path = kPropertyPaths[r].oldText;
-        bool headed = false;
+        heads[r] = kPathHeads.size();
         for (std::size_t h = 0; h < kPathHeads.size(); ++h) {
-            const bool own = (kPathHeads[h] == kPropertiesHead) == (r >= kPropertiesPathsStart);
-            headed = headed || (own && startsWithHead(path, kPathHeads[h]));
+            const std::string_view head = kPathHeads[h];
+            if (path.size() > head.size() && path.starts_with(head) && path[head.size()] == '.') heads[r] = h;
         }
-        if (!headed) return false;
+        if (heads[r] == kPathHeads.size()) throw "a path row without a head word and its dot";
+        // Rows are found in a line by their exact text.
+        const ReplaceMode mode = kPropertyPaths[r].mode;
+        if (mode != ReplaceMode::First && mode != ReplaceMode::Every) throw "a path row that ignores case";
     }
-    return true;
-}
-static_assert(everyPathStartsWithAHead());
+    return heads;
+}();
+static_assert(kPropertyPaths.size() <= 32, "the rows found in a line are a 32-bit set");
 constexpr std::string_view kFormStateHead = "SauvePos";
 static_assert(kFormStateProperties[0].oldText.starts_with(kFormStateHead) &&
               kFormStateProperties[1].oldText.starts_with(kFormStateHead));
@@ -232,42 +228,56 @@ void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd) {
 
 namespace {
 
-// Which groups of path rows may find their old text in a line: the path's
-// head word right before one of the line's dots.
-struct PathHeadsFound {
-    bool first = false;       // DataBinding or Style
-    bool properties = false;  // Properties
-};
+// Whether head word h stands right before the dot at `dot`.
+bool headBeforeDot(std::string_view line, std::size_t dot, std::size_t h) {
+    const std::string_view head = kPathHeads[h];
+    // The last letter first: it rules out nearly every dot at once.
+    return dot >= head.size() && line[dot - 1] == head.back() &&
+           line.compare(dot - head.size(), head.size(), head) == 0;
+}
 
-PathHeadsFound pathHeadsIn(std::string_view line) {
-    PathHeadsFound found;
+// Whether the line holds a dot right after a head word: an old text starts
+// with its head word and a dot, and most lines with a dot hold no path at all
+// ("Query1.Open", "Font.Name").
+bool holdsPathHead(std::string_view line) {
     for (std::size_t dot = line.find('.'); dot != std::string_view::npos; dot = line.find('.', dot + 1)) {
-        for (std::string_view head : kPathHeads) {
-            // The last letter first: it rules out nearly every dot at once.
-            if (dot < head.size() || line[dot - 1] != head.back()) continue;
-            if (line.compare(dot - head.size(), head.size(), head) != 0) continue;
-            (head == kPropertiesHead ? found.properties : found.first) = true;
+        for (std::size_t h = 0; h < kPathHeads.size(); ++h) {
+            if (headBeforeDot(line, dot, h)) return true;
+        }
+    }
+    return false;
+}
+
+// The path rows whose old text the line holds (bit r: kPropertyPaths[r]),
+// looked for where a dot follows their head word.
+std::uint32_t pathsIn(std::string_view line) {
+    std::uint32_t found = 0;
+    for (std::size_t dot = line.find('.'); dot != std::string_view::npos; dot = line.find('.', dot + 1)) {
+        for (std::size_t h = 0; h < kPathHeads.size(); ++h) {
+            if (!headBeforeDot(line, dot, h)) continue;
+            const std::size_t start = dot - kPathHeads[h].size();
+            for (std::size_t r = 0; r < kPropertyPaths.size(); ++r) {
+                const std::string_view path = kPropertyPaths[r].oldText;
+                if (kHeadOfPath[r] == h && line.compare(start, path.size(), path) == 0) found |= std::uint32_t{1} << r;
+            }
         }
     }
     return found;
 }
 
-// A row that finds nothing leaves the line as it was, so a line lacking the
-// head of every row of a group goes through the whole group unchanged. Most
-// lines with a dot hold no path at all ("Query1.Open", "Font.Name").
+// A row that finds nothing leaves the line as it was: only the rows whose old
+// text the line holds run, in their order, and the line is looked at again
+// after each one that changes it.
 void flattenPropertyPaths(std::string& line) {
-    const std::span<const Substitution> rows(kPropertyPaths);
     if (!lineSkipsEnabled()) {
-        applySubstitutions(line, rows);
+        applySubstitutions(line, kPropertyPaths);
         return;
     }
-    PathHeadsFound found = pathHeadsIn(line);
-    if (found.first) {
-        applySubstitutions(line, rows.first(kPropertiesPathsStart));
-        // The line may have changed: ask again, as the rows that follow see it.
-        found.properties = line.find("Properties.") != std::string::npos;
+    if (!holdsPathHead(line)) return;
+    std::uint32_t found = pathsIn(line);
+    for (std::size_t r = 0; r < kPropertyPaths.size() && (found >> r) != 0; ++r) {
+        if (((found >> r) & 1) != 0 && applySubstitution(line, kPropertyPaths[r])) found = pathsIn(line);
     }
-    if (found.properties) applySubstitutions(line, rows.subspan(kPropertiesPathsStart));
 }
 
 }  // namespace

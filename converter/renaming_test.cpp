@@ -180,11 +180,11 @@ TEST(ConvertitLigneDFMPas, EarlierRulesRenameFormStateOnly) {
     for (const LineCase& c : cases) expectRenamed(engine, c);
 }
 
-// With the line skips on, a path group runs only where the line holds its head
-// word right before a dot; on these lines the shortcut could go wrong (a head
-// at either end, cut short, a dot first or last, a head that only the first
-// group's edits bring next to a dot), and it must give what every rule applied
-// in turn gives, in upper and lower case too.
+// With the line skips on, a path row runs only where the line holds its old
+// text, looked for where its head word stands right before a dot; on these
+// lines the shortcut could go wrong (a head at either end, cut short, a dot
+// first or last, a path that only an earlier row's edit makes), and it must
+// give what every rule applied in turn gives, in upper and lower case too.
 TEST(ConvertitLigneDFMPas, ShortcutsAgreeWithTheRulesInFull) {
     const char* lines[] = {
         ".",
@@ -208,6 +208,8 @@ TEST(ConvertitLigneDFMPas, ShortcutsAgreeWithTheRulesInFull) {
         "  Query1.Open;",
         "  BtnSupp: TFlatSpeedButton; SauvePosForm.Border.Style UserName",
         "  SauvePosObjet.Properties.OnChange",
+        "  Properties.DataBinding.FieldName = 'A'",
+        "  Properties.Style.Color := Properties.Style.Color;",
         "button",
         "Button1: TFlatButto",
         "procedure TForm1.BtnFermerClick(Sender: TObject); // TButton",
