@@ -9,8 +9,7 @@ ThrottledYield::ThrottledYield(std::chrono::milliseconds interval, Process proce
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })),
       stride_(stride == 0 ? 1 : stride) {}
 
-bool ThrottledYield::operator()() {
-    if (processedOnce_ && ++sinceClock_ < stride_) return false;
+bool ThrottledYield::checkClock() {
     sinceClock_ = 0;
     const auto now = clock_();
     if (processedOnce_ && now - last_ < interval_) return false;

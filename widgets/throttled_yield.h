@@ -23,13 +23,18 @@ public:
 
     // On one call in stride, processes pending events when the interval has
     // passed since the last time (the first call always does); returns whether
-    // it did.
-    bool operator()();
+    // it did. The other calls cost one increment, inline.
+    bool operator()() {
+        if (processedOnce_ && ++sinceClock_ < stride_) return false;
+        return checkClock();
+    }
 
     // Makes the next call process events whatever the time.
     void reset() { processedOnce_ = false; }
 
 private:
+    bool checkClock();
+
     std::chrono::milliseconds interval_;
     Process process_;
     Clock clock_;
