@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 #include "common/substitution.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace porter::converter {
 namespace {
@@ -120,17 +125,42 @@ bool oldButtonClassEndsAt(std::string_view line, std::size_t k, std::size_t end)
 
 // Calls visit(at) for each place where the line holds the word in any case,
 // until it returns true; tells whether it did. Every old class ends with the
-// word, so the classes are looked for at these places only. Finding the
-// word's first letter with memchr, in each case, costs less than searching
-// for the word ignoring case; most lines that hold the letter hold no class
-// ("Label1", "begin", "procedure TForm1.Button1Click").
+// word, so the classes are looked for at these places only. The word's first
+// letter is looked for in both cases at once, sixteen bytes at a time where
+// the processor allows: setting bit 0x20 makes both cases of the letter, and
+// only them, equal to its lower case. Most lines that hold the letter hold no
+// class ("Label1", "begin", "procedure TForm1.Button1Click").
 template <typename Visit>
 bool anyButtonWord(std::string_view line, Visit visit) {
-    if (line.size() < kShortestButtonClass) return false;  // a quarter of all lines
-    for (const char letter : {kButtonWord[0], upperAscii(kButtonWord[0])}) {
-        for (std::size_t at = line.find(letter); at != std::string_view::npos; at = line.find(letter, at + 1)) {
-            if (holdsButtonWordAt(line, at) && visit(at)) return true;
+    constexpr char kFirst = kButtonWord[0];
+    static_assert(kFirst >= 'a' && kFirst <= 'z');
+    const std::size_t size = line.size();
+    if (size < kShortestButtonClass) return false;  // a quarter of all lines
+    const char* data = line.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i letter = _mm_set1_epi8(kFirst);
+    // Blocks of sixteen; the last one moved back to end with the line,
+    // keeping only the places not yet seen.
+    const auto block = [&](std::size_t at, unsigned keep) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        auto places = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, fold), letter)));
+        for (places &= keep; places != 0; places &= places - 1) {
+            const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(places));
+            if (holdsButtonWordAt(line, place) && visit(place)) return true;
         }
+        return false;
+    };
+    if (size >= 16) {
+        for (; i + 16 <= size; i += 16) {
+            if (block(i, 0xFFFFu)) return true;
+        }
+        return i < size && block(size - 16, (0xFFFFu << (16 - (size - i))) & 0xFFFFu);
+    }
+#endif
+    for (; i < size; ++i) {
+        if (lowerAscii(data[i]) == kFirst && holdsButtonWordAt(line, i) && visit(i)) return true;
     }
     return false;
 }

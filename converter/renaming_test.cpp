@@ -124,6 +124,17 @@ TEST(ReplaceButton, AgreesWithCaseBlindReplacementsInTurn) {
             EXPECT_EQ(replaced, replacedInTurn(line, end));
         }
     }
+    // A class at every place of lines of 11 to 60 bytes: the word's letter is
+    // looked for in blocks of bytes, the last block overlapping the one before.
+    for (std::size_t before = 0; before <= 30; ++before) {
+        for (std::size_t after = 0; after <= 19; ++after) {
+            const std::string line = std::string(before, 'b') + "TFlatBUTTON" + std::string(after, 'B');
+            SCOPED_TRACE(line);
+            std::string replaced = line;
+            P_ReplaceButton(replaced, "OK");
+            EXPECT_EQ(replaced, replacedInTurn(line, "OK"));
+        }
+    }
 }
 
 TEST(ConvertitLigneDFMPas, PropertyPaths) {
