@@ -82,7 +82,23 @@ public:
             }
             firstT_[k] = t;
             byNext_[static_cast<unsigned char>(patterns[k][t + 1])] |= std::uint32_t{1} << k;
+            byFirst_[static_cast<unsigned char>(patterns[k][0])] |= std::uint32_t{1} << k;
         }
+    }
+
+    // The same question when the prefix is not empty, asked at the places of
+    // the prefix instead, far fewer than the T's (":" in a declaration).
+    bool anyAfterPrefix(std::string_view line, std::string_view prefix, std::uint32_t which) const {
+        for (std::size_t at = line.find(prefix); at != std::string_view::npos; at = line.find(prefix, at + 1)) {
+            const std::size_t start = at + prefix.size();
+            if (start >= line.size()) return false;
+            for (std::uint32_t bits = byFirst_[static_cast<unsigned char>(line[start])] & which; bits != 0;
+                 bits &= bits - 1) {
+                const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
+                if (line.substr(start, patterns_[k].size()) == patterns_[k]) return true;
+            }
+        }
+        return false;
     }
 
     // Whether prefix immediately followed by one of the patterns in `which`
@@ -115,6 +131,7 @@ private:
     std::array<std::string_view, N> patterns_;
     std::array<std::size_t, N> firstT_{};
     std::array<std::uint32_t, 256> byNext_{};
+    std::array<std::uint32_t, 256> byFirst_{};
 };
 
 template <std::size_t A, std::size_t B>
@@ -210,8 +227,9 @@ constexpr std::array<std::string_view, 3> kBlockHeaderWords = {"object", "inheri
 
 bool FB_PosUnwanted(std::string_view as_Begin, std::string_view as_Ligne, bool ab_Grid) {
     if (lineSkipsEnabled()) {
-        if (!as_Begin.empty() && as_Ligne.find(as_Begin) == std::string_view::npos) return false;
-        return kUnwantedIndex.anyPrefixed(as_Ligne, as_Begin, ab_Grid ? kUnwantedOrGrid : kUnwantedOnly);
+        const std::uint32_t which = ab_Grid ? kUnwantedOrGrid : kUnwantedOnly;
+        if (!as_Begin.empty()) return kUnwantedIndex.anyAfterPrefix(as_Ligne, as_Begin, which);
+        return kUnwantedIndex.anyPrefixed(as_Ligne, as_Begin, which);
     }
     if (anyPrefixed(as_Ligne, as_Begin, kUnwantedClasses)) return true;
     return ab_Grid && anyPrefixed(as_Ligne, as_Begin, kGridPartClasses);

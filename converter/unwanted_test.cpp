@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,12 +113,13 @@ TEST(IsField, ClassesIndyAndOem) {
     }
 }
 
-// The line tests look only at the T's of a line and at the patterns whose
-// first T is followed by the byte after it; the searches of every pattern in
-// turn, which they replace when the line skips are on, must agree on lines
-// where that shortcut could go wrong: a pattern whose T is not its first byte,
-// patterns at either end of the line or cut short by it, a T as the last
-// byte, runs of T's, a prefix that only a later occurrence carries.
+// The line tests look only at the T's of a line (or at the places of the
+// prefix, when there is one) and at the patterns that can stand there; the
+// searches of every pattern in turn, which they replace when the line skips
+// are on, must agree on lines where that shortcut could go wrong: a pattern
+// whose T is not its first byte, patterns at either end of the line or cut
+// short by it, a T as the last byte, runs of T's, prefixes that repeat or
+// overlap, a prefix that only a later occurrence carries.
 TEST(LineTests, ShortcutsAgreeWithEveryPatternSearchedInTurn) {
     const char* lines[] = {
         "TcxStyle",
@@ -157,17 +159,28 @@ TEST(LineTests, ShortcutsAgreeWithEveryPatternSearchedInTurn) {
         "ooemto",
         "to oem",
         "tooemto",
+        "X:X:TcxStyle",
+        "::TcxStyle",
+        ":::TWizardTree",
+        "TcxStyle:",
+        "X: :TcxStyle",
+        ":  TppDBPipeline",
+        "X:TExtDBGridDBColumn",
     };
+    // The prefixes the rewriters pass ("" and ":"), and others that repeat,
+    // overlap or end with a blank.
+    constexpr const char* kPrefixes[] = {"", ":", " ", "::", "X:", ": "};
+    constexpr int kPrefixCount = static_cast<int>(std::size(kPrefixes));
     struct Outcome {
-        bool unwanted[2][2];  // prefix "" or ":", grid parts or not
-        bool field[2];           // current, earlier
+        bool unwanted[kPrefixCount][2];  // by prefix, grid parts or not
+        bool field[2];                   // current, earlier
         bool operator==(const Outcome&) const = default;
     };
-    const auto outcome = [](const std::string& line, bool skips) {
+    const auto outcome = [&](const std::string& line, bool skips) {
         setLineSkipsForTesting(skips);
         Outcome o{};
-        for (int p = 0; p < 2; ++p) {
-            for (int g = 0; g < 2; ++g) o.unwanted[p][g] = FB_PosUnwanted(p == 0 ? "" : ":", line, g == 1);
+        for (int p = 0; p < kPrefixCount; ++p) {
+            for (int g = 0; g < 2; ++g) o.unwanted[p][g] = FB_PosUnwanted(kPrefixes[p], line, g == 1);
         }
         o.field[0] = FB_IsField(line, Revision::Current);
         o.field[1] = FB_IsField(line, Revision::Earlier);
@@ -182,7 +195,7 @@ TEST(LineTests, ShortcutsAgreeWithEveryPatternSearchedInTurn) {
             SCOPED_TRACE(line);
             const Outcome full = outcome(line, false);
             EXPECT_TRUE(outcome(line, true) == full);
-            for (int p = 0; p < 2; ++p) accepted += full.unwanted[p][1] + full.field[0];
+            for (int p = 0; p < kPrefixCount; ++p) accepted += full.unwanted[p][1] + full.field[0];
         }
     }
     // The table must hold lines that the tests accept, or it proves little.
