@@ -212,6 +212,7 @@ std::size_t skipBlanks(std::string_view s, std::size_t i) {
             const std::uint64_t differs = chunk ^ kEightSpaces;
             if (differs != 0) {
                 i += static_cast<std::size_t>(std::countr_zero(differs)) / 8;
+                if (s[i] != '\t') return i;
                 break;
             }
             i += 8;
@@ -260,17 +261,17 @@ bool FB_IsField(std::string_view as_Ligne, Revision revision) {
     return false;
 }
 
-int blockHeaderColumn(std::string_view line) {
-    const std::size_t wordStart = skipBlanks(line, 0);
-    // Most lines of a form are properties: reading the whole first word of
-    // each only to compare it with the three header words would cost more
-    // than the rest of the test. A word is a header word when the line holds
-    // it there and no identifier character follows it.
+namespace {
+
+// The rest of the header test, on the few lines whose first word starts like
+// a header word; kept apart so that the common case stays a short function.
+[[gnu::noinline]] int headerColumnFrom(std::string_view line, std::size_t wordStart) {
+    // A word is a header word when the line holds it there and no identifier
+    // character follows it.
     std::size_t wordEnd = wordStart;
     for (std::string_view w : kBlockHeaderWords) {
         const std::size_t end = wordStart + w.size();
-        if (end <= line.size() && line[wordStart] == w[0] && line.compare(wordStart, w.size(), w) == 0 &&
-            (end == line.size() || !isIdentifierChar(line[end]))) {
+        if (line.compare(wordStart, w.size(), w) == 0 && (end == line.size() || !isIdentifierChar(line[end]))) {
             wordEnd = end;
             break;
         }
@@ -285,6 +286,22 @@ int blockHeaderColumn(std::string_view line) {
     i = skipBlanks(line, i + 1);
     if (!startsIdentifier(line, i)) return 0;
     return static_cast<int>(wordStart) + 1;
+}
+
+constexpr std::array<bool, 256> kHeaderWordStarts = [] {
+    std::array<bool, 256> starts{};
+    for (std::string_view w : kBlockHeaderWords) starts[static_cast<unsigned char>(w[0])] = true;
+    return starts;
+}();
+
+}  // namespace
+
+int blockHeaderColumn(std::string_view line) {
+    // Most lines of a form are properties, whose first word starts with none
+    // of the header words' letters.
+    const std::size_t wordStart = skipBlanks(line, 0);
+    if (wordStart == line.size() || !kHeaderWordStarts[static_cast<unsigned char>(line[wordStart])]) return 0;
+    return headerColumnFrom(line, wordStart);
 }
 
 void ConverterEngine::DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd) {

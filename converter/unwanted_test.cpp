@@ -233,6 +233,12 @@ TEST(BlockHeaderColumn, HeadersAndOtherLines) {
         {"object A:", 0},
         {"object A: 1B", 0},
         {"object A:_B", 1},
+        {"i", 0},
+        {"  o", 0},
+        {"    item", 0},
+        {"  inline", 0},
+        {"        ", 0},
+        {"         \t", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
