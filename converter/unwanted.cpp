@@ -86,21 +86,6 @@ public:
         }
     }
 
-    // The same question when the prefix is not empty, asked at the places of
-    // the prefix instead, far fewer than the T's (":" in a declaration).
-    bool anyAfterPrefix(std::string_view line, std::string_view prefix, std::uint32_t which) const {
-        for (std::size_t at = line.find(prefix); at != std::string_view::npos; at = line.find(prefix, at + 1)) {
-            const std::size_t start = at + prefix.size();
-            if (start >= line.size()) return false;
-            for (std::uint32_t bits = byFirst_[static_cast<unsigned char>(line[start])] & which; bits != 0;
-                 bits &= bits - 1) {
-                const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
-                if (line.substr(start, patterns_[k].size()) == patterns_[k]) return true;
-            }
-        }
-        return false;
-    }
-
     // Whether prefix immediately followed by one of the patterns in `which`
     // (bit k: patterns[k]) occurs in line.
     bool anyPrefixed(std::string_view line, std::string_view prefix, std::uint32_t which) const {
@@ -123,6 +108,21 @@ public:
                 }
             }
             p = t + 1;
+        }
+        return false;
+    }
+
+    // The same question when the prefix is not empty, asked at the places of
+    // the prefix instead, far fewer than the T's (":" in a declaration).
+    bool anyAfterPrefix(std::string_view line, std::string_view prefix, std::uint32_t which) const {
+        for (std::size_t at = line.find(prefix); at != std::string_view::npos; at = line.find(prefix, at + 1)) {
+            const std::size_t start = at + prefix.size();
+            if (start >= line.size()) return false;
+            for (std::uint32_t bits = byFirst_[static_cast<unsigned char>(line[start])] & which; bits != 0;
+                 bits &= bits - 1) {
+                const auto k = static_cast<std::size_t>(__builtin_ctz(bits));
+                if (line.substr(start, patterns_[k].size()) == patterns_[k]) return true;
+            }
         }
         return false;
     }
