@@ -169,7 +169,8 @@ void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::stri
 }
 
 std::vector<int> MigrationEngine::buttonLines(std::string_view text) {
-    return lineSkipsEnabled() ? linesHolding(text, kGenericButton, Case::Ignore) : std::vector<int>{};
+    // The "J" is far rarer in sources than the "T".
+    return lineSkipsEnabled() ? linesHolding(text, kGenericButton, Case::Ignore, 1) : std::vector<int>{};
 }
 
 void MigrationEngine::renameButtons(TStringList& lines, const TextLines& origins, const std::vector<int>& buttonLines) {
@@ -193,7 +194,7 @@ void MigrationEngine::ConvertitLigneDFMPas(std::string& AS_LIGNE) const {
     const std::string lower = lowerAscii(AS_LIGNE);
     for (const ButtonRow& row : kButtonRows) {
         for (const std::string_view fragment : row.fragments) {
-            if (!fragment.empty() && contains(lower, fragment)) {
+            if (!fragment.empty() && lower.find(fragment) != std::string::npos) {
                 replaceFirst(AS_LIGNE, kGenericButton, row.className, Case::Ignore);
                 break;
             }

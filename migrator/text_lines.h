@@ -5,6 +5,8 @@
 // which lines of the list are still the text's own lines, and which ones, so
 // that only the lines written since are searched one by one.
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -13,19 +15,56 @@
 namespace porter::migrator {
 
 // The lines of text (numbered from 0, each ended by an LF) holding word, in
-// order. The word must not hold a line end.
-inline std::vector<int> linesHolding(std::string_view text, std::string_view word, Case c) {
+// order. The word must not hold a line end. The search looks for the byte
+// word[anchor] in either case (or as written, with Case::Sensitive) with memchr
+// and checks the whole word around it: given a byte rare in sources, most of
+// the text is passed over at memchr's speed.
+inline std::vector<int> linesHolding(std::string_view text, std::string_view word, Case c,
+                                     std::size_t anchor = 0) {
+    constexpr std::size_t npos = std::string_view::npos;
+    const std::size_t m = word.size();
+    const char* const data = text.data();
+    const char lower = c == Case::Ignore ? lowerAscii(word[anchor]) : word[anchor];
+    const char upper = c == Case::Ignore ? upperAscii(word[anchor]) : word[anchor];
+    // The next place of each letter case of the anchor at or after some point,
+    // searched again only once passed: each cursor reads the text once.
+    std::size_t atLower = 0;
+    std::size_t atUpper = upper == lower ? npos : 0;
+    bool lowerKnown = false;
+    bool upperKnown = upper == lower;
+    const auto next = [&](char byte, std::size_t from) {
+        if (from >= text.size()) return npos;
+        const void* found = std::memchr(data + from, byte, text.size() - from);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : npos;
+    };
+    const auto matches = [&](std::size_t start) {
+        const std::string_view there = text.substr(start, m);
+        return c == Case::Ignore ? equalsIgnoreCase(there, word) : there == word;
+    };
+
     std::vector<int> lines;
     int line = 0;
-    std::size_t counted = 0;  // the LFs before this position are counted in line
-    for (std::size_t at = find(text, word, 0, c); at != std::string_view::npos;) {
-        for (; counted < at; ++counted) line += text[counted] == '\n';
+    std::size_t counted = 0;        // the LFs before this position are counted in line
+    std::size_t minAnchor = anchor;  // the word cannot start before the text
+    for (;;) {
+        if (!lowerKnown || (atLower != npos && atLower < minAnchor)) atLower = next(lower, minAnchor);
+        if (!upperKnown || (atUpper != npos && atUpper < minAnchor)) atUpper = next(upper, minAnchor);
+        lowerKnown = upperKnown = true;
+        const std::size_t at = std::min(atLower, atUpper);
+        if (at == npos) break;
+        const std::size_t start = at - anchor;
+        if (start + m > text.size() || !matches(start)) {
+            minAnchor = at + 1;
+            continue;
+        }
+        for (; counted < start; ++counted) line += data[counted] == '\n';
         lines.push_back(line);
-        const std::size_t lineEnd = text.find('\n', at);
-        if (lineEnd == std::string_view::npos) break;
+        // One hit is enough for a line: go on at the next one.
+        const std::size_t lineEnd = text.find('\n', start);
+        if (lineEnd == npos) break;
         ++line;
         counted = lineEnd + 1;
-        at = find(text, word, counted, c);
+        minAnchor = counted + anchor;
     }
     return lines;
 }
