@@ -133,7 +133,21 @@ void tableNamesToQueries(std::string& text) {
         const std::string table = text.substr(open + 1, close - open - 1);
         text.replace(open, close - open + 1, "('SELECT * FROM " + table + "')");
     }
-    replaceAll(text, kTableName, "SQL.Strings", Case::Ignore);
+    // The rename, as replaceAll would do it, found through the "m" of the name,
+    // far rarer in a form than its "T".
+    WordFinder finder(text, kTableName, Case::Ignore, 7);
+    std::size_t i = finder.next(0);
+    if (i == WordFinder::npos) return;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t done = 0;
+    for (; i != WordFinder::npos; i = finder.next(done)) {
+        out.append(text, done, i - done);
+        out.append("SQL.Strings");
+        done = i + kTableName.size();
+    }
+    out.append(text, done, std::string::npos);
+    text.swap(out);
 }
 
 void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES) {

@@ -12,59 +12,103 @@
 
 #include "common/text_ops.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace porter::migrator {
 
+// Finds the occurrences of a word in a text, left to right, by looking for one
+// byte of it, the anchor, with memchr in either letter case (or as written,
+// with Case::Sensitive) and checking the whole word around each hit. Given an
+// anchor rare in sources, most of the text is passed over at memchr's speed.
+// The text must not change while the finder is in use.
+class WordFinder {
+public:
+    WordFinder(std::string_view text, std::string_view word, Case c, std::size_t anchor)
+        : text_(text), word_(word), case_(c), anchor_(anchor),
+          lower_(c == Case::Ignore ? lowerAscii(word[anchor]) : word[anchor]),
+          upper_(c == Case::Ignore ? upperAscii(word[anchor]) : word[anchor]) {
+        if (upper_ == lower_) atUpper_ = npos;
+    }
+
+    // The first occurrence starting at or after from; from never goes back from
+    // one call to the next, so each letter case of the anchor is read once.
+    std::size_t next(std::size_t from) {
+        std::size_t minAnchor = from + anchor_;
+        for (;;) {
+            if (atLower_ != npos && (atLower_ < minAnchor || !started_)) atLower_ = find(lower_, minAnchor);
+            if (atUpper_ != npos && (atUpper_ < minAnchor || !started_)) atUpper_ = find(upper_, minAnchor);
+            started_ = true;
+            const std::size_t at = std::min(atLower_, atUpper_);
+            if (at == npos) return npos;
+            const std::size_t start = at - anchor_;
+            const std::string_view there = text_.substr(start, word_.size());
+            if (case_ == Case::Ignore ? equalsIgnoreCase(there, word_) : there == word_) return start;
+            minAnchor = at + 1;
+        }
+    }
+
+    static constexpr std::size_t npos = std::string_view::npos;
+
+private:
+    std::size_t find(char byte, std::size_t from) const {
+        if (from >= text_.size()) return npos;
+        const void* found = std::memchr(text_.data() + from, byte, text_.size() - from);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : npos;
+    }
+
+    std::string_view text_;
+    std::string_view word_;
+    Case case_;
+    std::size_t anchor_;
+    char lower_;
+    char upper_;
+    bool started_ = false;
+    std::size_t atLower_ = 0;  // the next place of each case of the anchor, npos when none is left
+    std::size_t atUpper_ = 0;
+};
+
+// The line feeds in [from, end): sixteen bytes at a time where the processor
+// allows, since a search for a word counts them over the whole text.
+inline std::size_t countLineFeeds(const char* from, const char* end) {
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (end - from >= 16) {
+        // Each byte of sums counts up to 255 blocks before they are added up.
+        const char* stop = from + std::min<std::ptrdiff_t>((end - from) / 16, 255) * 16;
+        __m128i sums = _mm_setzero_si128();
+        for (; from < stop; from += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lineFeed));
+        }
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(total)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(total, 4));
+    }
+#endif
+    for (; from < end; ++from) count += *from == '\n';
+    return count;
+}
+
 // The lines of text (numbered from 0, each ended by an LF) holding word, in
-// order. The word must not hold a line end. The search looks for the byte
-// word[anchor] in either case (or as written, with Case::Sensitive) with memchr
-// and checks the whole word around it: given a byte rare in sources, most of
-// the text is passed over at memchr's speed.
+// order, found by a WordFinder anchored at word[anchor]. The word must not hold
+// a line end.
 inline std::vector<int> linesHolding(std::string_view text, std::string_view word, Case c,
                                      std::size_t anchor = 0) {
-    constexpr std::size_t npos = std::string_view::npos;
-    const std::size_t m = word.size();
-    const char* const data = text.data();
-    const char lower = c == Case::Ignore ? lowerAscii(word[anchor]) : word[anchor];
-    const char upper = c == Case::Ignore ? upperAscii(word[anchor]) : word[anchor];
-    // The next place of each letter case of the anchor at or after some point,
-    // searched again only once passed: each cursor reads the text once.
-    std::size_t atLower = 0;
-    std::size_t atUpper = upper == lower ? npos : 0;
-    bool lowerKnown = false;
-    bool upperKnown = upper == lower;
-    const auto next = [&](char byte, std::size_t from) {
-        if (from >= text.size()) return npos;
-        const void* found = std::memchr(data + from, byte, text.size() - from);
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : npos;
-    };
-    const auto matches = [&](std::size_t start) {
-        const std::string_view there = text.substr(start, m);
-        return c == Case::Ignore ? equalsIgnoreCase(there, word) : there == word;
-    };
-
+    WordFinder finder(text, word, c, anchor);
     std::vector<int> lines;
     int line = 0;
-    std::size_t counted = 0;        // the LFs before this position are counted in line
-    std::size_t minAnchor = anchor;  // the word cannot start before the text
-    for (;;) {
-        if (!lowerKnown || (atLower != npos && atLower < minAnchor)) atLower = next(lower, minAnchor);
-        if (!upperKnown || (atUpper != npos && atUpper < minAnchor)) atUpper = next(upper, minAnchor);
-        lowerKnown = upperKnown = true;
-        const std::size_t at = std::min(atLower, atUpper);
-        if (at == npos) break;
-        const std::size_t start = at - anchor;
-        if (start + m > text.size() || !matches(start)) {
-            minAnchor = at + 1;
-            continue;
-        }
-        for (; counted < start; ++counted) line += data[counted] == '\n';
+    std::size_t counted = 0;  // the LFs before this position are counted in line
+    for (std::size_t start = finder.next(0); start != WordFinder::npos; start = finder.next(counted)) {
+        line += static_cast<int>(countLineFeeds(text.data() + counted, text.data() + start));
         lines.push_back(line);
         // One hit is enough for a line: go on at the next one.
         const std::size_t lineEnd = text.find('\n', start);
-        if (lineEnd == npos) break;
+        if (lineEnd == std::string_view::npos) break;
         ++line;
         counted = lineEnd + 1;
-        minAnchor = counted + anchor;
     }
     return lines;
 }

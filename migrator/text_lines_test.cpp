@@ -45,6 +45,9 @@ TEST(LinesHolding, AgreesWithASearchOfEveryLine) {
         "PanelToReplace\npaneltoreplace\n  PanelToReplaceToReplace = A\nPanelToRepl",
         "\n\n\nTJvXPButton\n\n",
         "a\nJ\nTJ\nTJvXPButtonPanelToReplace\n",
+        // Line feeds counted in long runs, empty lines and a long line.
+        std::string(9000, '\n') + "TJvXPButton PanelToReplace\n" + std::string(7000, 'j') + "\nj\n" +
+            std::string(300, '\n') + "PanelToReplace tjvxpbutton",
     };
     for (const Search& search : kSearches) {
         for (const std::string& text : texts) {
