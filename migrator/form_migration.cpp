@@ -119,10 +119,14 @@ void tableNamesToQueries(std::string& text) {
     // starts right after it, so it may look into a query just written; that
     // still ends, because a rewrite keeps the number of quotes and only ever
     // touches text from the first quote after p on.
+    // The name is found through its "m", far rarer in a form than its "T".
+    constexpr std::size_t kRareByte = 7;
     std::size_t p = 0;
     for (;;) {
-        const std::size_t found = posFrom(kTableName, text, p + 1);
-        if (found == 0) break;
+        // A finder of its own for each search: the text changes in between.
+        const std::size_t at = WordFinder(text, kTableName, Case::Sensitive, kRareByte).next(p);
+        if (at == WordFinder::npos) break;
+        const std::size_t found = at + 1;
         p = found;
         const std::size_t open = text.find('\'', p - 1);
         if (open == std::string::npos) break;
@@ -133,9 +137,8 @@ void tableNamesToQueries(std::string& text) {
         const std::string table = text.substr(open + 1, close - open - 1);
         text.replace(open, close - open + 1, "('SELECT * FROM " + table + "')");
     }
-    // The rename, as replaceAll would do it, found through the "m" of the name,
-    // far rarer in a form than its "T".
-    WordFinder finder(text, kTableName, Case::Ignore, 7);
+    // The rename, as replaceAll would do it.
+    WordFinder finder(text, kTableName, Case::Ignore, kRareByte);
     std::size_t i = finder.next(0);
     if (i == WordFinder::npos) return;
     std::string out;
