@@ -71,7 +71,7 @@ public:
         if (!code) return lastHeaderLineByLine(key);
         if (!built_) build();
         const int count = lines_.count();
-        for (int link = tailSlots_[tailSlot(*code)].first;
+        for (int link = tailSlots_.empty() ? -1 : tailSlots_[tailSlot(*code)].first;
              link >= 0 && tailLinks_[link].fromEnd < tailSize_; link = tailLinks_[link].next) {
             const int index = count - 1 - tailLinks_[link].fromEnd;
             if (isHeader(index, key)) return index;
@@ -103,6 +103,17 @@ public:
     }
 
 private:
+    // Every code holds its length, so none is 0.
+    static constexpr std::uint64_t kFreeSlot = 0;
+    struct Slot {
+        std::uint64_t code = kFreeSlot;
+        int first = -1;  // in tailLinks_, -1 for none
+    };
+    struct Link {
+        int fromEnd;
+        int next;  // in tailLinks_, -1 for none
+    };
+
     static constexpr std::size_t kFiledLength = 4;
 
     static bool inName(char c) { return c != ' ' && c != ':'; }
@@ -164,38 +175,51 @@ private:
 
     // The slot of the tail's table that holds code, or the free slot where it
     // goes. The table has more slots than codes, so there always is one.
-    std::size_t tailSlot(std::uint64_t code) const {
-        const std::size_t mask = tailSlots_.size() - 1;
+    static std::size_t slotOf(const std::vector<Slot>& slots, std::uint64_t code) {
+        const std::size_t mask = slots.size() - 1;
         std::size_t at = static_cast<std::size_t>((code * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-        while (tailSlots_[at].code != code && tailSlots_[at].code != kFreeSlot) at = (at + 1) & mask;
+        while (slots[at].code != code && slots[at].code != kFreeSlot) at = (at + 1) & mask;
         return at;
     }
+    std::size_t tailSlot(std::uint64_t code) const { return slotOf(tailSlots_, code); }
 
-    // At first the whole list is tail.
+    // The table holds the distinct codes, far fewer than the lines filed under
+    // them (a large form has a few thousand), so it starts small and doubles
+    // when half full rather than being sized from the number of lines.
+    Slot& tailSlotToFill(std::uint64_t code) {
+        if (2 * (tailCodes_ + 1) > tailSlots_.size()) {
+            std::vector<Slot> grown(std::max<std::size_t>(1024, 2 * tailSlots_.size()));
+            for (const Slot& slot : tailSlots_) {
+                if (slot.code != kFreeSlot) grown[slotOf(grown, slot.code)] = slot;
+            }
+            tailSlots_.swap(grown);
+        }
+        Slot& slot = tailSlots_[tailSlot(code)];
+        if (slot.code == kFreeSlot) {
+            slot.code = code;
+            ++tailCodes_;
+        }
+        return slot;
+    }
+
+    // At first the whole list is tail. Each line goes in front of its code's
+    // chain, from the first line of the list to the last, so that a chain
+    // starts nearest the end. A line filed twice under one code is chained once.
     void build() {
         built_ = true;
         const int count = lines_.count();
-        std::vector<Filed> filed;  // nearest the end first
-        filed.reserve(static_cast<std::size_t>(count));  // headers are a few of the lines
-        for (int fromEnd = 0; fromEnd < count; ++fromEnd) {
-            const std::string& line = lines_.get(count - 1 - fromEnd);
-            if (filedAsHeader(line)) {
-                forEachCode(line, [&](std::uint64_t c) { filed.push_back({fromEnd, c}); });
-            }
+        for (int index = 0; index < count; ++index) {
+            const std::string& line = lines_.get(index);
+            if (!filedAsHeader(line)) continue;
+            const int fromEnd = count - 1 - index;
+            forEachCode(line, [&](std::uint64_t c) {
+                Slot& slot = tailSlotToFill(c);
+                if (slot.first >= 0 && tailLinks_[slot.first].fromEnd == fromEnd) return;
+                tailLinks_.push_back({fromEnd, slot.first});
+                slot.first = static_cast<int>(tailLinks_.size()) - 1;
+            });
         }
         tailSources_.assign(static_cast<std::size_t>(count), kNotSearched);
-        // Each line goes in front of its code's chain, from the first line of
-        // the list to the last, so that a chain starts nearest the end. A line
-        // filed twice under one code is chained once.
-        tailSlots_.assign(std::bit_ceil(2 * filed.size() + 1), Slot{});
-        tailLinks_.reserve(filed.size());
-        for (auto at = filed.rbegin(); at != filed.rend(); ++at) {
-            Slot& slot = tailSlots_[tailSlot(at->code)];
-            slot.code = at->code;
-            if (slot.first >= 0 && tailLinks_[slot.first].fromEnd == at->index) continue;
-            tailLinks_.push_back({at->index, slot.first});
-            slot.first = static_cast<int>(tailLinks_.size()) - 1;
-        }
         tailSize_ = count;
         headEnd_ = 0;
     }
@@ -255,22 +279,13 @@ private:
         std::uint64_t code;
     };
     static constexpr int kNotSearched = -2;
-    // Every code holds its length, so none is 0.
-    static constexpr std::uint64_t kFreeSlot = 0;
-    struct Slot {
-        std::uint64_t code = kFreeSlot;
-        int first = -1;  // in tailLinks_, -1 for none
-    };
-    struct Link {
-        int fromEnd;
-        int next;  // in tailLinks_, -1 for none
-    };
 
     const TStringList& lines_;
     bool built_ = false;
     // Tail: distances from the end of the list, in increasing order.
     int tailSize_ = 0;
     std::vector<Slot> tailSlots_;
+    std::size_t tailCodes_ = 0;
     std::vector<Link> tailLinks_;
     // By distance from the end: the nearest "DataSource" line at or after
     // each tail line (see nearestTailSource).

@@ -134,6 +134,20 @@ Lines convert(const Lines& input) {
 
 // The pass edits the list between two searches; each search must see the list
 // as it stands then, not as it stood at the first search.
+// A form with no header line at all leaves the index without any code; a
+// header written later, before the pass's place, is still found.
+TEST(PipelineIndex, FormWithoutHeadersFindsNothingThenWhatIsInserted) {
+    TStringList lines(Lines{"  DataPipeline = ppDB1", "  Left = 8", "end"});
+    PipelineIndex index(lines);
+    EXPECT_EQ(index.lastHeader("ppDB1:"), -1);
+    EXPECT_EQ(index.firstDataSourceAfter(0), -1);
+    lines.insert(0, "  object ppDB1: TppDBPipeline");
+    index.inserted(0);
+    EXPECT_EQ(index.lastHeader("ppDB1:"), 0);
+    EXPECT_EQ(index.lastHeader("DB1:"), 0);
+    EXPECT_EQ(index.lastHeader("ppDB2:"), -1);
+}
+
 TEST(PipelineIndex, SearchesSeeThePassEdits) {
     struct Case {
         const char* name;
