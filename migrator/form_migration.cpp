@@ -6,10 +6,10 @@
 #include <array>
 #include <span>
 
+#include "common/line_skips.h"
 #include "common/substitution.h"
 #include "common/text_ops.h"
 #include "migrator/form_migration.h"
-#include "common/line_skips.h"
 #include "migrator/migration_engine.h"
 #include "migrator/text_lines.h"
 

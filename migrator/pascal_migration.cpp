@@ -159,6 +159,7 @@ void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::stri
         static const OrderedRows rows(kPascalRows, kPascalOwnRules);
         rows.apply(text);
     } else {
+        // The rows one by one: what the tests hold the automaton to.
         std::vector<std::size_t> placedAt;
         applySubstitutions(text, kPascalRowsBeforeControlFocus);
         qualifyControlFocus(text, placedAt);

@@ -169,8 +169,10 @@ inline constexpr std::array<Substitution, 112> kReplacementList{{
 //
 // Every row must replace every occurrence, and a row matched with case must have
 // no ASCII letter in its old text (so that the case-folding automaton finds
-// exactly its occurrences). No old or new text may hold a line feed: the rows then
-// work line by line, which is what allows applying them to one line at a time.
+// exactly its occurrences). No old or new text may hold a line feed: no row can
+// then match across a line end nor move one, so the rows give the same result
+// on each line alone as on the whole text. At most 128 rows; they are not
+// copied and must outlive the list (they are constexpr tables).
 class OrderedRows {
 public:
     // A row whose occurrences are not all replaced the plain way: rewrite
