@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev googletest libbenchmark-dev
-  libcli11-dev libsimpleini-dev libdtl-dev
+  libcli11-dev libsimpleini-dev libdtl-dev libjemalloc-dev
   gettext
   xvfb xauth
   hyperfine
