@@ -1,8 +1,6 @@
 #include "migrator/migration_engine.h"
 
-#include <cstdint>
-#include <cstring>
-
+#include "common/encoding.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
@@ -33,43 +31,6 @@ void endLinesWithLf(std::string& text) {
     if (!text.empty() && text.back() != '\n') text.push_back('\n');
 }
 
-// ISO-8859-1 gives every byte the character of the same code, so its UTF-8
-// form is fixed: a byte below 0x80 stays, any other becomes two bytes. Done
-// here rather than through iconv, which spends far longer on it. Most of a
-// source is ASCII: it is checked and copied eight bytes at a time, and a text
-// with no other byte is left as it is.
-void latin1ToUtf8(std::string& text) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    const char* const from = text.data();
-    const std::size_t size = text.size();
-    const auto word = [from](std::size_t at) {
-        std::uint64_t w;
-        std::memcpy(&w, from + at, sizeof w);
-        return w;
-    };
-    // The first byte not below 0x80 at or after `at`, or size.
-    const auto nextHigh = [&](std::size_t at) {
-        while (at + 8 <= size && (word(at) & kHighBits) == 0) at += 8;
-        while (at < size && static_cast<unsigned char>(from[at]) < 0x80) ++at;
-        return at;
-    };
-    std::size_t at = nextHigh(0);
-    if (at == size) return;
-    std::string out;
-    out.reserve(size + size / 8);
-    std::size_t done = 0;
-    while (at < size) {
-        out.append(from + done, at - done);
-        const auto b = static_cast<unsigned char>(from[at]);
-        out += static_cast<char>(0xC0 | (b >> 6));
-        out += static_cast<char>(0x80 | (b & 0x3F));
-        done = at + 1;
-        at = nextHigh(done);
-    }
-    out.append(from + done, size - done);
-    text.swap(out);
-}
-
 }  // namespace
 
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
@@ -82,7 +43,7 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
         host_.addMessage("  - Fichier " + FileName + " ignoré...");
         return;
     }
-    if (utf8Checked()) latin1ToUtf8(content);
+    if (utf8Checked()) content = toUtf8(content, "ISO-8859-1");
 
     // Everything happens in memory and the file is written once, at the end: a
     // failure on the way leaves it exactly as it was.

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/encoding.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 
@@ -79,25 +78,12 @@ TEST(ConvertitFichier, LineEndsAndBytes) {
     }
 }
 
-// Bytes 1 to 255 but the line ends and the tab, then a line end; no row of the
-// migration matches in them.
-std::string everyByte() {
-    std::string text;
-    for (int c = 1; c < 256; ++c) {
-        if (c != '\r' && c != '\n' && c != '\t') text += static_cast<char>(c);
-    }
-    return text + "\n";
-}
-
 TEST(ConvertitFichier, Utf8OptionReencodesBeforeTheRules) {
     const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
         {"latin-1 letter", "x := '\xE9';\n", "x := '\xC3\xA9';\n"},
         {"utf-8 encoded a second time", "x := '\xC3\xA9';\n", "x := '\xC3\x83\xC2\xA9';\n"},
         // The repaired accent is the ISO-8859-1 byte, written after the re-encoding.
         {"repaired accent", "// Modifi? le\n", "// Modifi\xE9 le\n"},
-        {"plain ASCII", "x := 'e';\n", "x := 'e';\n"},
-        {"every other byte, as the converter of the code page gives it", everyByte(),
-         toUtf8(everyByte(), "ISO-8859-1")},
     };
     TempDir dir;
     RecordingHost host;
