@@ -14,7 +14,8 @@ WriteBehind::~WriteBehind() {
     if (thread_.joinable()) thread_.join();
 }
 
-void WriteBehind::start(std::string path, std::string content, Write write) {
+void WriteBehind::start(std::string path, std::string content, Write write, Written written) {
+    written_ = std::move(written);
     if (!thread_.joinable()) {
         try {
             thread_ = std::thread([this] { run(); });
@@ -39,9 +40,13 @@ void WriteBehind::start(std::string path, std::string content, Write write) {
 }
 
 void WriteBehind::wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !queued_; });
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !queued_; });
+    }
+    Written written = std::exchange(written_, nullptr);
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (written) written();
 }
 
 void WriteBehind::run() {

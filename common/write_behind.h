@@ -5,7 +5,9 @@
 //
 // Only one write is ever in progress. Its failure is kept and raised by the
 // next wait(), so the owner decides when a failure surfaces (before it reports
-// the file as written, before it writes anything else).
+// the file as written, before it writes anything else); what the owner does
+// once a file is on disk (log it, record it) runs in wait() too, in the
+// owner's thread, so that it comes in the order the files were handed over.
 
 #include <condition_variable>
 #include <exception>
@@ -19,6 +21,7 @@ namespace porter {
 class WriteBehind {
 public:
     using Write = std::function<void(const std::string& path, const std::string& content)>;
+    using Written = std::function<void()>;
 
     WriteBehind() = default;
     WriteBehind(const WriteBehind&) = delete;
@@ -29,9 +32,24 @@ public:
     // Starts writing content to path with write. The previous write must have
     // been waited for. When no thread can be started, writes here and now (a
     // failure is still raised by wait()).
-    void start(std::string path, std::string content, Write write);
-    // Waits for the write in progress, if any, and raises what it raised.
+    void start(std::string path, std::string content, Write write, Written written = {});
+    // Waits for the write in progress, if any, and raises what it raised;
+    // when it succeeded, runs its `written`.
     void wait();
+
+    // Runs work, which may start writes, then waits for the last one. When
+    // work fails, the write in progress is waited for first, and its failure,
+    // which came first, is the one raised.
+    template <typename Work>
+    void runThenWait(Work&& work) {
+        try {
+            work();
+        } catch (...) {
+            wait();
+            throw;
+        }
+        wait();
+    }
 
 private:
     void run();
@@ -44,6 +62,7 @@ private:
     std::string path_;
     std::string content_;
     Write write_;
+    Written written_;
     std::exception_ptr failure_;
 };
 

@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,31 @@ TEST(WriteBehind, FailureIsRaisedByTheNextWaitOnly) {
     behind.start("good", "x", [&](const std::string& path, const std::string&) { seen = path; });
     EXPECT_NO_THROW(behind.wait());
     EXPECT_EQ(seen, "good");
+}
+
+// What follows a write runs in wait(), in the caller's thread, in the order
+// the files were handed over, and never for a write that failed.
+TEST(WriteBehind, WrittenRunsInWaitOnlyAfterASuccess) {
+    std::vector<std::string> log;
+    WriteBehind behind;
+    const auto write = [](const std::string& path, const std::string&) {
+        if (path == "bad") throw std::runtime_error("refus");
+    };
+    const auto written = [&log](const char* name) { return [&log, name] { log.push_back(name); }; };
+    behind.runThenWait([&] {
+        behind.start("a", "", write, written("a"));
+        EXPECT_TRUE(log.empty()) << "logged before wait()";
+        behind.wait();
+        behind.start("b", "", write, written("b"));
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    // Work that fails after a failed write: the write's failure, which came
+    // first, is the one raised, and nothing is logged for it.
+    EXPECT_THROW(behind.runThenWait([&] {
+        behind.start("bad", "", write, written("bad"));
+        throw std::logic_error("later failure");
+    }), std::runtime_error);
+    EXPECT_EQ(log.size(), 2u);
 }
 
 // Destroying the writer while a file is being written waits for the write:

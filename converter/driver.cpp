@@ -85,32 +85,16 @@ Driver::Driver(ConverterEngine& engine, Host& host, FileWriter* writer)
 
 void Driver::ConvertirDir(const std::string& as_Directory) {
     if (as_Directory.empty()) throw EngineError(std::string(kEmptyDirectoryMessage));
-    thenSettle([&] { walk(as_Directory); });
+    behind_.runThenWait([&] { walk(as_Directory); });
 }
 
 void Driver::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
-    thenSettle([&] { convertFile(FilePath, FileName); });
-}
-
-template <typename Work>
-void Driver::thenSettle(Work work) {
-    try {
-        work();
-    } catch (...) {
-        settle();
-        throw;
-    }
-    settle();
+    behind_.runThenWait([&] { convertFile(FilePath, FileName); });
 }
 
 void Driver::settle() {
-    if (!pending_) return;
-    const PendingFile file = std::move(*pending_);
     pending_.reset();
     behind_.wait();
-    struct stat st {};
-    if (const auto written = realId(file.path, st)) convertedFiles_.insert(*written);
-    host_.addMessage("  - Fichier " + file.name + " converti...");
 }
 
 bool Driver::isPendingFile(const FileId& id) const {
@@ -203,15 +187,21 @@ void Driver::convertFile(const std::string& FilePath, const std::string& FileNam
     if (writer_->writesBehind()) {
         std::string text = lines.text();
         lines.clear();
-        pending_ = PendingFile{FilePath, FileName, id};
+        pending_ = PendingFile{FilePath, id};
         FileWriter* writer = writer_;
-        behind_.start(FilePath, std::move(text), [writer](const std::string& path, const std::string& after) {
-            writer->writeFile(path, std::nullopt, after);
-        });
+        behind_.start(
+            FilePath, std::move(text),
+            [writer](const std::string& path, const std::string& after) { writer->writeFile(path, std::nullopt, after); },
+            [this, FilePath, FileName] { written(FilePath, FileName); });
         return;
     }
     write(FilePath, keepOriginal ? std::optional<std::string_view>(content) : std::nullopt, lines.text());
-    if (const auto written = realId(FilePath, st)) convertedFiles_.insert(*written);
+    written(FilePath, FileName);
+}
+
+void Driver::written(const std::string& FilePath, const std::string& FileName) {
+    struct stat st {};
+    if (const auto id = realId(FilePath, st)) convertedFiles_.insert(*id);
     host_.addMessage("  - Fichier " + FileName + " converti...");
 }
 

@@ -96,24 +96,21 @@ public:
 private:
     using FileId = std::pair<unsigned long, unsigned long>;  // device, inode
 
-    // A file handed to the writing thread and not yet reported.
+    // The file handed to the writing thread and not yet reported.
     struct PendingFile {
         std::string path;
-        std::string name;
         std::optional<FileId> idBefore;  // the file's id when it was read
     };
 
     void walk(const std::string& directory);
     void convertFile(const std::string& FilePath, const std::string& FileName);
     void write(const std::string& path, std::optional<std::string_view> before, std::string_view after);
-    // Waits for the file being written, raises its failure, else records it as
-    // converted and logs it: the log and the duplicate test see each file once
-    // it is on disk, in the order the files were converted.
+    // Waits for the file being written and raises its failure, else calls
+    // written for it: the log and the duplicate test see each file once it is
+    // on disk, in the order the files were converted.
     void settle();
-    // Runs work, then settles; when work fails, the file written before it is
-    // settled first, and its failure, which came first, is the one raised.
-    template <typename Work>
-    void thenSettle(Work work);
+    // Records a file now on disk as converted, and logs it.
+    void written(const std::string& FilePath, const std::string& FileName);
     bool isPendingFile(const FileId& id) const;
 
     ConverterEngine& engine_;

@@ -36,10 +36,15 @@ void endLinesWithLf(std::string& text) {
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
 
 void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
+    behind_.runThenWait([&] { migrateFile(FilePath, FileName); });
+}
+
+void MigrationEngine::migrateFile(const std::string& FilePath, const std::string& FileName) {
     const bool form = isFormFile(FilePath);
     std::string content = readFile(FilePath);
     // Rewritten as text, an image or a compiled resource would be destroyed.
     if (isBinaryContent(content)) {
+        behind_.wait();
         host_.addMessage("  - Fichier " + FileName + " ignoré...");
         return;
     }
@@ -68,14 +73,23 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
     }
     std::string().swap(text);
     host_.processMessages();
-    lines.saveToFile(FilePath);
-    host_.addMessage("  - Fichier " + FileName + " converti...");
+    // The file goes to disk on the writing thread while the next one is
+    // migrated; the previous one is on disk, and logged, before this one's
+    // text is made, so at most one file's text waits to be written.
+    behind_.wait();
+    std::string after = lines.text();
+    lines.clear();
+    behind_.start(
+        FilePath, std::move(after), [](const std::string& path, const std::string& text) { writeFileAtomic(path, text); },
+        [this, FileName] { host_.addMessage("  - Fichier " + FileName + " converti..."); });
 }
 
 void MigrationEngine::migrateFileList(const std::string& directory, const std::vector<std::string>& entries) {
     if (directory.empty()) throw EngineError("Aucun répertoire à migrer : le nom du répertoire est vide.");
     host_.addMessage("-> Parcourt de " + directory);
-    for (const std::string& entry : entries) ConvertitFichier(directory + "/" + entry, entry);
+    behind_.runThenWait([&] {
+        for (const std::string& entry : entries) migrateFile(directory + "/" + entry, entry);
+    });
     host_.addMessage("-> Fin pour " + directory + ".");
 }
 

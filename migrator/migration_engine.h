@@ -10,6 +10,7 @@
 
 #include "common/host.h"
 #include "common/line_list.h"
+#include "common/write_behind.h"
 
 namespace porter::migrator {
 
@@ -71,8 +72,14 @@ protected:
     static std::vector<int> buttonLines(std::string_view text);
 
 private:
+    // ConvertitFichier without waiting for the file to be written.
+    void migrateFile(const std::string& FilePath, const std::string& FileName);
+
     Host& host_;
     bool utf8_ = false;
+    // Writes each migrated file while the next one is migrated. Last member:
+    // destroyed first, it waits for a write still in progress.
+    WriteBehind behind_;
 };
 
 }  // namespace porter::migrator

@@ -189,6 +189,32 @@ TEST(MigrateFileList, FailureEndsTheRunAtThatFile) {
     EXPECT_FALSE(fs::exists(dir.path() + "/b.pas"));
 }
 
+// Each file is written while the next one is migrated: a write that fails
+// ends the run naming its file, and the file migrated meanwhile is not written.
+TEST(MigrateFileList, FailedWriteEndsTheRunAndTheNextFileStaysAsItWas) {
+    TempDir dir;
+    dir.file("a.pas", "uses ADODB;\n");
+    dir.file("b.pas", "uses ADODB;\n");
+    dir.file("c.pas", "uses ADODB;\n");
+    int renames = 0;
+    writeFaultsForTesting().allowRename = [&renames] { return ++renames == 1; };
+    RecordingHost host;
+    MigrationEngine engine(host);
+    try {
+        engine.migrateFileList(dir.path(), {"a.pas", "b.pas", "c.pas"});
+        FAIL() << "the failed write must end the run";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(dir.path() + "/b.pas: ", 0), 0u) << e.what();
+    }
+    writeFaultsForTesting() = {};
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"-> Parcourt de " + dir.path(),
+                                                        "  - Fichier a.pas converti..."}));
+    EXPECT_EQ(readFile(dir.path() + "/a.pas"), "uses ZDataset;\n");
+    EXPECT_EQ(readFile(dir.path() + "/b.pas"), "uses ADODB;\n");
+    EXPECT_EQ(readFile(dir.path() + "/c.pas"), "uses ADODB;\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3) << "no temporary left";
+}
+
 TEST(MigrateFileList, EmptyDirectoryNameIsRefused) {
     RecordingHost host;
     MigrationEngine engine(host);
