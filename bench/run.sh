@@ -133,7 +133,40 @@ for f in Big.dfm Big.pas; do
     row "peak memory, migrate of a 1,000,000-line $f" "$((kb / 1024)) MB" "$((limit_kb / 1024)) MB" "$(ratio "$kb" "$limit_kb")" "<= 1 (3 x file + 50 MB)"
     rm -rf "$work/one" "$work/big/work_$f"
 done
-rm -rf "$work/big"
+
+# Growth, as a user meets it: the whole porter-cli run on one form of 100,000
+# lines and on one of 1,000,000 (read, rewrite, atomic write), cold each time.
+echo "croissance d'une fiche, processus entier ..." >&2
+"$gen" form "$work/big/Small.dfm" 100000
+mkdir -p "$work/m1" "$work/m2"
+hyperfine --style none -N --runs "$runs" --export-json "$work/growth_cli.json" \
+    --prepare "cp '$work/big/Small.dfm' '$work/m1/Form.dfm'" -n "convert 100k" "'$cli' convert '$work/m1/Form.dfm'" \
+    --prepare "cp '$work/big/Big.dfm' '$work/m2/Form.dfm'" -n "convert 1M" "'$cli' convert '$work/m2/Form.dfm'" \
+    --prepare "cp '$work/big/Small.dfm' '$work/m1/Form.dfm'" -n "migrate 100k" "'$cli' migrate '$work/m1'" \
+    --prepare "cp '$work/big/Big.dfm' '$work/m2/Form.dfm'" -n "migrate 1M" "'$cli' migrate '$work/m2'" > /dev/null
+for pair in "0 1 form conversion (porter-cli convert)" "2 3 form migration (porter-cli migrate)"; do
+    set -- $pair
+    small=$1 big=$2; shift 2
+    read -r s_wall s_cpu < <(hf "$work/growth_cli.json" "$small")
+    read -r b_wall b_cpu < <(hf "$work/growth_cli.json" "$big")
+    row "$*, whole run, 1,000,000 vs 100,000 lines, elapsed (median)" "${b_wall} s" "${s_wall} s" "$(ratio "$b_wall" "$s_wall")" "<= 12"
+    row "$*, whole run, 1,000,000 vs 100,000 lines, processor time" "${b_cpu} s" "${s_cpu} s" "$(ratio "$b_cpu" "$s_cpu")" "<= 12"
+done
+# The work itself, counted in instructions (repeatable whatever else the
+# machine does): a pass that is linear does ten times the work for ten times
+# the lines. Skipped when valgrind is missing.
+if command -v valgrind > /dev/null; then
+    instructions() {  # command... -> instructions executed
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 > /dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+    }
+    cp "$work/big/Small.dfm" "$work/m1/Form.dfm"; s=$(instructions "$cli" convert "$work/m1/Form.dfm")
+    cp "$work/big/Big.dfm" "$work/m2/Form.dfm"; b=$(instructions "$cli" convert "$work/m2/Form.dfm")
+    row "(context) form conversion, instructions, 1,000,000 vs 100,000 lines" "$b" "$s" "$(ratio "$b" "$s")" "-"
+    cp "$work/big/Small.dfm" "$work/m1/Form.dfm"; s=$(instructions "$cli" migrate "$work/m1")
+    cp "$work/big/Big.dfm" "$work/m2/Form.dfm"; b=$(instructions "$cli" migrate "$work/m2")
+    row "(context) form migration, instructions, 1,000,000 vs 100,000 lines" "$b" "$s" "$(ratio "$b" "$s")" "-"
+fi
+rm -rf "$work/big" "$work/m1" "$work/m2"
 
 # The replacement list against GNU sed: bench/sed_compare.sh checks that both
 # give the same bytes; hyperfine then takes the medians of both processes.
@@ -152,6 +185,11 @@ nrows=$(wc -l < "$work/rows.sed")
 row "$nrows-row list on 10 MB vs GNU sed s///gI, elapsed (median)" "${ours_wall} s" "${ref_wall} s" "$(ratio "$ref_wall" "$ours_wall") x faster" ">= 5 x faster"
 row "$nrows-row list on 10 MB vs GNU sed s///gI, processor time" "${ours_cpu} s" "${ref_cpu} s" "$(ratio "$ref_cpu" "$ours_cpu") x faster" ">= 5 x faster"
 
+# The rewriters alone, in-process (Google Benchmark): repeated on the same
+# 100,000-line text, their data stay warm in the processor's caches from one
+# repetition to the next, which 1,000,000 lines do not fit, so this ratio
+# measures the caches as much as the passes; it is given as context beside the
+# whole runs and the instruction counts above.
 echo "croissance 100 000 -> 1 000 000 lignes ..." >&2
 "$build/bench/growth_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_format=json > "$work/growth.json" 2> /dev/null
@@ -167,7 +205,7 @@ names = {"BM_ConverterForm": "form rewriting (converter)", "BM_ConverterUnit": "
 for key, label in names.items():
     small, big = medians[(key, 100000)], medians[(key, 1000000)]
     for i, kind in enumerate(["elapsed", "processor time"]):
-        print(f"{label}, 1,000,000 vs 100,000 lines, {kind}|{big[i]:.0f} ms|{small[i]:.0f} ms|{big[i] / small[i]:.2f}|<= 12")
+        print(f"(context) {label}, engine alone, warm, 1,000,000 vs 100,000 lines, {kind}|{big[i]:.0f} ms|{small[i]:.0f} ms|{big[i] / small[i]:.2f}|-")
 EOF
 
 if [ -x "$build/bench/window_bench" ]; then
