@@ -210,7 +210,7 @@ EOF
 
 if [ -x "$build/bench/window_bench" ]; then
     echo "fenêtre porter-tree ..." >&2
-    QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" 200000 9 > "$work/window.txt" 2> /dev/null
+    QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" 200000 101 > "$work/window.txt" 2> /dev/null
     w() { sed -n "s/^$1 //p" "$work/window.txt"; }
     row "porter-tree, 200,000-line form: longest gap between event passes" "$(printf '%.1f' "$(w longest_gap_ms)") ms" "50 ms" "$(ratio "$(w longest_gap_ms)" 50)" "<= 1"
     row "porter-tree: throttled yield vs do-nothing yield, elapsed (median)" "$(w throttled_s) s" "$(w no_yield_s) s" "$(printf '%.3f' "$(w yield_cost_ratio)")" "<= 1.05"

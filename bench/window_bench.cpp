@@ -5,7 +5,8 @@
 //   window_bench [LINES] [RUNS]      (defaults 200000 and 7)
 //
 // Each run writes the form afresh under a temporary tree and presses Convertir
-// (ConvertirClick). A 1 ms timer stamps every pass of the event loop; the
+// (ConvertirClick); the run ends once the events it left are processed (a
+// deaf hook leaves its paints for then). A 1 ms timer stamps every pass of the event loop; the
 // largest gap between two stamps during the run (the run's start and end
 // included) is the longest the window stayed deaf. The runs alternate between
 // the real window and one whose yield hook does nothing, and the medians of
@@ -84,6 +85,10 @@ Run convertOnce(TForm1& window, QApplication& app) {
         start = Clock::now();
         cpuStart = threadSeconds();
         window.ConvertirClick(window.Convertir);
+        // The run is over for the user once the window shows it: the paints
+        // and log updates a deaf hook left pending are done here, inside the
+        // measured time, as the throttled hook did them during the run.
+        app.processEvents();
         cpuEnd = threadSeconds();
         end = Clock::now();
         ticker.stop();
