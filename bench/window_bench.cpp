@@ -6,9 +6,9 @@
 //
 // Each run writes the form afresh under a temporary tree and presses Convertir
 // (ConvertirClick); the run ends once the events it left are processed (a
-// deaf hook leaves its paints for then). A 1 ms timer stamps every pass of the event loop; the
-// largest gap between two stamps during the run (the run's start and end
-// included) is the longest the window stayed deaf. The runs alternate between
+// deaf hook leaves its paints for then). A 1 ms timer stamps every pass of the
+// event loop; the largest gap between two stamps during the run (the run's
+// start and end included) is the longest the window stayed deaf. The runs alternate between
 // the real window and one whose yield hook does nothing, and the medians of
 // their times are compared; a third window, whose throttled hook is asked on
 // every line, shows what the hook's stride saves. Prints one "name value" pair

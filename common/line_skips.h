@@ -17,6 +17,16 @@ inline bool g_lineSkips = true;
 inline bool lineSkipsEnabled() { return g_lineSkips; }
 inline void setLineSkipsForTesting(bool enabled) { g_lineSkips = enabled; }
 
+// Turns the skips on or off for a scope; they are on again when it ends, even
+// when it ends by an exception, so that no later test runs without them.
+class LineSkipsForTesting {
+public:
+    explicit LineSkipsForTesting(bool enabled) { setLineSkipsForTesting(enabled); }
+    ~LineSkipsForTesting() { setLineSkipsForTesting(true); }
+    LineSkipsForTesting(const LineSkipsForTesting&) = delete;
+    LineSkipsForTesting& operator=(const LineSkipsForTesting&) = delete;
+};
+
 // Compile-time checks that a skip question is implied by every row it guards.
 constexpr bool holdsIgnoringCase(std::string_view text, std::string_view lowerWord) {
     if (lowerWord.size() > text.size()) return false;

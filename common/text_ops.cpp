@@ -67,6 +67,12 @@ std::string lowerAscii(std::string_view s) {
     return r;
 }
 
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = upperAscii(c);
+    return r;
+}
+
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && equalFolded(a.data(), b.data(), a.size());
 }

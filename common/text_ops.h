@@ -18,6 +18,7 @@ constexpr char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string lowerAscii(std::string_view s);
+std::string upperAscii(std::string_view s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
 // 0-based search from `from`; npos when absent. The building block of the rest.

@@ -50,6 +50,7 @@ TEST(TextOps, Replace) {
 
 TEST(TextOps, FoldingAndSubstring) {
     EXPECT_EQ(lowerAscii("AbC\xC9Z[@"), "abc\xC9z[@");
+    EXPECT_EQ(upperAscii("aBc\xE9z{`"), "ABC\xE9Z{`");
     EXPECT_TRUE(equalsIgnoreCase("TJvXPButton", "tjvxpbutton"));
     EXPECT_FALSE(equalsIgnoreCase("\xC9", "\xE9"));
     struct Case_ { long start, count; const char* want; };

@@ -932,15 +932,12 @@ TEST(FormRewriting, SkipsGiveWhatTheFullRulesGive) {
          "    DataSource = ds", "  end", "end"},
     };
     const auto outcome = [](const Lines& input, bool skips) {
-        setLineSkipsForTesting(skips);
-        Lines out;
+        LineSkipsForTesting setting(skips);
         try {
-            out = convert(input);
+            return convert(input);
         } catch (const EngineError& e) {
-            out = {std::string("error: ") + e.what()};
+            return Lines{std::string("error: ") + e.what()};
         }
-        setLineSkipsForTesting(true);
-        return out;
     };
     for (const Lines& form : forms) {
         std::vector<Lines> variants;

@@ -24,12 +24,6 @@
 namespace porter::converter {
 namespace {
 
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = porter::upperAscii(c);
-    return r;
-}
-
 // Every seed of the corpus directories, then the generated text, each as
 // written, in upper case and in lower case.
 std::vector<std::string> body(const std::vector<const char*>& corpora,
@@ -53,16 +47,11 @@ std::vector<std::string> body(const std::vector<const char*>& corpora,
     return texts;
 }
 
-struct SkipsRestorer {
-    ~SkipsRestorer() { setLineSkipsForTesting(true); }
-};
-
 using Rewrite = std::function<std::string(const std::string&)>;
 
 // The rewritten text, or the error's message.
 std::string outcome(const Rewrite& rewrite, const std::string& text, bool skips) {
-    SkipsRestorer restore;
-    setLineSkipsForTesting(skips);
+    LineSkipsForTesting setting(skips);
     try {
         return rewrite(text);
     } catch (const EngineError& e) {

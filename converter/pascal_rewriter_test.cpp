@@ -275,16 +275,12 @@ TEST(ConvertitLignePas, FieldReferenceShortcutAgreesWithTheFullSearches) {
         "  QueryNOM.",
     };
     const auto converted = [](const std::string& line, bool skips) {
-        setLineSkipsForTesting(skips);
-        Lines out = convert({"implementation", line});
-        setLineSkipsForTesting(true);
-        return out;
+        LineSkipsForTesting setting(skips);
+        return convert({"implementation", line});
     };
     int changed = 0;
     for (const char* original : lines) {
-        std::string upper(original);
-        for (char& c : upper) c = upperAscii(c);
-        for (const std::string& line : {std::string(original), upper, lowerAscii(original)}) {
+        for (const std::string& line : {std::string(original), upperAscii(original), lowerAscii(original)}) {
             SCOPED_TRACE(line);
             const Lines full = converted(line, false);
             EXPECT_EQ(converted(line, true), full);

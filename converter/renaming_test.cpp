@@ -241,16 +241,13 @@ TEST(ConvertitLigneDFMPas, ShortcutsAgreeWithTheRulesInFull) {
         ConverterEngine(host, Revision::Earlier),
     };
     const auto renamed = [](const ConverterEngine& engine, std::string line, bool skips) {
-        setLineSkipsForTesting(skips);
+        LineSkipsForTesting setting(skips);
         engine.ConvertitLigneDFMPas(line);
-        setLineSkipsForTesting(true);
         return line;
     };
     int changed = 0;
     for (const char* original : lines) {
-        std::string upper(original);
-        for (char& c : upper) c = upperAscii(c);
-        for (const std::string& line : {std::string(original), upper, lowerAscii(original)}) {
+        for (const std::string& line : {std::string(original), upperAscii(original), lowerAscii(original)}) {
             for (const ConverterEngine& engine : engines) {
                 SCOPED_TRACE(line);
                 const std::string full = renamed(engine, line, false);

@@ -177,21 +177,18 @@ TEST(LineTests, ShortcutsAgreeWithEveryPatternSearchedInTurn) {
         bool operator==(const Outcome&) const = default;
     };
     const auto outcome = [&](const std::string& line, bool skips) {
-        setLineSkipsForTesting(skips);
+        LineSkipsForTesting setting(skips);
         Outcome o{};
         for (int p = 0; p < kPrefixCount; ++p) {
             for (int g = 0; g < 2; ++g) o.unwanted[p][g] = FB_PosUnwanted(kPrefixes[p], line, g == 1);
         }
         o.field[0] = FB_IsField(line, Revision::Current);
         o.field[1] = FB_IsField(line, Revision::Earlier);
-        setLineSkipsForTesting(true);
         return o;
     };
     int accepted = 0;
     for (const char* original : lines) {
-        std::string upper(original);
-        for (char& c : upper) c = upperAscii(c);
-        for (const std::string& line : {std::string(original), upper, lowerAscii(original)}) {
+        for (const std::string& line : {std::string(original), upperAscii(original), lowerAscii(original)}) {
             SCOPED_TRACE(line);
             const Outcome full = outcome(line, false);
             EXPECT_TRUE(outcome(line, true) == full);

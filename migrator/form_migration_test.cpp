@@ -151,7 +151,7 @@ TEST(FormMigration, SearchesOverTheTextAgreeWithSearchesOfEveryLine) {
         std::vector<std::string> results;
         std::vector<int> yields;
         for (const bool skips : {true, false}) {
-            setLineSkipsForTesting(skips);
+            LineSkipsForTesting setting(skips);
             RecordingHost host;
             MigrationEngine engine(host);
             TStringList lines;
@@ -159,7 +159,6 @@ TEST(FormMigration, SearchesOverTheTextAgreeWithSearchesOfEveryLine) {
             results.push_back(lines.text());
             yields.push_back(host.yields);
         }
-        setLineSkipsForTesting(true);
         EXPECT_EQ(results[0], results[1]) << name;
         EXPECT_EQ(yields[0], yields[1]) << name;
     }

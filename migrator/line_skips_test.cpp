@@ -33,24 +33,19 @@ std::vector<std::string> body(const char* corpus, const std::string& generated) 
     texts.push_back(generated);
     const std::size_t originals = texts.size();
     for (std::size_t i = 0; i < originals; ++i) {
-        std::string upper = texts[i];
-        for (char& c : upper) c = upperAscii(c);
-        texts.push_back(std::move(upper));
+        texts.push_back(upperAscii(texts[i]));
         texts.push_back(lowerAscii(texts[i]));
     }
     return texts;
 }
 
 std::string migrated(const std::string& text, bool form, bool skips) {
-    setLineSkipsForTesting(skips);
-    std::string out;
+    LineSkipsForTesting setting(skips);
     try {
-        out = testing::joinLines(testing::migrateLines(TStringList::split(text), form));
+        return testing::joinLines(testing::migrateLines(TStringList::split(text), form));
     } catch (const EngineError& e) {
-        out = std::string("error: ") + e.what();
+        return std::string("error: ") + e.what();
     }
-    setLineSkipsForTesting(true);
-    return out;
 }
 
 // The first line where the outputs part.

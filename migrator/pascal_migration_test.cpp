@@ -120,9 +120,10 @@ TEST(PascalMigration, RowsReadTogetherAgreeWithTheRowsOneByOne) {
         }
         const std::vector<std::string> lines = TStringList::split(text);
         const std::vector<std::string> together = migrateLines(lines, false);
-        setLineSkipsForTesting(false);
-        const std::vector<std::string> oneByOne = migrateLines(lines, false);
-        setLineSkipsForTesting(true);
+        const std::vector<std::string> oneByOne = [&] {
+            LineSkipsForTesting setting(false);
+            return migrateLines(lines, false);
+        }();
         ASSERT_EQ(together, oneByOne) << "input: " << text;
     }
 }
