@@ -25,7 +25,11 @@ const std::string kEn = "#: unite1.rs_oui\nmsgid \"Yes\\ n\"\nmsgstr \"\"\n\n"
                         "#: TFORM1.bt_no.caption\nmsgid \"No\"\nmsgstr \"\"\n";
 const std::string kEnMismatch = "#: unite1.rs_oui\nmsgid \"Yes\\ n\"\nmsgstr \"\"\n\n"
                                 "#: tform1.bt_no.hint\nmsgid \"No\"\nmsgstr \"\"\n";
-const std::string kMerged = "#: unite1.rs_oui\nmsgid \"Oui\"\nmsgstr \"Yes\\n\"\n\n"
+// FILE1's header, completed with the transfer encoding.
+const std::string kHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                            "\"Content-Transfer-Encoding: 8bit\\n\"\n\n";
+const std::string kMerged = kHeader +
+                            "#: unite1.rs_oui\nmsgid \"Oui\"\nmsgstr \"Yes\\n\"\n\n"
                             "#: tform1.bt_non.caption\nmsgid \"Non\"\nmsgstr \"No\"\n\n";
 const std::string kOld = "an older file that the merge replaces\n";
 
@@ -50,7 +54,7 @@ TEST(MergePoCommand, Table) {
         {"mismatch: message, entries merged so far, status 3", kEnMismatch,
          {"merge-po", "lang/fr.po", "lang/en.po", "-o", "out/merged.po"}, 3, log + done,
          "Please update #: tform1. with correct name : \nfr.po, line 8\nen.po, line 5\n",
-         "#: unite1.rs_oui\nmsgid \"Oui\"\nmsgstr \"Yes\\n\"\n\n"},
+         kHeader + "#: unite1.rs_oui\nmsgid \"Oui\"\nmsgstr \"Yes\\n\"\n\n"},
         {"file 1 unreadable", kEn, {"merge-po", "lang/absent.po", "lang/en.po", "-o", "out/merged.po"}, 1,
          "  - Fichier absent.po converti...\n", "porter-cli : échec : lang/absent.po: ", kOld},
         {"file 2 unreadable", kEn, {"merge-po", "lang/fr.po", "lang/absent.po", "-o", "out/merged.po"}, 1, log,

@@ -1,5 +1,10 @@
 #include "converter/po_merge.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
+
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/text_ops.h"
@@ -34,33 +39,175 @@ std::string closeEscapes(std::string line) {
     return line;
 }
 
+// A quoted line's text between its first and last double quote: the pieces
+// gettext joins into one string.
+std::string_view quotedText(std::string_view line) {
+    const std::size_t open = line.find('"');
+    const std::size_t close = line.rfind('"');
+    if (open == std::string_view::npos || close <= open) return {};
+    return line.substr(open + 1, close - open - 1);
+}
+
+bool isContinuation(std::string_view line) { return startsWith(line, "\""); }
+
+// The string a keyword line starts: its own quoted text and that of the
+// continuation lines after it.
+std::string joinedText(const std::vector<std::string>& lines, std::size_t from) {
+    std::string text(quotedText(lines[from]));
+    for (std::size_t k = from + 1; k < lines.size() && isContinuation(lines[k]); ++k) text += quotedText(lines[k]);
+    return text;
+}
+
+// One entry of the merged file, by parts. Two pairs that give the same message
+// (same context, same msgid) become one entry, since gettext refuses a message
+// defined twice.
+struct MergedEntry {
+    std::vector<std::string> comments;      // later translations of the same message
+    std::vector<std::string> references;    // file 1's reference lines, in file order
+    std::vector<std::string> context;       // file 1's msgctxt line and its continuations
+    std::vector<std::string> text;          // file 1's text block
+    std::optional<std::vector<std::string>> translation;  // file 2's block; none when file 2 had none left
+
+    // Context and msgid as gettext compares them; none for a block that has no
+    // msgid, which is never taken for another entry's message.
+    std::optional<std::string> messageKey() const {
+        if (text.empty() || !startsWith(text.front(), "msgid")) return std::nullopt;
+        std::string key = context.empty() ? std::string("-") : "+" + joinedText(context, 0);
+        key += '\x04';  // the separator gettext itself puts between context and msgid
+        key += joinedText(text, 0);
+        return key;
+    }
+
+    void appendTo(TStringList& out) const {
+        for (const auto* part : {&comments, &references, &context, &text}) {
+            for (const std::string& line : *part) out.append(line);
+        }
+        if (!translation) return;
+        for (const std::string& line : *translation) out.append(line);
+        out.append("");
+    }
+};
+
 // Copies file 1's text block that follows the reference line at i, leaving i on
-// the msgstr line that ends it (or past the end).
-void copyFile1Block(const TStringList& file1, int& i, TStringList& out) {
+// the msgstr line that ends it (or past the end). The entry's msgctxt, which
+// sits between the reference and the block, goes with it: without it, entries
+// that share a msgid would become one message twice.
+void copyFile1Block(const TStringList& file1, int& i, MergedEntry& entry) {
     for (++i; i < file1.count(); ++i) {
-        if (!startsTextBlock(file1.get(i))) continue;
+        const std::string& line = file1.get(i);
+        // A reference with no text block hands on to the next entry's block,
+        // which comes with its own context or none.
+        if (isReferenceLine(line)) entry.context.clear();
+        if (startsWith(line, "msgctxt")) {
+            entry.context = {line};
+            for (int k = i + 1; k < file1.count() && isContinuation(file1.get(k)); ++k) {
+                entry.context.push_back(file1.get(k));
+            }
+            continue;
+        }
+        if (!startsTextBlock(line)) continue;
         const int end = nextMsgstrLine(file1, i + 1);
-        for (int k = i; k < end; ++k) out.append(file1.get(k));
+        for (int k = i; k < end; ++k) entry.text.push_back(file1.get(k));
         i = end;
         return;
     }
+    entry.context.clear();  // a context with no text block after it belongs to nothing
 }
 
-// Appends file 2's next text block as the msgstr of the pair, leaving j on the
-// msgstr line that ends it. Nothing at all is appended when file 2 has no
-// further block.
-void appendFile2Block(const TStringList& file2, int& j, TStringList& out) {
+// File 2's next text block as the msgstr of the pair, leaving j on the msgstr
+// line that ends it. Nothing when file 2 has no further block.
+std::optional<std::vector<std::string>> file2Block(const TStringList& file2, int& j) {
     for (; j < file2.count(); ++j) {
         if (!startsTextBlock(file2.get(j))) continue;
+        std::vector<std::string> block;
         std::string first = file2.get(j);
         replaceFirst(first, "msgid", "msgstr");
-        out.append(closeEscapes(std::move(first)));
+        block.push_back(closeEscapes(std::move(first)));
         const int end = nextMsgstrLine(file2, j + 1);
-        for (int k = j + 1; k < end; ++k) out.append(closeEscapes(file2.get(k)));
+        for (int k = j + 1; k < end; ++k) block.push_back(closeEscapes(file2.get(k)));
         j = end;
-        out.append("");
-        return;
+        return block;
     }
+    return std::nullopt;
+}
+
+// A second pair for a message already merged: its reference joins the entry,
+// and a translation other than the one kept becomes a translator comment that
+// names the reference it came with.
+void foldInto(MergedEntry& kept, const MergedEntry& later) {
+    kept.references.insert(kept.references.end(), later.references.begin(), later.references.end());
+    if (!later.translation || later.translation == kept.translation) return;
+    const std::vector<std::string>& lines = *later.translation;
+    const std::string reference = later.references.front().substr(3);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        kept.comments.push_back("# " + (k == 0 ? reference + " : " : std::string()) + lines[k]);
+    }
+}
+
+// Header fields without which gettext cannot tell how the merged texts are
+// encoded: the field, the placeholder an unfilled template leaves in it, the
+// value put in its place, and the whole field when the header lacks it.
+struct HeaderField {
+    std::string_view name;
+    std::string_view placeholder;
+    std::string_view value;
+    std::string_view whole;
+};
+constexpr std::array<HeaderField, 2> kHeaderFields = {{
+    {"Content-Type:", "charset=CHARSET", "charset=UTF-8", "Content-Type: text/plain; charset=UTF-8\\n"},
+    {"Content-Transfer-Encoding:", "ENCODING", "8bit", "Content-Transfer-Encoding: 8bit\\n"},
+}};
+
+// File 1's header entry: the first entry, when its msgid is empty and it has no
+// context, with the comments just above it. Nothing when file 1 has none.
+std::vector<std::string> file1Header(const TStringList& file1) {
+    int msgid = 0;
+    while (msgid < file1.count() && !startsWith(file1.get(msgid), "msgid") &&
+           !startsWith(file1.get(msgid), "msgctxt") && !isReferenceLine(file1.get(msgid))) {
+        ++msgid;
+    }
+    if (msgid + 1 >= file1.count() || !startsWith(file1.get(msgid + 1), "msgstr")) return {};
+    std::string_view first = file1.get(msgid);
+    while (!first.empty() && (first.back() == ' ' || first.back() == '\t')) first.remove_suffix(1);
+    if (first != "msgid \"\"") return {};
+
+    int begin = msgid;
+    while (begin > 0 && startsWith(file1.get(begin - 1), "#")) --begin;
+    int end = msgid + 2;
+    while (end < file1.count() && isContinuation(file1.get(end))) ++end;
+    std::vector<std::string> header;
+    for (int k = begin; k < end; ++k) header.push_back(file1.get(k));
+    return header;
+}
+
+// The header entry of the merged file: file 1's, or a bare one, with the
+// encoding fields filled in where they are missing or left as placeholders.
+std::vector<std::string> mergedHeader(const TStringList& file1) {
+    std::vector<std::string> header = file1Header(file1);
+    if (header.empty()) header = {"msgid \"\"", "msgstr \"\""};
+    const std::size_t msgstr =
+        static_cast<std::size_t>(std::find_if(header.begin(), header.end(),
+                                              [](const std::string& l) { return startsWith(l, "msgstr"); }) -
+                                 header.begin());
+    for (const HeaderField& field : kHeaderFields) {
+        const std::string quotedName = "\"" + std::string(field.name);
+        bool found = false;
+        for (std::size_t k = msgstr; k < header.size(); ++k) {
+            if (!contains(header[k], quotedName)) continue;
+            replaceFirst(header[k], field.placeholder, field.value);
+            found = true;
+        }
+        if (found) continue;
+        // A field goes on a line of its own, after a text that ends its last line.
+        std::string& last = header.back();
+        const std::string_view lastText = quotedText(last);
+        if (!lastText.empty() && !(lastText.size() >= 2 && lastText.substr(lastText.size() - 2) == "\\n")) {
+            last.insert(last.rfind('"'), "\\n");
+        }
+        header.push_back("\"" + std::string(field.whole) + "\"");
+    }
+    header.push_back("");
+    return header;
 }
 
 // The directory the save dialog opens in: the one holding file 1, without a
@@ -126,6 +273,8 @@ std::string referenceMismatchMessage(ReferenceMatch match, std::string_view r1,
 PoMergeResult mergePoLines(const TStringList& file1, std::string_view file1Name,
                            const TStringList& file2, std::string_view file2Name, Host& host) {
     PoMergeResult result;
+    std::vector<MergedEntry> entries;
+    std::map<std::string, std::size_t> entryOfMessage;
     int i = 0;
     int j = 0;
     while (i < file1.count()) {
@@ -148,12 +297,24 @@ PoMergeResult mergePoLines(const TStringList& file1, std::string_view file1Name,
             break;
         }
 
-        result.output.append(r1);
-        copyFile1Block(file1, i, result.output);
-        appendFile2Block(file2, j, result.output);
+        MergedEntry entry;
+        entry.references.push_back(r1);
+        copyFile1Block(file1, i, entry);
+        entry.translation = file2Block(file2, j);
+        const std::optional<std::string> key = entry.messageKey();
+        const auto known = key ? entryOfMessage.find(*key) : entryOfMessage.end();
+        if (known != entryOfMessage.end()) {
+            foldInto(entries[known->second], entry);
+        } else {
+            if (key) entryOfMessage.emplace(*key, entries.size());
+            entries.push_back(std::move(entry));
+        }
         host.processMessages();
         ++i;
     }
+
+    for (const std::string& line : mergedHeader(file1)) result.output.append(line);
+    for (const MergedEntry& entry : entries) entry.appendTo(result.output);
     return result;
 }
 

@@ -5,6 +5,12 @@
 // must carry the same source reference ("#: " line), give or take letter case and
 // the component name of a form reference.
 //
+// The result is a catalogue gettext accepts: it starts with a header entry that
+// declares the encoding (file 1's header, or a bare one), every entry keeps its
+// msgctxt, and pairs that give the same message (same context and msgid) are
+// one entry holding all their references, the first translation, and each other
+// translation as a translator comment.
+//
 // The pairing itself is plain functions over line lists; ConverterEngine::
 // ConvertitFichierPO loads the files, shows what went wrong through MergeDialogs,
 // asks where to save and logs the file.
@@ -64,7 +70,8 @@ struct PoMergeResult {
 };
 
 // Pairs the entries of the two files, calling host.processMessages() after each
-// accepted pair.
+// accepted pair. The output starts with the merged file's header entry, also
+// when the pairing stopped at once.
 PoMergeResult mergePoLines(const TStringList& file1, std::string_view file1Name,
                            const TStringList& file2, std::string_view file2Name, Host& host);
 

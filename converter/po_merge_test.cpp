@@ -84,29 +84,50 @@ struct MergeCase {
     long yields;
 };
 
+Lines operator+(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A header that declares the charset but not the transfer encoding, and what
+// the merged file makes of it.
 const Lines kHeader = {
     "msgid \"\"",
     "msgstr \"\"",
     "\"Content-Type: text/plain; charset=UTF-8\\n\"",
     "",
 };
+const Lines kHeaderMerged = {
+    "msgid \"\"",
+    "msgstr \"\"",
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"",
+    "\"Content-Transfer-Encoding: 8bit\\n\"",
+    "",
+};
+// The header a merged file gets when file 1 has none.
+const Lines kCreatedHeader = {
+    "msgid \"\"",
+    "msgstr \"\"",
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"",
+    "\"Content-Transfer-Encoding: 8bit\\n\"",
+    "",
+};
 
-Lines withHeader(Lines body) {
-    Lines all = kHeader;
-    all.insert(all.end(), body.begin(), body.end());
-    return all;
-}
+Lines withHeader(Lines body) { return kHeader + body; }
 
 TEST(PoMerge, PairingTable) {
     const std::vector<MergeCase> cases = {
-        {"header, flags, contexts and file 1's msgstr are left out",
-         withHeader({"#: tform1.button1.caption", "#, object-pascal-format", "msgctxt \"tform1.button1.caption\"",
-                     "msgid \"Valider %s\"", "msgstr \"ancienne traduction\"", "",
-                     "# commentaire du traducteur", "#: unite_messages.rs_fin", "msgid \"Fin\"", "msgstr \"\"", ""}),
-         withHeader({"#: tform1.button1.caption", "#, object-pascal-format", "msgid \"Confirm %s\"",
-                     "msgstr \"\"", "", "#: unite_messages.rs_fin", "msgid \"End\"", "msgstr \"\"", ""}),
-         {"#: tform1.button1.caption", "msgid \"Valider %s\"", "msgstr \"Confirm %s\"", "",
-          "#: unite_messages.rs_fin", "msgid \"Fin\"", "msgstr \"End\"", ""},
+        {"header and contexts kept; flags, comments and file 1's msgstr left out",
+         withHeader({"#: tform1.button1.caption", "#, object-pascal-format", "#| msgctxt \"tform1.button\"",
+                     "msgctxt \"tform1.button1.caption\"", "msgid \"Valider %s\"",
+                     "msgstr \"ancienne traduction\"", "", "# commentaire du traducteur",
+                     "#: unite_messages.rs_fin", "msgid \"Fin\"", "msgstr \"\"", ""}),
+         withHeader({"#: tform1.button1.caption", "#, object-pascal-format", "msgctxt \"autre contexte\"",
+                     "msgid \"Confirm %s\"", "msgstr \"\"", "", "#: unite_messages.rs_fin", "msgid \"End\"",
+                     "msgstr \"\"", ""}),
+         kHeaderMerged + Lines{"#: tform1.button1.caption", "msgctxt \"tform1.button1.caption\"",
+                               "msgid \"Valider %s\"", "msgstr \"Confirm %s\"", "", "#: unite_messages.rs_fin",
+                               "msgid \"Fin\"", "msgstr \"End\"", ""},
          "", 2},
         {"references equal but for case",
          {"#: TForm1.Button1.Caption", "msgid \"Oui\"", "msgstr \"\""},
@@ -177,7 +198,10 @@ TEST(PoMerge, PairingTable) {
         RecordingHost host;
         const PoMergeResult result =
             mergePoLines(TStringList(c.file1), "fr.po", TStringList(c.file2), "en.po", host);
-        EXPECT_EQ(result.output.lines(), c.expected) << c.name;
+        // Every merged file starts with a header; file 1 has none but in the first case.
+        const Lines expected = !c.expected.empty() && c.expected.front() == "msgid \"\"" ? c.expected
+                                                                                        : kCreatedHeader + c.expected;
+        EXPECT_EQ(result.output.lines(), expected) << c.name;
         EXPECT_EQ(result.mismatchMessage.value_or(""), c.message) << c.name;
         EXPECT_EQ(host.yields, c.yields) << c.name;
     }
@@ -230,7 +254,10 @@ const std::string kFile1 = "#: tform1.b1.caption\r\n#, fuzzy\r\nmsgid \"Oui\"\r\
                            "#: tform1.b2.caption\r\nmsgid \"Non\"\r\nmsgstr \"\"";
 const std::string kFile2 = "#: tform1.b1.caption\nmsgid \"Yes\"\nmsgstr \"\"\n\n"
                            "#: tform1.b2.caption\nmsgid \"No\"\nmsgstr \"\"\n";
-const std::string kMerged = "#: tform1.b1.caption\nmsgid \"Oui\"\nmsgstr \"Yes\"\n\n"
+const std::string kCreatedHeaderText = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                       "\"Content-Transfer-Encoding: 8bit\\n\"\n\n";
+const std::string kMerged = kCreatedHeaderText +
+                            "#: tform1.b1.caption\nmsgid \"Oui\"\nmsgstr \"Yes\"\n\n"
                             "#: tform1.b2.caption\nmsgid \"Non\"\nmsgstr \"No\"\n\n";
 
 TEST(PoMergeFiles, SavesWhereTheUserChoosesAndLogsTheFile) {
@@ -258,7 +285,7 @@ TEST(PoMergeFiles, MismatchShowsTheMessageThenOffersThePairsMergedSoFar) {
     ScriptedDialogs dialogs(out);
     ConverterEngine(host).ConvertitFichierPO(f1, "fr.po", f2, "en.po", dialogs);
 
-    EXPECT_EQ(readFile(out), "#: tform1.b1.caption\nmsgid \"Oui\"\nmsgstr \"Yes\"\n\n");
+    EXPECT_EQ(readFile(out), kCreatedHeaderText + "#: tform1.b1.caption\nmsgid \"Oui\"\nmsgstr \"Yes\"\n\n");
     EXPECT_EQ(dialogs.events,
               (std::vector<std::string>{
                   "message: Please update #: tform1. with correct name : \nfr.po, line 6\nen.po, line 5",
@@ -349,16 +376,135 @@ TEST(PoMergeFiles, FailedSaveLeavesTheOldFileAndStillLogs) {
 }
 
 // ---------------------------------------------------------------------------
-// A realistic pair: the French and English extractions of one application
+// What gettext's own compiler makes of a file
 
 int runMsgfmt(const std::string& poFile) {
-    const std::string command = "msgfmt --check-format -o /dev/null '" + poFile + "' 2>/dev/null";
+    const std::string command = "msgfmt -c -o /dev/null '" + poFile + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool hasMsgfmt() { return std::system("command -v msgfmt >/dev/null 2>&1") == 0; }
+
+// What msgfmt -c says of the merged lines: 0 when it accepts them.
+int msgfmtOn(const TStringList& lines) {
+    TempDir dir;
+    const std::string file = dir.file("merged.po");
+    lines.saveToFile(file);
+    return runMsgfmt(file);
+}
+
+// ---------------------------------------------------------------------------
+// The merged file as gettext reads it: one header entry that declares the
+// encoding, each message once, with its context
+
+struct CatalogueCase {
+    const char* name;
+    Lines file1;
+    Lines file2;
+    Lines expected;
+};
+
+const Lines kOneEntry1 = {"#: u1.rs_oui", "msgid \"Oui\"", "msgstr \"\""};
+const Lines kOneEntry2 = {"#: u1.rs_oui", "msgid \"Yes\"", "msgstr \"\""};
+const Lines kOneMerged = {"#: u1.rs_oui", "msgid \"Oui\"", "msgstr \"Yes\"", ""};
+
+TEST(PoMergeCatalogue, HeaderIsFile1sOrAMadeOneAndDeclaresTheEncoding) {
+    const std::vector<CatalogueCase> cases = {
+        {"file 1 without header: a bare one is made", kOneEntry1, kOneEntry2, kCreatedHeader + kOneMerged},
+        {"a complete header is kept as it is, its comments and flags with it",
+         Lines{"# Gestion, traduction française.", "#, fuzzy", "msgid \"\"", "msgstr \"\"",
+               "\"Project-Id-Version: gestion 3.2\\n\"", "\"Content-Type: text/plain; charset=UTF-8\\n\"",
+               "\"Content-Transfer-Encoding: 8bit\\n\"", "\"Language: fr\\n\"", ""} + kOneEntry1,
+         kOneEntry2,
+         Lines{"# Gestion, traduction française.", "#, fuzzy", "msgid \"\"", "msgstr \"\"",
+               "\"Project-Id-Version: gestion 3.2\\n\"", "\"Content-Type: text/plain; charset=UTF-8\\n\"",
+               "\"Content-Transfer-Encoding: 8bit\\n\"", "\"Language: fr\\n\"", ""} + kOneMerged},
+        {"a template's placeholders are filled in",
+         Lines{"msgid \"\"", "msgstr \"\"", "\"Content-Type: text/plain; charset=CHARSET\\n\"",
+               "\"Content-Transfer-Encoding: ENCODING\\n\""} + kOneEntry1,
+         kOneEntry2,
+         Lines{"msgid \"\"", "msgstr \"\"", "\"Content-Type: text/plain; charset=UTF-8\\n\"",
+               "\"Content-Transfer-Encoding: 8bit\\n\"", ""} + kOneMerged},
+        {"a missing field goes on a line of its own, after a line end",
+         Lines{"msgid \"\"", "msgstr \"Content-Type: text/plain; charset=ISO-8859-1\\nLanguage: fr\"", ""} +
+             kOneEntry1,
+         kOneEntry2,
+         Lines{"msgid \"\"", "msgstr \"Content-Type: text/plain; charset=ISO-8859-1\\nLanguage: fr\\n\"",
+               "\"Content-Transfer-Encoding: 8bit\\n\"", ""} + kOneMerged},
+        {"an empty msgid with a context is a message, not the header",
+         Lines{"msgctxt \"rs\"", "msgid \"\"", "msgstr \"Content-Type: text/plain; charset=CHARSET\\n\"", ""} +
+             kOneEntry1,
+         kOneEntry2, kCreatedHeader + kOneMerged},
+        {"a first entry with a text is no header",
+         Lines{"msgid \"Titre\"", "msgstr \"\"", ""} + kOneEntry1, kOneEntry2, kCreatedHeader + kOneMerged},
+    };
+    for (const auto& c : cases) {
+        RecordingHost host;
+        const PoMergeResult result =
+            mergePoLines(TStringList(c.file1), "fr.po", TStringList(c.file2), "en.po", host);
+        EXPECT_EQ(result.output.lines(), c.expected) << c.name;
+        if (hasMsgfmt()) {
+            EXPECT_EQ(msgfmtOn(result.output), 0) << c.name;
+        }
+    }
+}
+
+TEST(PoMergeCatalogue, EachMessageOnceWithItsContextAndNothingLost) {
+    const std::vector<CatalogueCase> cases = {
+        {"a context on several lines is kept whole",
+         {"#: tform1.b1.caption", "msgctxt \"\"", "\"tform1.b1.caption\"", "msgid \"Fermer\"", "msgstr \"\""},
+         {"#: tform1.b1.caption", "msgid \"Close\"", "msgstr \"\""},
+         {"#: tform1.b1.caption", "msgctxt \"\"", "\"tform1.b1.caption\"", "msgid \"Fermer\"", "msgstr \"Close\"",
+          ""}},
+        {"the same msgid in two contexts stays two messages",
+         {"#: tform1.b1.caption", "msgctxt \"tform1.b1.caption\"", "msgid \"Fermer\"", "msgstr \"\"", "",
+          "#: tform2.b1.caption", "msgctxt \"tform2.b1.caption\"", "msgid \"Fermer\"", "msgstr \"\""},
+         {"#: tform1.b1.caption", "msgid \"Close\"", "msgstr \"\"", "", "#: tform2.b1.caption", "msgid \"Shut\"",
+          "msgstr \"\""},
+         {"#: tform1.b1.caption", "msgctxt \"tform1.b1.caption\"", "msgid \"Fermer\"", "msgstr \"Close\"", "",
+          "#: tform2.b1.caption", "msgctxt \"tform2.b1.caption\"", "msgid \"Fermer\"", "msgstr \"Shut\"", ""}},
+        {"one message three times: every reference, the first translation, the other one as a comment",
+         {"#: u1.rs_annuler", "msgid \"Annuler\"", "msgstr \"\"", "", "#: u1.rs_oui", "msgid \"Oui\"", "msgstr \"\"",
+          "", "#: u1.rs_abandon", "msgid \"Annuler\"", "msgstr \"\"", "", "#: u1.rs_stop", "msgid \"Annuler\"",
+          "msgstr \"\""},
+         {"#: u1.rs_annuler", "msgid \"Cancel\"", "msgstr \"\"", "", "#: u1.rs_oui", "msgid \"Yes\"", "msgstr \"\"",
+          "", "#: u1.rs_abandon", "msgid \"Abort\"", "msgstr \"\"", "", "#: u1.rs_stop", "msgid \"Cancel\"",
+          "msgstr \"\""},
+         {"# u1.rs_abandon : msgstr \"Abort\"", "#: u1.rs_annuler", "#: u1.rs_abandon", "#: u1.rs_stop",
+          "msgid \"Annuler\"", "msgstr \"Cancel\"", "", "#: u1.rs_oui", "msgid \"Oui\"", "msgstr \"Yes\"", ""}},
+        {"the same context and msgid written over other lines are the same message",
+         {"#: tform1.b1.caption", "msgctxt \"ok\"", "msgid \"Valider la saisie\"", "msgstr \"\"", "",
+          "#: tform1.b2.caption", "msgctxt \"\"", "\"ok\"", "msgid \"\"", "\"Valider \"", "\"la saisie\"",
+          "msgstr \"\""},
+         {"#: tform1.b1.caption", "msgid \"Confirm\"", "msgstr \"\"", "", "#: tform1.b2.caption", "msgid \"\"",
+          "\"Confirm\\ n\"", "\"the entry\"", "msgstr \"\""},
+         {"# tform1.b2.caption : msgstr \"\"", "# \"Confirm\\n\"", "# \"the entry\"", "#: tform1.b1.caption",
+          "#: tform1.b2.caption", "msgctxt \"ok\"", "msgid \"Valider la saisie\"", "msgstr \"Confirm\"", ""}},
+        {"no context and an empty context are two messages",
+         {"#: u1.rs_a", "msgid \"Non\"", "msgstr \"\"", "", "#: u1.rs_b", "msgctxt \"\"", "msgid \"Non\"",
+          "msgstr \"\""},
+         {"#: u1.rs_a", "msgid \"No\"", "msgstr \"\"", "", "#: u1.rs_b", "msgid \"Nope\"", "msgstr \"\""},
+         {"#: u1.rs_a", "msgid \"Non\"", "msgstr \"No\"", "", "#: u1.rs_b", "msgctxt \"\"", "msgid \"Non\"",
+          "msgstr \"Nope\"", ""}},
+    };
+    for (const auto& c : cases) {
+        RecordingHost host;
+        const PoMergeResult result =
+            mergePoLines(TStringList(c.file1), "fr.po", TStringList(c.file2), "en.po", host);
+        EXPECT_EQ(result.output.lines(), kCreatedHeader + c.expected) << c.name;
+        EXPECT_FALSE(result.mismatchMessage) << c.name;
+        if (hasMsgfmt()) {
+            EXPECT_EQ(msgfmtOn(result.output), 0) << c.name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A realistic pair: the French and English extractions of one application
+
 TEST(PoMergeRealistic, MergedFileIsAcceptedByMsgfmt) {
-    if (std::system("command -v msgfmt >/dev/null 2>&1") != 0) GTEST_SKIP() << "msgfmt is not installed";
+    if (!hasMsgfmt()) GTEST_SKIP() << "msgfmt is not installed";
     const std::string data = PORTER_PO_TESTDATA;
     TempDir dir;
     const std::string out = dir.file("fr_en.po");
@@ -382,18 +528,25 @@ TEST(PoMergeRealistic, MergedFileIsAcceptedByMsgfmt) {
     EXPECT_EQ(host.yields, static_cast<long>(references(fr).size()));
 
     const std::string text = merged.text();
+    // File 1's header comes first, as it was.
+    EXPECT_EQ(text.rfind("msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: gestion 3.2\\n\"\n", 0), 0u);
     // A renamed component, an upper-case reference in file 2, and an escape
     // the translation tool had spaced.
-    for (const char* entry : {"#: tf_clients.bt_enregistrer.caption\nmsgid \"Enregistrer le client\"\n"
-                              "msgstr \"Save the customer\"\n\n",
-                              "#: tf_clients.bt_ajouter.caption\nmsgid \"Ajouter le client\"\n"
-                              "msgstr \"Add the customer\"\n\n",
+    for (const char* entry : {"#: tf_clients.bt_enregistrer.caption\nmsgctxt \"tf_clients.bt_enregistrer.caption\"\n"
+                              "msgid \"Enregistrer le client\"\nmsgstr \"Save the customer\"\n\n",
+                              "#: tf_clients.bt_ajouter.caption\nmsgctxt \"tf_clients.bt_ajouter.caption\"\n"
+                              "msgid \"Ajouter le client\"\nmsgstr \"Add the customer\"\n\n",
                               "msgid \"\"\n\"Supprimer définitivement la facture ?\\n\"\n"
                               "\"Cette action est irréversible.\"\nmsgstr \"\"\n"
                               "\"Delete the invoice for good?\\n\"\n\"This cannot be undone.\"\n\n"}) {
         EXPECT_NE(text.find(entry), std::string::npos) << entry;
     }
-    EXPECT_EQ(text.find("msgctxt"), std::string::npos);
+    auto count = [](const std::string& t, const std::string& what) {
+        long n = 0;
+        for (std::size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(text, "\nmsgctxt "), count(fr.text(), "\nmsgctxt "));
     EXPECT_EQ(text.find("#,"), std::string::npos);
 
     // File 2 as extracted is refused for its spaced escapes; the merge is accepted.
