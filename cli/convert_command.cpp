@@ -142,6 +142,7 @@ int reportFailure(const std::exception& e) {
 struct ConvertOptions {
     Revision revision = Revision::Current;
     bool dryRun = false;
+    bool followLinks = false;
     std::vector<std::string> paths;
 };
 
@@ -149,6 +150,7 @@ int runConvert(const ConvertOptions& options) {
     CliHost host(options.dryRun);
     ConverterEngine engine(host, options.revision);
     Driver driver(engine, host, &host);
+    driver.setFollowLinks(options.followLinks);
     try {
         // Every PATH is checked before anything is converted, so a mistyped
         // name does not leave the run half done.
@@ -156,6 +158,9 @@ int runConvert(const ConvertOptions& options) {
             if (path.empty()) throw EngineError(std::string(converter::kEmptyDirectoryMessage));
             struct stat st {};
             if (::stat(path.c_str(), &st) != 0) throw FileError(path, "fichier ou répertoire introuvable");
+            // Known before the walk: a link from one PATH into another stays
+            // inside what the user pointed at.
+            driver.addTree(path);
         }
         for (const std::string& path : options.paths) {
             struct stat st {};
@@ -203,6 +208,9 @@ void addConvertCommand(CLI::App& app, int& status) {
         ->check(CLI::IsMember({"current", "earlier"}));
     cmd->add_flag("--dry-run", options->dryRun,
                   "N'écrit rien ; affiche après chaque fichier le diff de ce qui changerait");
+    cmd->add_flag("--follow-links", options->followLinks,
+                  "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
+                  "(sans cette option, ils sont ignorés et nommés dans le journal)");
     cmd->add_option("PATH", options->paths, "Répertoires et fichiers à convertir")->required();
     cmd->callback([options, &status] { status = runConvert(*options); });
 }

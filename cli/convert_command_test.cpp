@@ -150,6 +150,47 @@ TEST_F(ConvertCliTest, SymbolicLinkCycleEndsAndBinaryFormIsLeftAlone) {
                               "-> Tout est fini ."}));
 }
 
+// A downloaded project holding links to a folder and a unit outside it: without
+// --follow-links nothing outside is touched and the log names both links; a
+// link into another PATH given stays inside the run.
+TEST_F(ConvertCliTest, LinksOutOfThePathsGivenAreFollowedOnlyOnRequest) {
+    const std::string kVictim = "interface\r\nuses Forms, cxGrid;\r\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool outsideConverted;
+        std::vector<std::string> logHas;
+    };
+    const std::vector<Case> cases = {
+        {"links ignored", {"convert", "proj"}, false,
+         {"  - Lien lib ignoré (hors de l'arborescence)...\n",
+          "  - Lien Victim.pas ignoré (hors de l'arborescence)...\n"}},
+        {"links into another PATH given", {"convert", "proj", "outside"}, true,
+         {"-> Parcours de proj/lib\n", "  - Fichier Victim.pas converti...\n"}},
+        {"--follow-links", {"convert", "--follow-links", "proj"}, true,
+         {"-> Parcours de proj/lib\n", "-> Parcours de proj/lib/deep\n", "  - Fichier Deep.pas converti...\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root());
+        fs::create_directories(root());
+        put("proj/Unit1.pas", kVictim);
+        put("outside/Victim.pas", kVictim);
+        put("outside/deep/Deep.pas", kVictim);
+        fs::create_directory_symlink("../outside", path("proj/lib"));
+        fs::create_symlink("../outside/Victim.pas", path("proj/Victim.pas"));
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(get("proj/Unit1.pas"), "interface\nuses Forms;\n");
+        const std::string outside = c.outsideConverted ? "interface\nuses Forms;\n" : kVictim;
+        EXPECT_EQ(get("outside/Victim.pas"), outside);
+        EXPECT_EQ(get("outside/deep/Deep.pas"), outside);
+        EXPECT_TRUE(fs::is_symlink(path("proj/Victim.pas")));
+        for (const std::string& line : c.logHas) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+        EXPECT_EQ(run.out.find(" - Lien ") == std::string::npos, c.outsideConverted) << run.out;
+    }
+}
+
 TEST_F(ConvertCliTest, FailuresEndTheRunWithStatusOneAndTheFileNamed) {
     struct Case {
         const char* name;

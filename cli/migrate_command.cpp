@@ -84,7 +84,7 @@ void addMigrateCommand(CLI::App& app, int& status) {
         "migrate",
         "Migre sur place les fichiers de DIR (sans ses sous-répertoires), dans l'ordre des noms : "
         "ADO vers Zeos, ancien jeu de composants vers le nouveau. Un fichier qui contient un "
-        "octet nul est ignoré. Statut 1 quand un fichier ne peut être lu ou écrit : il reste "
+        "octet nul est ignoré, de même qu'un lien vers un fichier hors de DIR. Statut 1 quand un fichier ne peut être lu ou écrit : il reste "
         "intact, comme ceux qui le suivent");
     cmd->add_option("DIR", options->directory, "Répertoire des fichiers à migrer")
         ->required()

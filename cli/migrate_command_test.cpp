@@ -90,6 +90,25 @@ TEST(MigrateCommand, MaskAndSubdirectories) {
     EXPECT_EQ(dir.get("sub/Unit2.pas"), "uses ADODB;\n");
 }
 
+// A linked file of the directory is migrated through when it leads to a file
+// of the directory, and left alone, named in the log, when it leads outside.
+TEST(MigrateCommand, LinkedFileLeadingOutsideIsLeftAlone) {
+    TempDir dir;
+    dir.put("proj/Unit1.pas", "uses ADODB;\n");
+    dir.put("proj/sub/Inner.pas", "uses ADODB;\n");
+    dir.put("outside/Victim.pas", "uses ADODB;\n");
+    fs::create_symlink("../outside/Victim.pas", dir.path("proj/Victim.pas"));
+    fs::create_symlink("sub/Inner.pas", dir.path("proj/Inner.pas"));
+    const std::string proj = dir.path("proj");
+    const CliRun r = migrate({proj});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, logOf(proj, {"  - Fichier Inner.pas converti...", "  - Fichier Unit1.pas converti...",
+                                  "  - Lien Victim.pas ignoré (hors de l'arborescence)..."}));
+    EXPECT_EQ(dir.get("outside/Victim.pas"), "uses ADODB;\n");
+    EXPECT_EQ(dir.get("proj/sub/Inner.pas"), "uses ZDataset;\n");
+    EXPECT_TRUE(fs::is_symlink(dir.path("proj/Inner.pas")));
+}
+
 // The limit on the size of written files makes the write of the big file fail,
 // whoever runs the test: that file and the ones after it stay as they were.
 TEST(MigrateCommand, FailingFileEndsTheRun) {

@@ -85,6 +85,7 @@ Driver::Driver(ConverterEngine& engine, Host& host, FileWriter* writer)
 
 void Driver::ConvertirDir(const std::string& as_Directory) {
     if (as_Directory.empty()) throw EngineError(std::string(kEmptyDirectoryMessage));
+    trees_.addRoot(as_Directory);
     behind_.runThenWait([&] { walk(as_Directory); });
 }
 
@@ -120,6 +121,13 @@ void Driver::walk(const std::string& directory) {
         for (const std::string& path : *group) {
             struct stat entry {};
             if (::stat(path.c_str(), &entry) != 0) continue;
+            if (!staysInTree(path)) {
+                // A file link is named only when the walk would have converted
+                // what it leads to; a directory link hides a whole tree.
+                const FileKind kind = fileKindOf(path);
+                if (S_ISDIR(entry.st_mode) || kind == FileKind::Form || kind == FileKind::Pascal) skipLink(path);
+                continue;
+            }
             if (S_ISDIR(entry.st_mode)) {
                 walk(path);
             } else if (S_ISREG(entry.st_mode)) {
@@ -129,6 +137,21 @@ void Driver::walk(const std::string& directory) {
     }
     settle();
     host_.addMessage("-> Fin pour " + directory + ".");
+}
+
+bool Driver::staysInTree(const std::string& path) const {
+    if (followLinks_) return true;
+    // Below a directory of the tree only a link can lead out of it; the real
+    // path is worked out for links alone.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    return !trees_.leadsOutside(path);
+}
+
+void Driver::skipLink(const std::string& path) {
+    settle();
+    host_.addMessage("  - Lien " + baseName(path) + " ignoré (hors de l'arborescence)...");
+    host_.processMessages();
 }
 
 void Driver::convertFile(const std::string& FilePath, const std::string& FileName) {

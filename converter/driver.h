@@ -15,6 +15,7 @@
 #include "common/errors.h"
 #include "common/host.h"
 #include "common/line_list.h"
+#include "common/tree_bounds.h"
 #include "common/write_behind.h"
 #include "converter/converter_engine.h"
 
@@ -80,7 +81,9 @@ public:
     Driver(ConverterEngine& engine, Host& host, FileWriter* writer = nullptr);
 
     // Walks the tree below as_Directory depth first, subdirectories before
-    // files, converting every unit and form file.
+    // files, converting every unit and form file. as_Directory becomes one of
+    // the run's trees. A link in the tree that leads outside every tree of the
+    // run is logged and left alone, unless links are followed.
     void ConvertirDir(const std::string& as_Directory);
     // Converts one file in place when its name makes it a unit or a form file.
     void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
@@ -89,6 +92,17 @@ public:
     // Loads a form file and runs the Lazarus-form pass on it; a binary form
     // file is refused (FileError) since its text cannot be re-encoded.
     void convertToLazarusForm(const std::string& formPath);
+
+    // Adds a directory or file the run was given to its trees, before the walk,
+    // so that a link from one given tree into another is followed.
+    void addTree(const std::string& path) { trees_.addRoot(path); }
+    // Follows links that lead outside the run's trees too (off by default).
+    void setFollowLinks(bool follow) { followLinks_ = follow; }
+    // Whether the walk enters or converts the entry at path (found in a
+    // directory of the tree): false for a link leading outside every tree,
+    // unless links are followed. A pass that reads the tree ahead of the
+    // conversion asks the same.
+    bool staysInTree(const std::string& path) const;
 
     // The path the Lazarus-form pass writes: the last three characters become "lfm".
     static std::string lazarusFormPath(const std::string& formPath);
@@ -103,6 +117,8 @@ private:
     };
 
     void walk(const std::string& directory);
+    // Logs an entry of the walk that leads outside the run's trees.
+    void skipLink(const std::string& path);
     void convertFile(const std::string& FilePath, const std::string& FileName);
     void write(const std::string& path, std::optional<std::string_view> before, std::string_view after);
     // Waits for the file being written and raises its failure, else calls
@@ -117,6 +133,8 @@ private:
     Host& host_;
     DiskWriter disk_;
     FileWriter* writer_;
+    TreeBounds trees_;
+    bool followLinks_ = false;
     std::set<FileId> walkedDirectories_;
     std::set<FileId> convertedFiles_;
     std::optional<PendingFile> pending_;

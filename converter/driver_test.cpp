@@ -208,19 +208,104 @@ TEST_F(DriverTest, SymbolicLinkCycleEndsAndEveryRealFileIsConvertedOnce) {
     EXPECT_EQ(host_.messages.back(), "-> Fin pour " + path("c") + ".");
 }
 
-TEST_F(DriverTest, LinkedFileIsWrittenThroughAndNotConvertedTwice) {
-    put("outside/Shared.pas", "s\n");
+TEST_F(DriverTest, LinkedFileInsideTheRunIsWrittenThroughAndNotConvertedTwice) {
+    put("lib/Shared.pas", "s\n");
     put("t/Unit1.pas", "u\n");
-    fs::create_symlink("../outside/Shared.pas", path("t/Shared.pas"));
-    fs::create_symlink("Unit1.pas", path("t/Alias.pas"));  // the same file under two names
-    engine_.ConvertirDir(path("t"));
+    fs::create_symlink("../lib/Shared.pas", path("t/Shared.pas"));  // into another tree of the run
+    fs::create_symlink("Unit1.pas", path("t/Alias.pas"));            // the same file under two names
+    Driver driver(engine_, host_);
+    driver.addTree(path("lib"));
+    driver.ConvertirDir(path("t"));
+    driver.ConvertirDir(path("lib"));
     EXPECT_TRUE(fs::is_symlink(path("t/Shared.pas")));
-    EXPECT_EQ(get("outside/Shared.pas"), "pas:s\n");
+    EXPECT_EQ(get("lib/Shared.pas"), "pas:s\n") << "written through the link, then not again";
     EXPECT_EQ(get("t/Unit1.pas"), "pas:u\n") << "converted once, whichever name came first";
     EXPECT_EQ(std::count(engine_.seen.begin(), engine_.seen.end(), "Shared.pas"), 1);
     EXPECT_EQ(engine_.seen.size(), 2u);
     EXPECT_EQ(std::count_if(host_.messages.begin(), host_.messages.end(),
                             [](const std::string& l) { return l.find(" ignoré...") != std::string::npos; }),
+              2);
+}
+
+// Every file below dir with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file()) files[e.path().string()] = readFile(e.path().string());
+    }
+    return files;
+}
+
+// proj/lib leads to a folder outside the tree, proj/Victim.pas to a unit there:
+// neither is entered nor converted unless links are followed, and the log names
+// each where the walk met it. A link to a file the walk would not convert
+// anyway is not worth a line.
+TEST_F(DriverTest, LinksLeadingOutOfTheTreeAreLeftAloneUnlessFollowed) {
+    struct Case {
+        bool follow;
+        std::vector<std::string> seen;  // sorted
+        Log middle;                     // the log between proj's two lines, sorted
+    };
+    const std::vector<Case> cases = {
+        {false, {"Unit1.pas"},
+         {"  - Fichier Unit1.pas converti...", "  - Lien Victim.pas ignoré (hors de l'arborescence)...",
+          "  - Lien lib ignoré (hors de l'arborescence)..."}},
+        {true, {"Deep.dfm", "Unit1.pas", "Victim.pas"},
+         {"  - Fichier Deep.dfm converti...", "  - Fichier Unit1.pas converti...", "  - Fichier Victim.pas converti...",
+          "  - Fichier Victim.pas ignoré...", "-> Fin pour @/proj/lib.", "-> Fin pour @/proj/lib/deep.",
+          "-> Parcours de @/proj/lib", "-> Parcours de @/proj/lib/deep"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.follow ? "followed" : "not followed");
+        fs::remove_all(root_);
+        put("outside/Victim.pas", "v\r\n");
+        put("outside/deep/Deep.dfm", "object F: TF\r\nend");
+        put("outside/notes.txt", "n\n");
+        put("proj/Unit1.pas", "u\n");
+        fs::create_directory_symlink("../outside", path("proj/lib"));
+        fs::create_symlink("../outside/Victim.pas", path("proj/Victim.pas"));
+        fs::create_symlink("../outside/notes.txt", path("proj/notes.txt"));
+        const auto outside = snapshot(path("outside"));
+        host_.messages.clear();
+        engine_.seen.clear();
+
+        Driver driver(engine_, host_);
+        driver.setFollowLinks(c.follow);
+        driver.ConvertirDir(path("proj"));
+
+        EXPECT_EQ(get("proj/Unit1.pas"), "pas:u\n");
+        if (c.follow) {
+            EXPECT_EQ(get("outside/Victim.pas"), "pas:v\n");
+            EXPECT_EQ(get("outside/deep/Deep.dfm"), "dfm:object F: TF\ndfm:end\n");
+        } else {
+            EXPECT_EQ(snapshot(path("outside")), outside);
+        }
+        std::sort(engine_.seen.begin(), engine_.seen.end());
+        EXPECT_EQ(engine_.seen, c.seen);
+        ASSERT_GE(host_.messages.size(), 2u);
+        EXPECT_EQ(host_.messages.front(), "-> Parcours de " + path("proj"));
+        EXPECT_EQ(host_.messages.back(), "-> Fin pour " + path("proj") + ".");
+        Log middle(host_.messages.begin() + 1, host_.messages.end() - 1);
+        std::sort(middle.begin(), middle.end());
+        Log expected = c.middle;
+        for (std::string& line : expected) {
+            if (const auto at = line.find('@'); at != std::string::npos) line.replace(at, 1, root_.string());
+        }
+        EXPECT_EQ(middle, expected);
+    }
+}
+
+// The engine's own walk, which the window runs, keeps to the directory it was given.
+TEST_F(DriverTest, EngineWalkKeepsToItsDirectory) {
+    put("outside/Victim.pas", "v\n");
+    put("proj/sub/Unit1.pas", "u\n");
+    fs::create_directory_symlink("../../outside", path("proj/sub/lib"));
+    fs::create_directory_symlink("sub", path("proj/again"));  // inside: walked once, as ever
+    engine_.ConvertirDir(path("proj"));
+    EXPECT_EQ(get("outside/Victim.pas"), "v\n");
+    EXPECT_EQ(engine_.seen, std::vector<std::string>{"Unit1.pas"});
+    EXPECT_EQ(std::count(host_.messages.begin(), host_.messages.end(),
+                         "  - Lien lib ignoré (hors de l'arborescence)..."),
               1);
 }
 

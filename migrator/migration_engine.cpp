@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
+#include "common/tree_bounds.h"
 #include "migrator/replacement_list.h"
 
 namespace porter::migrator {
@@ -87,8 +88,20 @@ void MigrationEngine::migrateFile(const std::string& FilePath, const std::string
 void MigrationEngine::migrateFileList(const std::string& directory, const std::vector<std::string>& entries) {
     if (directory.empty()) throw EngineError("Aucun répertoire à migrer : le nom du répertoire est vide.");
     host_.addMessage("-> Parcourt de " + directory);
+    // A linked file of the directory whose target lies outside it is not
+    // migrated: the user pointed at this directory, not at where the link leads.
+    TreeBounds tree;
+    tree.addRoot(directory);
     behind_.runThenWait([&] {
-        for (const std::string& entry : entries) migrateFile(directory + "/" + entry, entry);
+        for (const std::string& entry : entries) {
+            const std::string path = directory + "/" + entry;
+            if (tree.leadsOutside(path)) {
+                behind_.wait();
+                host_.addMessage("  - Lien " + entry + " ignoré (hors de l'arborescence)...");
+                continue;
+            }
+            migrateFile(path, entry);
+        }
     });
     host_.addMessage("-> Fin pour " + directory + ".");
 }

@@ -42,7 +42,8 @@ public:
 
     // The run over a file list: every entry of directory, in the given order,
     // between an opening and a closing log line. The first failure ends the run
-    // without the closing line. An empty directory name is refused.
+    // without the closing line. An empty directory name is refused. An entry
+    // that is a link leading outside the directory is logged and left alone.
     void migrateFileList(const std::string& directory, const std::vector<std::string>& entries);
 
     // Gives a line naming the generic button class the specialised class chosen
