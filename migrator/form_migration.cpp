@@ -3,6 +3,7 @@
 // form's Sources collection, moved panels get a Panels collection of their own,
 // and the button classes are chosen by button name.
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -107,7 +108,60 @@ constexpr std::array<HeaderGroup, 4> kHeaderGroups{{
     {kMainSourceRows, kMainSourceIndentRows, 0},
 }};
 
-constexpr std::string_view kObjectLine = "object ";
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::size_t skipBlanks(std::string_view s, std::size_t i) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return i;
+}
+
+std::size_t skipIdentifier(std::string_view s, std::size_t i) {
+    if (i >= s.size() || !isIdentifierChar(s[i]) || (s[i] >= '0' && s[i] <= '9')) return i;
+    while (i < s.size() && isIdentifierChar(s[i])) ++i;
+    return i;
+}
+
+// A component's header: after the indentation, "object", "inherited" or
+// "inline", then "name: class". Children of an inherited form are written with
+// "inherited" (or "inline", for a frame), so the keyword alone does not tell a
+// header.
+constexpr std::array<std::string_view, 3> kBlockHeaderWords = {"object", "inherited", "inline"};
+
+bool isBlockHeader(std::string_view line) {
+    const std::size_t wordStart = skipBlanks(line, 0);
+    const std::size_t wordEnd = skipIdentifier(line, wordStart);
+    const std::string_view word = line.substr(wordStart, wordEnd - wordStart);
+    if (std::find(kBlockHeaderWords.begin(), kBlockHeaderWords.end(), word) == kBlockHeaderWords.end()) return false;
+    std::size_t i = skipBlanks(line, wordEnd);
+    if (i == wordEnd) return false;
+    const std::size_t nameEnd = skipIdentifier(line, i);
+    if (nameEnd == i) return false;
+    i = skipBlanks(line, nameEnd);
+    if (i >= line.size() || line[i] != ':') return false;
+    i = skipBlanks(line, i + 1);
+    return skipIdentifier(line, i) != i;
+}
+
+// When the name of `nameSize` bytes at `at` in text is the property name of a
+// property line (only blanks before it on its line, then blanks and "="), the
+// position just after the "="; npos otherwise.
+std::size_t propertyValueAt(std::string_view text, std::size_t at, std::size_t nameSize) {
+    for (std::size_t i = at; i > 0; --i) {
+        const char c = text[i - 1];
+        if (c == '\n' || c == '\r') break;
+        if (!isBlank(c)) return std::string_view::npos;
+    }
+    const std::size_t after = at + nameSize;
+    if (after < text.size() && isIdentifierChar(text[after])) return std::string_view::npos;
+    const std::size_t equals = skipBlanks(text, after);
+    if (equals >= text.size() || text[equals] != '=') return std::string_view::npos;
+    return equals + 1;
+}
+
 constexpr std::string_view kGroupView = "groupview";
 constexpr std::string_view kPanelToReplace = "PanelToReplace";
 
@@ -115,41 +169,39 @@ constexpr std::string_view kPanelToReplace = "PanelToReplace";
 
 void tableNamesToQueries(std::string& text) {
     constexpr std::string_view kTableName = "TableName";
-    // p is the 1-based position of the occurrence last handled. Each search
-    // starts right after it, so it may look into a query just written; that
-    // still ends, because a rewrite keeps the number of quotes and only ever
-    // touches text from the first quote after p on.
+    constexpr std::string_view kQueryName = "SQL.Strings";
     // The name is found through its "m", far rarer in a form than its "T".
     constexpr std::size_t kRareByte = 7;
-    std::size_t p = 0;
-    for (;;) {
-        // A finder of its own for each search: the text changes in between.
-        const std::size_t at = WordFinder(text, kTableName, Case::Sensitive, kRareByte).next(p);
-        if (at == WordFinder::npos) break;
-        const std::size_t found = at + 1;
-        p = found;
-        const std::size_t open = text.find('\'', p - 1);
-        if (open == std::string::npos) break;
-        const std::size_t close = text.find('\'', open + 1);
-        // With no quoted value left after it, neither this occurrence nor any
-        // later one has a table name; the rename below still applies to them.
-        if (close == std::string::npos) break;
-        const std::string table = text.substr(open + 1, close - open - 1);
-        text.replace(open, close - open + 1, "('SELECT * FROM " + table + "')");
-    }
-    // The rename, as replaceAll would do it.
-    WordFinder finder(text, kTableName, Case::Ignore, kRareByte);
-    std::size_t i = finder.next(0);
-    if (i == WordFinder::npos) return;
+    const std::string_view in = text;
+    WordFinder finder(in, kTableName, Case::Ignore, kRareByte);
+    std::size_t at = finder.next(0);
+    if (at == WordFinder::npos) return;
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    std::size_t done = 0;
-    for (; i != WordFinder::npos; i = finder.next(done)) {
-        out.append(text, done, i - done);
-        out.append("SQL.Strings");
-        done = i + kTableName.size();
+    std::size_t done = 0;  // in[0, done) is in out already
+    for (; at != WordFinder::npos; at = finder.next(std::max(done, at + 1))) {
+        const std::size_t valueAt = propertyValueAt(in, at, kTableName.size());
+        if (valueAt == std::string_view::npos) continue;  // a word inside a value, or part of a longer name
+        if (out.empty()) out.reserve(text.size() + text.size() / 8);
+        out.append(in, done, at - done);
+        out.append(kQueryName);
+        done = at + kTableName.size();
+        // The query needs the name as written; the rename alone applies to the
+        // name written in other letter case, and to a value that is not quoted
+        // on the line itself.
+        if (in.compare(at, kTableName.size(), kTableName) != 0) continue;
+        const std::size_t lineEnd = std::min(in.find_first_of("\n\r", valueAt), in.size());
+        const std::size_t open = in.find('\'', valueAt);
+        if (open >= lineEnd) continue;
+        const std::size_t close = in.find('\'', open + 1);
+        if (close >= lineEnd) continue;
+        out.append(in, done, open - done);
+        out.append("('SELECT * FROM ");
+        out.append(in, open + 1, close - open - 1);
+        out.append("')");
+        done = close + 1;
     }
-    out.append(text, done, std::string::npos);
+    if (done == 0) return;
+    out.append(in, done, std::string_view::npos);
     text.swap(out);
 }
 
@@ -165,17 +217,21 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
     std::string().swap(text);
     const int textCount = ASL_LIGNES.count();
 
-    // The header: the form's own property lines, up to its first child (or, for
-    // an inherited form, the first child's, up to the second "object" line).
+    // The header: the form's own property lines, up to its first child. The
+    // first line that is not blank is the form's own header, whatever it holds.
     int LI_POS1 = -1;
     int LI_POS2 = -1;
     int LI_POS3 = -1;
-    int LI_COUNTOBJECT = 0;
+    bool formHeaderSeen = false;
     while (LI_POS1 < ASL_LIGNES.count() - 1) {
         host().processMessages();
         ++LI_POS1;
         const std::string LS_COMPARE = ASL_LIGNES.get(LI_POS1);
-        if (contains(LS_COMPARE, kObjectLine) && ++LI_COUNTOBJECT > 1) break;
+        if (!formHeaderSeen) {
+            formHeaderSeen = skipBlanks(LS_COMPARE, 0) < LS_COMPARE.size();
+        } else if (isBlockHeader(LS_COMPARE)) {
+            break;
+        }
 
         bool moved = false;
         for (const HeaderGroup& group : kHeaderGroups) {
