@@ -146,20 +146,30 @@ bool isBlockHeader(std::string_view line) {
     return skipIdentifier(line, i) != i;
 }
 
-// When the name of `nameSize` bytes at `at` in text is the property name of a
-// property line (only blanks before it on its line, then blanks and "="), the
-// position just after the "="; npos otherwise.
-std::size_t propertyValueAt(std::string_view text, std::size_t at, std::size_t nameSize) {
-    for (std::size_t i = at; i > 0; --i) {
-        const char c = text[i - 1];
-        if (c == '\n' || c == '\r') break;
-        if (!isBlank(c)) return std::string_view::npos;
+// A property line: after the indentation, the property's name (an identifier,
+// or a dotted path of them such as "Font.Name"), blanks, then "=". Any other
+// line (a component's header, its "end", an item of a list value, ...) has no
+// property name.
+struct PropertyLine {
+    std::size_t nameBegin = 0;
+    std::size_t nameEnd = 0;
+    std::size_t valueAt = std::string_view::npos;  // just after the "="; npos for no property line
+};
+
+PropertyLine propertyLine(std::string_view line) {
+    PropertyLine p;
+    p.nameBegin = skipBlanks(line, 0);
+    std::size_t i = skipIdentifier(line, p.nameBegin);
+    if (i == p.nameBegin) return p;
+    while (i < line.size() && line[i] == '.') {
+        const std::size_t next = skipIdentifier(line, i + 1);
+        if (next == i + 1) return p;
+        i = next;
     }
-    const std::size_t after = at + nameSize;
-    if (after < text.size() && isIdentifierChar(text[after])) return std::string_view::npos;
-    const std::size_t equals = skipBlanks(text, after);
-    if (equals >= text.size() || text[equals] != '=') return std::string_view::npos;
-    return equals + 1;
+    p.nameEnd = i;
+    i = skipBlanks(line, i);
+    if (i < line.size() && line[i] == '=') p.valueAt = i + 1;
+    return p;
 }
 
 constexpr std::string_view kGroupView = "groupview";
@@ -179,8 +189,17 @@ void tableNamesToQueries(std::string& text) {
     std::string out;
     std::size_t done = 0;  // in[0, done) is in out already
     for (; at != WordFinder::npos; at = finder.next(std::max(done, at + 1))) {
-        const std::size_t valueAt = propertyValueAt(in, at, kTableName.size());
-        if (valueAt == std::string_view::npos) continue;  // a word inside a value, or part of a longer name
+        // Only the name of a property line: the word inside a value, or in a
+        // longer name, stays as it is.
+        std::size_t lineStart = at;
+        while (lineStart > 0 && isBlank(in[lineStart - 1])) --lineStart;
+        if (lineStart > 0 && in[lineStart - 1] != '\n' && in[lineStart - 1] != '\r') continue;
+        const PropertyLine property = propertyLine(in.substr(lineStart));
+        if (property.valueAt == std::string_view::npos ||
+            property.nameEnd - property.nameBegin != kTableName.size()) {
+            continue;
+        }
+        const std::size_t valueAt = lineStart + property.valueAt;
         if (out.empty()) out.reserve(text.size() + text.size() / 8);
         out.append(in, done, at - done);
         out.append(kQueryName);
@@ -233,12 +252,20 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
             break;
         }
 
+        // The groups rename a property's name, the line up to its "=": neither
+        // a value that mentions an old name ("OnKeyDown = DBGrid1KeyDown") nor
+        // a line that is no property line (the form's own header) is theirs.
+        const std::size_t valueAt = propertyLine(LS_COMPARE).valueAt;
+        const bool property = valueAt != std::string_view::npos;
+        const std::string_view name = std::string_view(LS_COMPARE).substr(0, property ? valueAt : 0);
         bool moved = false;
         for (const HeaderGroup& group : kHeaderGroups) {
-            std::string LS_LIGNE = LS_COMPARE;
+            if (!property) break;
+            std::string LS_LIGNE(name);
             applySubstitutions(LS_LIGNE, group.rows);
             for (const IndentRow& row : group.indentRows) indentTopLevelProperty(LS_LIGNE, row);
-            if (LS_LIGNE != LS_COMPARE) {
+            if (LS_LIGNE != name) {
+                LS_LIGNE.append(LS_COMPARE, valueAt);
                 ConvertitColumn(ASL_LIGNES, LS_LIGNE, LI_POS1, LI_POS2, LI_POS3, group.item);
                 moved = true;
                 break;

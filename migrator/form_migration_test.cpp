@@ -122,6 +122,19 @@ const std::vector<Case> kCases = {
      {"object Form1: TForm1", "  Hint = 'object Form1: TForm1'", "  Datasource2 = ds2", "end"},
      {"object Form1: TForm1", "  Hint = 'object Form1: TForm1'", "  Sources = <", "    Item", "    end",
       "    Item", "  Datasource = ds2", "    end>", "end"}},
+    // The groups rename property names: the form's own header, values that
+    // mention an old name and the lines of a value spread over several lines
+    // stay where they are, as they are.
+    {"form named after an old property",
+     {"inherited frmBaseDBGridEhList: TfrmBaseDBGridEhList", "  Caption = 'frmBaseDBGridEhList'",
+      "  OnKeyDown = DBGrid1KeyDown", "  ActiveControl = DBGrid1", "  Hint = ", "    'Datasource2 = x'",
+      "  DBGrid = DBGrid1", "end"},
+     {"inherited frmBaseDBGridEhList: TfrmBaseDBGridEhList", "  Caption = 'frmBaseDBGridEhList'",
+      "  OnKeyDown = DBGrid1KeyDown", "  ActiveControl = DBGrid1", "  Hint = ", "    'Datasource2 = x'",
+      "  Sources = <", "    Item", "  Grid = DBGrid1", "    end>", "end"}},
+    {"object form named after an old property",
+     {"object FormDatasource2: TFormDatasource2", "  Left = 1", "end"},
+     {"object FormDatasource2: TFormDatasource2", "  Left = 1", "end"}},
     {"work panel wrapped in a panels collection",
      {"object Form1: TForm1", "  DataWork4Panel = Panel2", "end"},
      {"object Form1: TForm1", "  Sources = <", "    Item", "    end", "    Item", "    end", "    Item",
