@@ -3,6 +3,7 @@
 // form's Sources collection, moved panels get a Panels collection of their own,
 // and the button classes are chosen by button name.
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -107,7 +108,70 @@ constexpr std::array<HeaderGroup, 4> kHeaderGroups{{
     {kMainSourceRows, kMainSourceIndentRows, 0},
 }};
 
-constexpr std::string_view kObjectLine = "object ";
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::size_t skipBlanks(std::string_view s, std::size_t i) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return i;
+}
+
+std::size_t skipIdentifier(std::string_view s, std::size_t i) {
+    if (i >= s.size() || !isIdentifierChar(s[i]) || (s[i] >= '0' && s[i] <= '9')) return i;
+    while (i < s.size() && isIdentifierChar(s[i])) ++i;
+    return i;
+}
+
+// A component's header: after the indentation, "object", "inherited" or
+// "inline", then "name: class". Children of an inherited form are written with
+// "inherited" (or "inline", for a frame), so the keyword alone does not tell a
+// header.
+constexpr std::array<std::string_view, 3> kBlockHeaderWords = {"object", "inherited", "inline"};
+
+bool isBlockHeader(std::string_view line) {
+    const std::size_t wordStart = skipBlanks(line, 0);
+    const std::size_t wordEnd = skipIdentifier(line, wordStart);
+    const std::string_view word = line.substr(wordStart, wordEnd - wordStart);
+    if (std::find(kBlockHeaderWords.begin(), kBlockHeaderWords.end(), word) == kBlockHeaderWords.end()) return false;
+    std::size_t i = skipBlanks(line, wordEnd);
+    if (i == wordEnd) return false;
+    const std::size_t nameEnd = skipIdentifier(line, i);
+    if (nameEnd == i) return false;
+    i = skipBlanks(line, nameEnd);
+    if (i >= line.size() || line[i] != ':') return false;
+    i = skipBlanks(line, i + 1);
+    return skipIdentifier(line, i) != i;
+}
+
+// A property line: after the indentation, the property's name (an identifier,
+// or a dotted path of them such as "Font.Name"), blanks, then "=". Any other
+// line (a component's header, its "end", an item of a list value, ...) has no
+// property name.
+struct PropertyLine {
+    std::size_t nameBegin = 0;
+    std::size_t nameEnd = 0;
+    std::size_t valueAt = std::string_view::npos;  // just after the "="; npos for no property line
+};
+
+PropertyLine propertyLine(std::string_view line) {
+    PropertyLine p;
+    p.nameBegin = skipBlanks(line, 0);
+    std::size_t i = skipIdentifier(line, p.nameBegin);
+    if (i == p.nameBegin) return p;
+    while (i < line.size() && line[i] == '.') {
+        const std::size_t next = skipIdentifier(line, i + 1);
+        if (next == i + 1) return p;
+        i = next;
+    }
+    p.nameEnd = i;
+    i = skipBlanks(line, i);
+    if (i < line.size() && line[i] == '=') p.valueAt = i + 1;
+    return p;
+}
+
 constexpr std::string_view kGroupView = "groupview";
 constexpr std::string_view kPanelToReplace = "PanelToReplace";
 
@@ -115,41 +179,48 @@ constexpr std::string_view kPanelToReplace = "PanelToReplace";
 
 void tableNamesToQueries(std::string& text) {
     constexpr std::string_view kTableName = "TableName";
-    // p is the 1-based position of the occurrence last handled. Each search
-    // starts right after it, so it may look into a query just written; that
-    // still ends, because a rewrite keeps the number of quotes and only ever
-    // touches text from the first quote after p on.
+    constexpr std::string_view kQueryName = "SQL.Strings";
     // The name is found through its "m", far rarer in a form than its "T".
     constexpr std::size_t kRareByte = 7;
-    std::size_t p = 0;
-    for (;;) {
-        // A finder of its own for each search: the text changes in between.
-        const std::size_t at = WordFinder(text, kTableName, Case::Sensitive, kRareByte).next(p);
-        if (at == WordFinder::npos) break;
-        const std::size_t found = at + 1;
-        p = found;
-        const std::size_t open = text.find('\'', p - 1);
-        if (open == std::string::npos) break;
-        const std::size_t close = text.find('\'', open + 1);
-        // With no quoted value left after it, neither this occurrence nor any
-        // later one has a table name; the rename below still applies to them.
-        if (close == std::string::npos) break;
-        const std::string table = text.substr(open + 1, close - open - 1);
-        text.replace(open, close - open + 1, "('SELECT * FROM " + table + "')");
-    }
-    // The rename, as replaceAll would do it.
-    WordFinder finder(text, kTableName, Case::Ignore, kRareByte);
-    std::size_t i = finder.next(0);
-    if (i == WordFinder::npos) return;
+    const std::string_view in = text;
+    WordFinder finder(in, kTableName, Case::Ignore, kRareByte);
+    std::size_t at = finder.next(0);
+    if (at == WordFinder::npos) return;
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    std::size_t done = 0;
-    for (; i != WordFinder::npos; i = finder.next(done)) {
-        out.append(text, done, i - done);
-        out.append("SQL.Strings");
-        done = i + kTableName.size();
+    std::size_t done = 0;  // in[0, done) is in out already
+    for (; at != WordFinder::npos; at = finder.next(std::max(done, at + 1))) {
+        // Only the name of a property line: the word inside a value, or in a
+        // longer name, stays as it is.
+        std::size_t lineStart = at;
+        while (lineStart > 0 && isBlank(in[lineStart - 1])) --lineStart;
+        if (lineStart > 0 && in[lineStart - 1] != '\n' && in[lineStart - 1] != '\r') continue;
+        const PropertyLine property = propertyLine(in.substr(lineStart));
+        if (property.valueAt == std::string_view::npos ||
+            property.nameEnd - property.nameBegin != kTableName.size()) {
+            continue;
+        }
+        const std::size_t valueAt = lineStart + property.valueAt;
+        if (out.empty()) out.reserve(text.size() + text.size() / 8);
+        out.append(in, done, at - done);
+        out.append(kQueryName);
+        done = at + kTableName.size();
+        // The query needs the name as written; the rename alone applies to the
+        // name written in other letter case, and to a value that is not quoted
+        // on the line itself.
+        if (in.compare(at, kTableName.size(), kTableName) != 0) continue;
+        const std::size_t lineEnd = std::min(in.find_first_of("\n\r", valueAt), in.size());
+        const std::size_t open = in.find('\'', valueAt);
+        if (open >= lineEnd) continue;
+        const std::size_t close = in.find('\'', open + 1);
+        if (close >= lineEnd) continue;
+        out.append(in, done, open - done);
+        out.append("('SELECT * FROM ");
+        out.append(in, open + 1, close - open - 1);
+        out.append("')");
+        done = close + 1;
     }
-    out.append(text, done, std::string::npos);
+    if (done == 0) return;
+    out.append(in, done, std::string_view::npos);
     text.swap(out);
 }
 
@@ -165,24 +236,36 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
     std::string().swap(text);
     const int textCount = ASL_LIGNES.count();
 
-    // The header: the form's own property lines, up to its first child (or, for
-    // an inherited form, the first child's, up to the second "object" line).
+    // The header: the form's own property lines, up to its first child. The
+    // first line that is not blank is the form's own header, whatever it holds.
     int LI_POS1 = -1;
     int LI_POS2 = -1;
     int LI_POS3 = -1;
-    int LI_COUNTOBJECT = 0;
+    bool formHeaderSeen = false;
     while (LI_POS1 < ASL_LIGNES.count() - 1) {
         host().processMessages();
         ++LI_POS1;
         const std::string LS_COMPARE = ASL_LIGNES.get(LI_POS1);
-        if (contains(LS_COMPARE, kObjectLine) && ++LI_COUNTOBJECT > 1) break;
+        if (!formHeaderSeen) {
+            formHeaderSeen = skipBlanks(LS_COMPARE, 0) < LS_COMPARE.size();
+        } else if (isBlockHeader(LS_COMPARE)) {
+            break;
+        }
 
+        // The groups rename a property's name, the line up to its "=": neither
+        // a value that mentions an old name ("OnKeyDown = DBGrid1KeyDown") nor
+        // a line that is no property line (the form's own header) is theirs.
+        const std::size_t valueAt = propertyLine(LS_COMPARE).valueAt;
+        const bool property = valueAt != std::string_view::npos;
+        const std::string_view name = std::string_view(LS_COMPARE).substr(0, property ? valueAt : 0);
         bool moved = false;
         for (const HeaderGroup& group : kHeaderGroups) {
-            std::string LS_LIGNE = LS_COMPARE;
+            if (!property) break;
+            std::string LS_LIGNE(name);
             applySubstitutions(LS_LIGNE, group.rows);
             for (const IndentRow& row : group.indentRows) indentTopLevelProperty(LS_LIGNE, row);
-            if (LS_LIGNE != LS_COMPARE) {
+            if (LS_LIGNE != name) {
+                LS_LIGNE.append(LS_COMPARE, valueAt);
                 ConvertitColumn(ASL_LIGNES, LS_LIGNE, LI_POS1, LI_POS2, LI_POS3, group.item);
                 moved = true;
                 break;

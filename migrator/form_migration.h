@@ -5,10 +5,12 @@
 
 namespace porter::migrator {
 
-// Turns every "TableName = 'T'" (letters as written) into the query
-// "SQL.Strings = ('SELECT * FROM T')", then renames every remaining "TableName",
-// any case, to "SQL.Strings". An occurrence with no quoted value after it is
-// only renamed.
+// On every property line named TableName (after the indentation, the name,
+// blanks and "="), turns the quoted value "TableName = 'T'" (name as written,
+// value on the same line) into the query "SQL.Strings = ('SELECT * FROM T')",
+// and renames the property, any letter case, to "SQL.Strings". A property with
+// no quoted value on its line is only renamed. Nothing else is touched: the
+// word inside a value or a longer name stays as it is.
 void tableNamesToQueries(std::string& text);
 
 }  // namespace porter::migrator

@@ -49,7 +49,9 @@ void MigrationEngine::migrateFile(const std::string& FilePath, const std::string
         host_.addMessage("  - Fichier " + FileName + " ignoré...");
         return;
     }
-    if (utf8Checked()) content = toUtf8(content, "ISO-8859-1");
+    // A file already in UTF-8 (a second run after one that stopped on an
+    // error, say) would have each of its accented letters encoded again.
+    if (utf8Checked() && !isMultiByteUtf8(content)) content = toUtf8(content, "ISO-8859-1");
 
     // Everything happens in memory and the file is written once, at the end: a
     // failure on the way leaves it exactly as it was.

@@ -81,7 +81,9 @@ TEST(ConvertitFichier, LineEndsAndBytes) {
 TEST(ConvertitFichier, Utf8OptionReencodesBeforeTheRules) {
     const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
         {"latin-1 letter", "x := '\xE9';\n", "x := '\xC3\xA9';\n"},
-        {"utf-8 encoded a second time", "x := '\xC3\xA9';\n", "x := '\xC3\x83\xC2\xA9';\n"},
+        {"ISO-8859-1 word", "s := 'Observa\xE7\xE3o';\n", "s := 'Observa\xC3\xA7\xC3\xA3o';\n"},
+        {"word already in UTF-8 kept", "s := 'Observa\xC3\xA7\xC3\xA3o';\n", "s := 'Observa\xC3\xA7\xC3\xA3o';\n"},
+        {"pure ASCII", "uses ADODB;\n", "uses ZDataset;\n"},
         // The repaired accent is the ISO-8859-1 byte, written after the re-encoding.
         {"repaired accent", "// Modifi? le\n", "// Modifi\xE9 le\n"},
     };
