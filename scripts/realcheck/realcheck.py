@@ -4,7 +4,8 @@
   realcheck.py forms BEFORE AFTER ORIG COPY OUT_BROKEN OUT_BINARY
       BEFORE and AFTER are formcheck outputs (status, path, message; paths
       relative to the tree). Writes the forms that loaded before and no longer
-      load, and the binary forms whose bytes changed; prints both counts.
+      load, and the binary forms whose bytes changed (path in COPY, what
+      happened, the reader's message, path in ORIG); prints both counts.
   realcheck.py changed A B OUT
       Writes the relative paths of files that differ between trees A and B
       (content, or present in one only); prints their count.
@@ -86,7 +87,7 @@ def cmd_forms(before_path, after_path, orig, copy, out_broken, out_binary):
         with open(out, 'wb') as f:
             for rel, what, message in found:
                 f.write(b'\t'.join([path_bytes(os.path.join(copy, rel)), msg_bytes(what),
-                                    message]) + b'\n')
+                                    message, path_bytes(os.path.join(orig, rel))]) + b'\n')
     print(len(broken), len(binary))
 
 
@@ -140,7 +141,9 @@ def is_form(rel):
 def collect_fields(root):
     """What the tree declares: the persistent field names of its units, the
     other names declared with a class (components among them), and, from its
-    forms, each field component's owner and FieldName; names in lower case."""
+    forms, each field component's owners and FieldNames (a tree of several
+    projects may hold one field name in several datasets); names in lower
+    case."""
     declared = set()
     others = set()
     in_form = {}
@@ -164,7 +167,8 @@ def collect_fields(root):
                     if stack:
                         name, cls, field_name = stack.pop()
                         if name and cls.lower().endswith('field') and stack and stack[-1][0]:
-                            in_form[name.lower()] = (stack[-1][0], field_name or '')
+                            in_form.setdefault(name.lower(), set()).add(
+                                (stack[-1][0], field_name or ''))
                 elif stack:
                     f = FIELD_NAME.match(line)
                     if f:
@@ -233,25 +237,27 @@ def judge(x, f, original, fields):
     idents = {m.group(0).lower() for m in re.finditer(IDENT, original)}
     # A field that the form places in dataset X under the FieldName F.
     for ident in idents & declared:
-        owner = in_form.get(ident)
-        if owner and (owner[0].lower(), owner[1].lower()) == (lx, lf):
-            return None
+        for owner, field_name in in_form.get(ident, ()):
+            if (owner.lower(), field_name.lower()) == (lx, lf):
+                return None
     if joined.lower() not in idents:
         return 'name', "identifiant %s absent de la ligne d'origine" % joined
     if joined.lower() not in declared:
         return 'field', "%s n'est pas un champ persistant déclaré" % joined
-    owner = in_form.get(joined.lower())
-    if owner is None:
+    owners = in_form.get(joined.lower())
+    if not owners:
         # The field is not in a form of the tree: X must at least be a name
         # declared with a class, the dataset the field's name starts with.
         if lx in others:
             return None
         return 'dataset', "%s n'est pas un composant déclaré (champ %s)" % (x, joined)
-    if owner[0].lower() != lx:
-        return 'dataset', "le champ %s est dans %s, pas dans %s" % (joined, owner[0], x)
-    if owner[1] and owner[1].lower() != lf:
-        return 'dataset', "'%s' n'est pas le FieldName du champ %s ('%s')" % (f, joined, owner[1])
-    return None
+    mine = [field_name for owner, field_name in owners if owner.lower() == lx]
+    if not mine:
+        return 'dataset', "le champ %s est dans %s, pas dans %s" % (
+            joined, ', '.join(sorted({owner for owner, _ in owners})), x)
+    if any(not field_name or field_name.lower() == lf for field_name in mine):
+        return None
+    return 'dataset', "'%s' n'est pas le FieldName du champ %s ('%s')" % (f, joined, mine[0])
 
 
 def cmd_fieldbyname(orig, conv, out, out_all):

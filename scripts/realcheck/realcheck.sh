@@ -55,6 +55,10 @@ fi
 helper=$here/realcheck.py
 
 if [ -n "$keep" ]; then
+  if [ -e "$keep" ] && [ -n "$(ls -A "$keep")" ]; then
+    echo "$keep n'est pas vide : donnez un répertoire neuf à --keep" >&2
+    exit 2
+  fi
   mkdir -p "$keep"
   work=$(cd "$keep" && pwd)
 else
@@ -157,7 +161,7 @@ for tree in "${trees[@]}"; do
   # Every directory with files in it (hidden ones aside, as a user would),
   # each migrated whole, as the window migrates the files it lists.
   while IFS= read -r -d '' dir; do
-    dir=$out/migrate/${dir#./}
+    dir=$out/migrate${dir#.}
     if find "$dir" -maxdepth 1 -type f -print -quit | grep -q .; then
       echo "-- $dir" >>"$out/migrate.log"
       run_cli "$out/migrate" migrate "$dir"
@@ -193,7 +197,8 @@ for r in "${rows[@]}"; do
 done
 
 echo
-echo "Détails (dans $work) :"
+echo "Détails (dans $work ; les fiches cassées : copie, statut, message, original ;"
+echo "les outils écrivent des fins de ligne LF, comparez avec diff --strip-trailing-cr) :"
 for n in "${names[@]}"; do
   for f in broken-by-convert.txt broken-by-migrate.txt fieldbyname-wrong.txt \
            changed-by-second-convert.txt binary-changed-by-convert.txt \
