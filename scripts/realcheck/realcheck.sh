@@ -178,8 +178,9 @@ for tree in "${trees[@]}"; do
   fi
 done
 
-# The table: one column per tree, then the total. Labels are padded by
-# characters, not bytes.
+# The table: one column per tree, then the total, also kept in summary.txt.
+# Labels are padded by characters, not bytes.
+exec > >(tee "$work/summary.txt")
 pad() { local LC_ALL=C.UTF-8; printf '%s%*s' "$1" $((44 - ${#1})) ""; }
 width=12
 printf '\n%44s' ""
@@ -217,4 +218,6 @@ if [ -n "$keep" ]; then
   echo
   echo "Copies gardées : $work/<arbre>/{convert,convert2,migrate} (l'original est l'arbre donné)."
 fi
+exec >&-
+wait
 exit 0
