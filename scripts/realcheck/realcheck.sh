@@ -12,7 +12,7 @@
 #   - the runs that ended in error, with their messages.
 # Prints a table, one column per TREE and a total, and the paths of the detail
 # lists. The copies are removed at the end unless --keep DIR is given (then
-# everything stays in DIR); the detail lists stay in any case.
+# everything stays in DIR); the detail lists and summary.txt stay in any case.
 # Needs fpc (Debian package fpc) and python3. Exits 0 whatever it finds.
 set -euo pipefail
 
