@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# Runs the tools on copies of real project trees and reports what they damaged,
+# with Free Pascal's form reader as the judge of whether a form still loads.
+#   scripts/realcheck/realcheck.sh [--cli PORTER_CLI] [--keep DIR] TREE...
+# For each TREE (never written: everything happens on copies):
+#   - the forms (.dfm, .lfm) that load before;
+#   - porter-cli convert on a copy: forms that no longer load, binary forms
+#     changed, FieldByName calls that stand for no persistent field;
+#   - porter-cli convert again on its own output: files it changes;
+#   - porter-cli migrate of every directory of a fresh copy: forms that no
+#     longer load, binary forms changed;
+#   - the runs that ended in error, with their messages.
+# Prints a table, one column per TREE and a total, and the paths of the detail
+# lists. The copies are removed at the end unless --keep DIR is given (then
+# everything stays in DIR); the detail lists and summary.txt stay in any case.
+# Needs fpc (Debian package fpc) and python3. Exits 0 whatever it finds.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+cli=$root/build/dev/cli/porter-cli
+keep=
+trees=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --cli) cli=$2; shift 2 ;;
+    --keep) keep=$2; shift 2 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --) shift; trees+=("$@"); break ;;
+    -*) echo "option inconnue : $1" >&2; exit 2 ;;
+    *) trees+=("$1"); shift ;;
+  esac
+done
+[ ${#trees[@]} -gt 0 ] || { echo "usage : $0 [--cli PORTER_CLI] [--keep DIR] TREE..." >&2; exit 2; }
+[ -x "$cli" ] || { echo "porter-cli introuvable : $cli (construisez la cible porter-cli ou donnez --cli)" >&2; exit 2; }
+command -v fpc >/dev/null || { echo "fpc introuvable : installez le paquet fpc" >&2; exit 2; }
+command -v python3 >/dev/null || { echo "python3 introuvable" >&2; exit 2; }
+cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
+for t in "${trees[@]}"; do
+  [ -d "$t" ] || { echo "répertoire introuvable : $t" >&2; exit 2; }
+done
+
+# The form reader, built once per version of its source.
+cache=$root/build/realcheck
+mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ] || cache=${TMPDIR:-/tmp}/realcheck-$(id -u)
+mkdir -p "$cache"
+src=$here/formcheck.pas
+stamp=$(sha1sum "$src" | cut -c1-12)
+checker=$cache/formcheck-$stamp
+if [ ! -x "$checker" ]; then
+  mkdir -p "$cache/obj"
+  fpc -O2 -v0 -FU"$cache/obj" -o"$checker" "$src" >"$cache/fpc.log" 2>&1 ||
+    { cat "$cache/fpc.log" >&2; echo "la compilation de formcheck a échoué" >&2; exit 2; }
+fi
+helper=$here/realcheck.py
+
+if [ -n "$keep" ]; then
+  if [ -e "$keep" ] && [ -n "$(ls -A "$keep")" ]; then
+    echo "$keep n'est pas vide : donnez un répertoire neuf à --keep" >&2
+    exit 2
+  fi
+  mkdir -p "$keep"
+  work=$(cd "$keep" && pwd)
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/realcheck.XXXXXX")
+fi
+
+# Checks the forms listed in $2 (paths relative to $1) and writes the sorted
+# results to $3. Two readers at a time, each with half of the list.
+check_forms() {
+  local dir=$1 list=$2 out=$3 part
+  rm -f "$out".part* "$out".list*
+  : >"$out".part
+  split -n l/2 -d "$list" "$out".list
+  for part in "$out".list?*; do
+    [ -e "$part" ] || continue
+    (cd "$dir" && "$checker" <"$part" >"${part/.list/.part}") &
+  done
+  wait
+  sort -t $'\t' -k2,2 "$out".part* >"$out"
+  rm -f "$out".part* "$out".list*
+}
+
+count_status() { grep -c "^$2"$'\t' "$1" || true; }
+
+# Runs porter-cli with the remaining arguments; appends its output to $1.log,
+# and a line to $1.errors when it ends with a status other than 0.
+run_cli() {
+  local base=$1 status=0
+  shift
+  "$cli" "$@" >>"$base.log" 2>"$base.stderr" || status=$?
+  cat "$base.stderr" >>"$base.log"
+  if [ "$status" -ne 0 ]; then
+    printf '%s\tstatut %s\t%s\n' "$*" "$status" "$(tr '\n' ' ' <"$base.stderr")" >>"$base.errors"
+  fi
+  rm -f "$base.stderr"
+}
+
+names=()
+declare -A figure
+rows=(before binary conv_broken conv_binary mig_broken mig_binary fbn_all fbn fbn_dataset fbn_units second conv_errors mig_errors)
+declare -A label=(
+  [before]="fiches lues avant"
+  [binary]="fiches binaires"
+  [conv_broken]="fiches cassées par convert"
+  [conv_binary]="fiches binaires modifiées par convert"
+  [mig_broken]="fiches cassées par migrate"
+  [mig_binary]="fiches binaires modifiées par migrate"
+  [fbn_all]="insertions FieldByName"
+  [fbn]="  dont fautives"
+  [fbn_dataset]="    dont champ lu hors de son ensemble"
+  [fbn_units]="  unités qui en ont de fautives"
+  [second]="fichiers changés par la 2e conversion"
+  [conv_errors]="conversions finies en erreur"
+  [mig_errors]="migrations finies en erreur (répertoires)"
+)
+
+for tree in "${trees[@]}"; do
+  orig=$(cd "$tree" && pwd)
+  name=$(basename "$orig")
+  while [ -e "$work/$name" ]; do name=$name+; done
+  names+=("$name")
+  out=$work/$name
+  mkdir -p "$out"
+  echo "== $name ($orig)" >&2
+
+  (cd "$orig" && find . -type f \( -iname '*.dfm' -o -iname '*.lfm' \) -print | sed 's|^\./||' | sort) >"$out/forms.list"
+  check_forms "$orig" "$out/forms.list" "$out/forms-before.tsv"
+  figure[$name,before]=$(count_status "$out/forms-before.tsv" OK)
+  figure[$name,binary]=$(grep -c $'^BINARY' "$out/forms-before.tsv" || true)
+  grep -a $'^BINARY' "$out/forms-before.tsv" | cut -f2,3 | awk -v p="$orig/" '{ print p $0 }' >"$out/binary-forms.txt" || true
+
+  echo "   convert" >&2
+  cp -a "$orig" "$out/convert"
+  : >"$out/convert.errors"
+  run_cli "$out/convert" convert "$out/convert"
+  check_forms "$out/convert" "$out/forms.list" "$out/forms-convert.tsv"
+  read -r a b < <(python3 "$helper" forms "$out/forms-before.tsv" "$out/forms-convert.tsv" \
+    "$orig" "$out/convert" "$out/broken-by-convert.txt" "$out/binary-changed-by-convert.txt")
+  figure[$name,conv_broken]=$a figure[$name,conv_binary]=$b
+
+  echo "   FieldByName" >&2
+  read -r a b d _ c < <(python3 "$helper" fieldbyname "$orig" "$out/convert" \
+    "$out/fieldbyname-wrong.txt" "$out/fieldbyname-all.txt")
+  figure[$name,fbn_all]=$a figure[$name,fbn]=$b figure[$name,fbn_dataset]=$d
+  figure[$name,fbn_units]=$c
+
+  echo "   convert (2e passe)" >&2
+  cp -a "$out/convert" "$out/convert2"
+  run_cli "$out/convert2" convert "$out/convert2"
+  read -r a < <(python3 "$helper" changed "$out/convert" "$out/convert2" \
+    "$out/changed-by-second-convert.txt")
+  figure[$name,second]=$a
+  cat "$out/convert2.errors" >>"$out/convert.errors" 2>/dev/null || true
+  rm -f "$out/convert2.errors"
+  figure[$name,conv_errors]=$(wc -l <"$out/convert.errors")
+
+  echo "   migrate" >&2
+  cp -a "$orig" "$out/migrate"
+  : >"$out/migrate.errors"
+  # Every directory with files in it (hidden ones aside, as a user would),
+  # each migrated whole, as the window migrates the files it lists.
+  while IFS= read -r -d '' dir; do
+    dir=$out/migrate${dir#.}
+    if find "$dir" -maxdepth 1 -type f -print -quit | grep -q .; then
+      echo "-- $dir" >>"$out/migrate.log"
+      run_cli "$out/migrate" migrate "$dir"
+    fi
+  done < <(cd "$out/migrate" && find . -type d -not -path '*/.*' -print0 | sort -z)
+  figure[$name,mig_errors]=$(wc -l <"$out/migrate.errors")
+  check_forms "$out/migrate" "$out/forms.list" "$out/forms-migrate.tsv"
+  read -r a b < <(python3 "$helper" forms "$out/forms-before.tsv" "$out/forms-migrate.tsv" \
+    "$orig" "$out/migrate" "$out/broken-by-migrate.txt" "$out/binary-changed-by-migrate.txt")
+  figure[$name,mig_broken]=$a figure[$name,mig_binary]=$b
+
+  if [ -z "$keep" ]; then
+    rm -rf "$out/convert" "$out/convert2" "$out/migrate"
+  fi
+done
+
+# The table: one column per tree, then the total, also kept in summary.txt.
+# Labels are padded by characters, not bytes.
+exec > >(tee "$work/summary.txt")
+pad() { local LC_ALL=C.UTF-8; printf '%s%*s' "$1" $((44 - ${#1})) ""; }
+width=12
+printf '\n%44s' ""
+for n in "${names[@]}"; do printf ' %*s' "$width" "${n:0:$width}"; done
+printf ' %*s\n' "$width" total
+for r in "${rows[@]}"; do
+  pad "${label[$r]}"
+  total=0
+  for n in "${names[@]}"; do
+    v=${figure[$n,$r]}
+    total=$((total + v))
+    printf ' %*s' "$width" "$v"
+  done
+  printf ' %*s\n' "$width" "$total"
+done
+
+echo
+echo "Détails (dans $work ; les fiches cassées : copie, statut, message, original ;"
+echo "les outils écrivent des fins de ligne LF, comparez avec diff --strip-trailing-cr) :"
+for n in "${names[@]}"; do
+  for f in broken-by-convert.txt broken-by-migrate.txt fieldbyname-wrong.txt \
+           changed-by-second-convert.txt binary-changed-by-convert.txt \
+           binary-changed-by-migrate.txt convert.errors migrate.errors binary-forms.txt; do
+    [ -s "$work/$n/$f" ] && echo "  $n/$f"
+  done
+done
+for n in "${names[@]}"; do
+  if [ -s "$work/$n/convert.errors" ] || [ -s "$work/$n/migrate.errors" ]; then
+    echo
+    echo "Exécutions finies en erreur ($n) :"
+    cut -c1-300 "$work/$n/convert.errors" "$work/$n/migrate.errors" | sed 's/^/  /'
+  fi
+done
+if [ -n "$keep" ]; then
+  echo
+  echo "Copies gardées : $work/<arbre>/{convert,convert2,migrate} (l'original est l'arbre donné)."
+fi
+exec >&-
+wait
+exit 0
