@@ -220,7 +220,13 @@ private:
     void gridOrTree() {
         skipViewLevel();
         openColumnCollection();
-        if (!lb_Double && position("end", ls_Ligne) == li_Pos2) {
+        const int end = position("end", ls_Ligne);
+        // A view level without columns has had its closing line taken with
+        // it; the grid's own closing line, left of the view's column, then
+        // ends the grid. Without this the rest of the form would pass through
+        // here untouched, and a second conversion would convert it.
+        const bool closedWithoutColumns = lb_Double && !lb_Columns && end > 0 && end < li_Pos2;
+        if ((!lb_Double && end == li_Pos2) || closedWithoutColumns) {
             lb_Tree = false;
             lb_Grid = false;
         }

@@ -30,7 +30,8 @@ Lines convert(const Lines& input, Revision revision = Revision::Current, Host* h
 }
 
 // Every case here is a whole form: the output must equal the expected lines
-// and read as form text.
+// and read as form text, and converting it again must change nothing (a run
+// stopped by an error is finished by running it again over what it wrote).
 void expectForms(const std::vector<FormCase>& cases) {
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,6 +39,7 @@ void expectForms(const std::vector<FormCase>& cases) {
         const Lines out = convert(c.input);
         EXPECT_EQ(out, c.expected);
         EXPECT_EQ(checkFormText(out), "");
+        EXPECT_EQ(convert(out), out) << "a second conversion changes the form";
     }
 }
 
@@ -391,6 +393,25 @@ TEST(FormRewriting, GridLayouts) {
           "  end",
           "  object E: TEdit",
           "    OnChange = EChange",
+          "  end",
+          "end"}},
+        {"a view level without columns: the grid's closing line ends the grid",
+         {"object Form1: TForm1",
+          "  object G: TExtDBGrid",
+          "    object GView: TExtDBGridDBTableView",
+          "      Properties.ReadOnly = True",
+          "    end",
+          "  end",
+          "  object BtnFermer: TJvXPButton",
+          "    mmHeight = 4233",
+          "  end",
+          "end"},
+         {"object Form1: TForm1",
+          "  object G: TExtDBGrid",
+          "      Properties.ReadOnly = True",
+          "  end",
+          "  object BtnFermer: TFWClose",
+          "    Height = 4",
           "  end",
           "end"}},
     });
@@ -882,6 +903,7 @@ TEST(FormRewriting, EarlierRevisionRenamesFormStatePropertiesOnly) {
     expected[2] = "    SavePosForm = True";
     expected[3] = "    SavePosObjects = [feTEdit]";
     EXPECT_EQ(convert(input, Revision::Earlier), expected);
+    EXPECT_EQ(convert(expected, Revision::Earlier), expected) << "a second conversion changes the form";
 }
 
 // Inputs the rules cannot finish on. Nothing is written back by the driver
