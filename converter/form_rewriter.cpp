@@ -220,7 +220,13 @@ private:
     void gridOrTree() {
         skipViewLevel();
         openColumnCollection();
-        if (!lb_Double && position("end", ls_Ligne) == li_Pos2) {
+        const int end = position("end", ls_Ligne);
+        // A view level without columns has had its closing line taken with
+        // it; the grid's own closing line, left of the view's column, then
+        // ends the grid. Without this the rest of the form would pass through
+        // here untouched, and a second conversion would convert it.
+        const bool closedWithoutColumns = lb_Double && !lb_Columns && end > 0 && end < li_Pos2;
+        if ((!lb_Double && end == li_Pos2) || closedWithoutColumns) {
             lb_Tree = false;
             lb_Grid = false;
         }
@@ -473,14 +479,18 @@ private:
 
     // A report reads its data through a pipeline component, which is removed;
     // the report gets the pipeline's data source instead. Only a pipeline
-    // still in the list (written after the report) can be found.
+    // still in the list (written after the report) can be found, and only its
+    // own "DataSource" property is taken: a pipeline without one leaves the
+    // line as it is. Other properties that name a pipeline (a template's
+    // "Template.DatabaseSettings.DataPipeline", "ParentDataPipeline") are not
+    // where the report reads its data, and stay too.
     bool reportPipeline() {
         if (ls_Ligne.find("DataPipeline") == std::string::npos) return false;
-        // The last header holding the name, then the first data source after
-        // it, both in the list as it stands now.
-        const int header = pipelines_.lastHeader(valueText(ls_Ligne) + ":");
+        if (propertyLine(ls_Ligne).name != "DataPipeline") return true;
+        // The last header of that name, in the list as it stands now.
+        const int header = pipelines_.lastHeader(valueText(ls_Ligne));
         if (header < 0) return true;
-        const int source = pipelines_.firstDataSourceAfter(header);
+        const int source = pipelines_.ownDataSource(header);
         if (source >= 0) putLine(li_Pos1, ast_Lignes.get(source));
         return true;
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/line_skips.h"
 #include "common/text_ops.h"
@@ -152,6 +153,158 @@ bool mayHoldFieldReference(std::string_view line) {
     return false;
 }
 
+// Conditional directives, by name in upper case.
+constexpr std::array<std::string_view, 4> kConditionalOpeners = {"IF", "IFDEF", "IFNDEF", "IFOPT"};
+constexpr std::array<std::string_view, 2> kConditionalBranches = {"ELSE", "ELSEIF"};
+constexpr std::array<std::string_view, 2> kConditionalClosers = {"ENDIF", "IFEND"};
+
+// How a conditional's branches stand for Free Pascal, which defines FPC.
+enum class FpcTest { SkipsFirstBranch, SkipsLaterBranches, Other };
+struct FpcTestRow {
+    std::string_view directive;
+    std::string_view argument;  // upper case, as fpcTest compares it
+    FpcTest test;
+};
+constexpr std::array<FpcTestRow, 4> kFpcTests = {{
+    {"IFNDEF", "FPC", FpcTest::SkipsFirstBranch},
+    {"IF", "NOTDEFINED(FPC)", FpcTest::SkipsFirstBranch},
+    {"IFDEF", "FPC", FpcTest::SkipsLaterBranches},
+    {"IF", "DEFINED(FPC)", FpcTest::SkipsLaterBranches},
+}};
+
+// Follows the conditional directives of a unit line by line, the way the
+// compiler reads them: what lies inside a comment or a string is text, a
+// brace comment may run over several lines. It tells, for each line, whether
+// Free Pascal skips it because FPC is defined (the first branch of
+// {$IFNDEF FPC}, or a later branch of {$IFDEF FPC}), and whether a wrapping
+// block can hold the line whole.
+class ConditionalTracker {
+public:
+    struct LineFacts {
+        // At the line's start Free Pascal is skipping the text.
+        bool skippedByFpc = false;
+        // The line starts and ends outside any comment, and each conditional
+        // it opens it also closes: lines put before and after it pair with
+        // each other. A line that opens, continues ({$ELSE}) or closes a
+        // conditional begun elsewhere would change which {$ENDIF} closes what.
+        bool wholeInBlock = true;
+    };
+
+    LineFacts feed(std::string_view line) {
+        LineFacts facts{skipped(), comment_ == Comment::None};
+        const std::size_t depth = frames_.size();
+        bool reachesOut = false;  // acts on a conditional opened before the line
+        std::size_t i = 0;
+        while (i < line.size()) {
+            if (comment_ != Comment::None) {
+                const std::string_view close = comment_ == Comment::Brace ? "}" : "*)";
+                const std::size_t end = line.find(close, i);
+                if (end == std::string_view::npos) break;
+                comment_ = Comment::None;
+                i = end + close.size();
+                continue;
+            }
+            i = line.find_first_of("'{(/", i);
+            if (i == std::string_view::npos) break;
+            const std::string_view rest = line.substr(i);
+            if (rest[0] == '\'') {
+                const std::size_t end = line.find('\'', i + 1);
+                if (end == std::string_view::npos) break;
+                i = end + 1;
+            } else if (rest.starts_with("//")) {
+                break;
+            } else if (rest.starts_with("{$") || rest.starts_with("(*$")) {
+                const std::string_view close = rest[0] == '{' ? "}" : "*)";
+                const std::size_t start = rest[0] == '{' ? 2 : 3;
+                const std::size_t end = rest.find(close, start);
+                if (end == std::string_view::npos) {
+                    // A directive left open runs on like a comment; its
+                    // meaning is not guessed.
+                    comment_ = rest[0] == '{' ? Comment::Brace : Comment::Paren;
+                    reachesOut = true;
+                    break;
+                }
+                reachesOut |= directive(rest.substr(start, end - start), depth);
+                i += end + close.size();
+            } else if (rest[0] == '{') {
+                comment_ = Comment::Brace;
+                ++i;
+            } else if (rest.starts_with("(*")) {
+                comment_ = Comment::Paren;
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        facts.wholeInBlock = facts.wholeInBlock && comment_ == Comment::None && !reachesOut && frames_.size() == depth;
+        return facts;
+    }
+
+private:
+    enum class Comment { None, Brace, Paren };
+    struct Frame {
+        FpcTest test;
+        bool laterBranch;
+    };
+
+    bool skipped() const {
+        return std::any_of(frames_.begin(), frames_.end(), [](const Frame& f) {
+            return f.laterBranch ? f.test == FpcTest::SkipsLaterBranches : f.test == FpcTest::SkipsFirstBranch;
+        });
+    }
+
+    // The directive's text between "{$" and "}"; depth is the nesting at the
+    // line's start. Returns whether it acts on a conditional opened before.
+    bool directive(std::string_view text, std::size_t depth) {
+        std::size_t nameEnd = 0;
+        while (nameEnd < text.size() && isIdentifierChar(text[nameEnd])) ++nameEnd;
+        const std::string name = upperAscii(text.substr(0, nameEnd));
+        if (isAny(name, kConditionalOpeners)) {
+            frames_.push_back({fpcTest(name, text.substr(nameEnd)), false});
+            return false;
+        }
+        if (isAny(name, kConditionalBranches)) {
+            if (frames_.empty()) return true;
+            frames_.back().laterBranch = true;
+            return frames_.size() <= depth;
+        }
+        if (isAny(name, kConditionalClosers)) {
+            if (frames_.empty()) return true;
+            frames_.pop_back();
+            return frames_.size() < depth;
+        }
+        return false;
+    }
+
+    template <std::size_t N>
+    static bool isAny(std::string_view name, const std::array<std::string_view, N>& names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    // What FPC's definition makes of a conditional opened by `name` (upper
+    // case) with `argument`: the symbol, the first word, for {$IFDEF} and
+    // {$IFNDEF}; the whole expression without blanks for {$IF}.
+    static FpcTest fpcTest(std::string_view name, std::string_view argument) {
+        std::string compared;
+        if (name == "IF") {
+            for (char c : argument) {
+                if (static_cast<unsigned char>(c) > ' ') compared += upperAscii(c);
+            }
+        } else {
+            const std::size_t start = std::min(argument.find_first_not_of(" \t"), argument.size());
+            argument.remove_prefix(start);
+            compared = upperAscii(argument.substr(0, argument.find_first_of(" \t")));
+        }
+        for (const FpcTestRow& row : kFpcTests) {
+            if (row.directive == name && row.argument == compared) return row.test;
+        }
+        return FpcTest::Other;
+    }
+
+    std::vector<Frame> frames_;
+    Comment comment_ = Comment::None;
+};
+
 struct UsesClause {
     bool open = false;    // the clause has begun
     bool closed = false;  // the clause is over, or can no longer come
@@ -170,6 +323,8 @@ public:
             host_.processMessages();
             ls_Ligne = lines_.get(li_Pos1);
             if (!implementationSeen_ && !dropUnwantedDeclarations()) break;
+            // Only lines before the implementation are wrapped.
+            if (!implementationSeen_) lineFacts_ = conditionals_.feed(ls_Ligne);
             lowerReady_ = false;
             lineGone_ = false;
             if (interfaceSeen_ && !interfaceUses_.closed) interfaceUses_.closed = usesStep(interfaceUses_);
@@ -283,10 +438,14 @@ private:
     }
 
     // Runs of field declarations are hidden from the Lazarus compiler; the
-    // first line of another kind closes the run.
+    // first line of another kind closes the run. A line that the compiler
+    // skips already (a unit converted before, or ported by hand) gets no
+    // second block, and a line that a block cannot hold whole gets none
+    // either: both close an open run like any other line.
     void wrapFieldDeclaration() {
         bool field = !implementationSeen_ && FB_IsField(ls_Ligne);
         for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
+        field = field && !lineFacts_.skippedByFpc && lineFacts_.wholeInBlock;
         if (field) {
             if (conditionalOpen_ || engine_.switches().posIfNdefFpc) return;
             lines_.insert(li_Pos1, std::string(kOpenConditional));
@@ -326,6 +485,8 @@ private:
     bool interfaceSeen_ = false;
     bool implementationSeen_ = false;
     bool conditionalOpen_ = false;
+    ConditionalTracker conditionals_;
+    ConditionalTracker::LineFacts lineFacts_;
     UsesClause interfaceUses_;
     UsesClause implementationUses_;
 };

@@ -27,9 +27,12 @@ Lines convert(const Lines& input, Revision revision = Revision::Current, Switche
     return list.lines();
 }
 
+// Converting the result again must change nothing: a run stopped by an error
+// is finished by running it again over what it wrote.
 void expectConverted(const UnitCase& c, Revision revision = Revision::Current, Switches switches = {}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(convert(c.input, revision, switches), c.expected);
+    EXPECT_EQ(convert(c.expected, revision, switches), c.expected) << "a second conversion changes the unit";
 }
 
 TEST(ConvertitLignePas, UsesClauses) {
@@ -134,6 +137,53 @@ TEST(ConvertitLignePas, FieldWrapping) {
         {"nothing wrapped after implementation",
          {"implementation", "var F: TStringField;", "  OemToChar(a, b);"},
          {"implementation", "var F: TStringField;", "  OemToChar(a, b);"}},
+    };
+    for (const UnitCase& c : cases) expectConverted(c);
+}
+
+// Free Pascal defines FPC: a line it skips already is not wrapped again, and
+// a line is wrapped only where the lines put around it pair with each other,
+// never inside a comment or across a conditional begun elsewhere.
+TEST(ConvertitLignePas, FieldWrappingFollowsTheConditionals) {
+    const UnitCase cases[] = {
+        {"a wrapped block is not wrapped again",
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "    QB: TStringField;", "{$ENDIF}", "implementation"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "    QB: TStringField;", "{$ENDIF}", "implementation"}},
+        {"any case and blanks, other conditionals nested inside",
+         {"type", "  {$ifndef  Fpc}", "  {$IFDEF DEBUG}", "    QA: TStringField;", "  {$ENDIF}",
+          "    QB: TStringField;", "  {$endif}", "    QC: TStringField;", "implementation"},
+         {"type", "  {$ifndef  Fpc}", "  {$IFDEF DEBUG}", "    QA: TStringField;", "  {$ENDIF}",
+          "    QB: TStringField;", "  {$endif}", "{$IFNDEF FPC}", "    QC: TStringField;", "{$ENDIF}",
+          "implementation"}},
+        {"the other branch of {$IFDEF FPC} and {$IF NOT DEFINED(FPC)}, not their compiled branches",
+         {"type", "{$IFDEF FPC}", "    QA: TStringField;", "{$ELSE}", "    QB: TStringField;", "{$ENDIF}",
+          "{$IF NOT DEFINED(FPC)}", "    QC: TStringField;", "{$IFEND}", "implementation"},
+         {"type", "{$IFDEF FPC}", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "{$ELSE}",
+          "    QB: TStringField;", "{$ENDIF}", "{$IF NOT DEFINED(FPC)}", "    QC: TStringField;", "{$IFEND}",
+          "implementation"}},
+        {"the {$ELSE} branch of {$IFNDEF FPC} is compiled",
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ELSE}", "    QB: TStringField;", "{$ENDIF}",
+          "implementation"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ELSE}", "{$IFNDEF FPC}", "    QB: TStringField;",
+          "{$ENDIF}", "{$ENDIF}", "implementation"}},
+        {"directives in comments and strings are text",
+         {"type", "// {$IFNDEF FPC}", "(* {$IFNDEF FPC} *)", "    QA: TStringField; // '{$IFNDEF FPC}'",
+          "const S = '{$IFNDEF FPC}';", "    QB: TStringField;", "implementation"},
+         {"type", "// {$IFNDEF FPC}", "(* {$IFNDEF FPC} *)", "{$IFNDEF FPC}", "    QA: TStringField; // '{$IFNDEF FPC}'",
+          "{$ENDIF}", "const S = '{$IFNDEF FPC}';", "{$IFNDEF FPC}", "    QB: TStringField;", "{$ENDIF}",
+          "implementation"}},
+        {"a declaration inside a comment of several lines",
+         {"type", "    QA: TStringField;", "{", "    QB: TStringField;", "}", "(*", "    QC: TStringField;",
+          "*)", "    QD: TStringField; { old:", "    QE: TStringField; }", "implementation"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "{", "    QB: TStringField;", "}", "(*",
+          "    QC: TStringField;", "*)", "    QD: TStringField; { old:", "    QE: TStringField; }",
+          "implementation"}},
+        {"a line opening or closing a conditional is not wrapped; one holding both is",
+         {"type", "    QA: TStringField; {$IFDEF X}", "    QB: TStringField;", "    QC: TStringField; {$ENDIF}",
+          "    {$IFDEF Y} QD: TStringField; {$ELSE} QD: TIntegerField; {$ENDIF}", "implementation"},
+         {"type", "    QA: TStringField; {$IFDEF X}", "{$IFNDEF FPC}", "    QB: TStringField;", "{$ENDIF}",
+          "    QC: TStringField; {$ENDIF}", "{$IFNDEF FPC}",
+          "    {$IFDEF Y} QD: TStringField; {$ELSE} QD: TIntegerField; {$ENDIF}", "{$ENDIF}", "implementation"}},
     };
     for (const UnitCase& c : cases) expectConverted(c);
 }

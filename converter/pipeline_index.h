@@ -1,11 +1,18 @@
 #pragma once
 // Answers, for the form pass, the two searches of a report's "DataPipeline"
-// line: the last line of the list that contains "<name>:" and "object" (the
-// pipeline's header), then the first line after it that contains "DataSource".
+// line: the last block header of the list that names the pipeline, then the
+// pipeline's own "DataSource" property, looked for in its block only.
 //
-// Searching the whole list for every such line makes a form with a report in
-// every section quadratic. The index is built the first time it is asked and
-// then kept right through the pass's edits, which the pass reports to it.
+// The pipeline's own properties are the property lines two columns right of
+// its header; its block ends at the first later line whose first "end" stands
+// at the header's column, the line that removing the block would stop at.
+// A later component's header ("object dsKardex: TDataSource") or a string
+// that mentions the word is never taken for the pipeline's data source, and a
+// pipeline without one leaves the report's line as it is.
+//
+// Searching the list for every such line makes a form with a report in every
+// section quadratic. The index is built the first time it is asked and then
+// kept right through the pass's edits, which the pass reports to it.
 //
 // It is made of two parts that never overlap:
 //  - the tail: the last lines of the list, untouched since the index was built.
@@ -16,30 +23,27 @@
 //    on every query up to the tail's first line; an edit inside it cuts it
 //    back to the edited place.
 // A forward pass edits around its current line, so lines enter the head about
-// once and every query costs about the number of headers that could match.
-// A report's pipeline normally comes after it, still in the tail, so the head
-// is only brought up to the tail when a search has to look into it.
+// once. A report's pipeline normally comes after it, still in the tail, so the
+// head is only brought up to the tail when a search has to look into it.
 //
-// A header is filed under the last 1 to 4 characters of each run of
-// characters other than blank and ":" that ends at a ":". A name without blank
-// or ":" that is followed by ":" somewhere in a line ends such a run, so the
-// header lines filed under the last characters of the name include every line
-// that holds it; each is still checked with the plain test. Names that cannot
-// be filed so (empty, or holding a blank or ":") are searched line by line.
-// The tail, filed once, chains the lines filed under each code from a flat
-// table; the head, which changes, keeps a list per code.
+// Headers are filed under a code of their component name, and each query
+// checks the names it finds under the code. The lines that end a data source
+// search are filed under the header column they end it for: a closing line
+// under the column of its first "end", a "DataSource" property line under its
+// own column less two. A search for the block at column c is then one binary
+// search in the lines filed under c. The tail, filed once, chains the headers
+// of each code from a flat table; the head, which changes, keeps a list per
+// code and per column.
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "common/line_list.h"
-#include "common/text_ops.h"
+#include "converter/unwanted.h"
 
 namespace porter::converter {
 
@@ -64,46 +68,61 @@ public:
         shrinkTail(lines_.count() - index);
     }
 
-    // Index of the last line containing key (a name followed by ":") and
-    // "object", -1 when there is none.
-    int lastHeader(const std::string& key) {
-        const std::optional<std::uint64_t> code = keyCode(key);
-        if (!code) return lastHeaderLineByLine(key);
+    // Index of the last block header whose component name is `name`, -1 when
+    // there is none.
+    int lastHeader(std::string_view name) {
+        if (name.empty()) return -1;
         if (!built_) build();
+        const std::uint64_t c = code(name);
         const int count = lines_.count();
-        for (int link = tailSlots_.empty() ? -1 : tailSlots_[tailSlot(*code)].first;
+        for (int link = tailSlots_.empty() ? -1 : tailSlots_[tailSlot(c)].first;
              link >= 0 && tailLinks_[link].fromEnd < tailSize_; link = tailLinks_[link].next) {
             const int index = count - 1 - tailLinks_[link].fromEnd;
-            if (isHeader(index, key)) return index;
+            if (blockHeaderName(lines_.get(index)) == name) return index;
         }
         updateHead();
-        if (const auto found = head_.find(*code); found != head_.end()) {
+        if (const auto found = headHeaders_.find(c); found != headHeaders_.end()) {
             for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
-                if (isHeader(*at, key)) return *at;
+                if (blockHeaderName(lines_.get(*at)) == name) return *at;
             }
         }
         return -1;
     }
 
-    // Index of the first line after `after` that contains "DataSource", -1
-    // when there is none.
-    int firstDataSourceAfter(int after) {
+    // Index of the "DataSource" property line of the block whose header is at
+    // `header`, -1 when its block has none of its own (or `header` is no
+    // header).
+    int ownDataSource(int header) {
+        const int column = blockHeaderColumn(lines_.get(header));
+        if (column == 0) return -1;
         if (!built_) build();
-        // Lines after a tail line are all in the tail.
-        if (after < lines_.count() - tailSize_) updateHead();
-        const auto inHead = std::upper_bound(headSources_.begin(), headSources_.end(), after);
-        if (inHead != headSources_.end()) return *inHead;
-        // In the tail, the nearest line after `after` is the one with the
-        // largest distance from the end below both bounds.
         const int count = lines_.count();
-        const int bound = std::min(count - 1 - after, tailSize_);
-        if (bound <= 0) return -1;
-        const int fromEnd = nearestTailSource(bound - 1);
-        return fromEnd < 0 ? -1 : count - 1 - fromEnd;
+        const int headerFromEnd = count - 1 - header;
+        if (headerFromEnd >= tailSize_) {
+            // The header is in the head: the head's lines after it first.
+            updateHead();
+            if (const auto found = headStops_.find(column); found != headStops_.end()) {
+                const std::vector<int>& stops = found->second;
+                const auto after = std::partition_point(stops.begin(), stops.end(),
+                                                        [header](int stop) { return (stop >> 1) <= header; });
+                if (after != stops.end()) return (*after & 1) != 0 ? *after >> 1 : -1;
+            }
+        }
+        // In the tail: the stop nearest after the header is the one with the
+        // largest distance from the end below both the header's and the
+        // tail's bound.
+        const int bound = std::min(headerFromEnd, tailSize_);
+        const auto found = tailStops_.find(column);
+        if (found == tailStops_.end()) return -1;
+        const std::vector<int>& stops = found->second;
+        const auto after = std::partition_point(stops.begin(), stops.end(),
+                                                [bound](int stop) { return (stop >> 1) >= bound; });
+        if (after == stops.end() || (*after & 1) == 0) return -1;
+        return count - 1 - (*after >> 1);
     }
 
 private:
-    // Every code holds its length, so none is 0.
+    // Every code is odd, so none is the free slot's 0.
     static constexpr std::uint64_t kFreeSlot = 0;
     struct Slot {
         std::uint64_t code = kFreeSlot;
@@ -114,57 +133,29 @@ private:
         int next;  // in tailLinks_, -1 for none
     };
 
-    static constexpr std::size_t kFiledLength = 4;
+    static constexpr std::string_view kDataSource = "DataSource";
+    static constexpr std::string_view kEquals = " = ";
+    static constexpr std::string_view kEnd = "end";
 
-    static bool inName(char c) { return c != ' ' && c != ':'; }
-
-    // The last characters of a name (up to four) with their number, packed.
+    // FNV-1a of the name.
     static std::uint64_t code(std::string_view name) {
-        const std::size_t length = std::min(name.size(), kFiledLength);
-        std::uint64_t packed = length;
-        for (std::size_t i = name.size() - length; i < name.size(); ++i) {
-            packed = (packed << 8) | static_cast<unsigned char>(name[i]);
-        }
-        return packed;
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const char ch : name) hash = (hash ^ static_cast<unsigned char>(ch)) * 1099511628211ULL;
+        return hash | 1;
     }
 
-    static std::optional<std::uint64_t> keyCode(std::string_view key) {
-        if (key.empty() || key.back() != ':') return std::nullopt;
-        const std::string_view name = key.substr(0, key.size() - 1);
-        if (name.empty() || !std::all_of(name.begin(), name.end(), inName)) return std::nullopt;
-        return code(name);
-    }
-
-    // Calls file(code) for every code a header line is filed under; a code may
-    // come more than once.
+    // Calls file(column, found) for each data source search this line ends:
+    // found is true when the line is the data source, false when it closes
+    // the block.
     template <typename File>
-    static void forEachCode(std::string_view line, File file) {
-        for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
-             colon = line.find(':', colon + 1)) {
-            std::size_t start = colon;
-            while (start > 0 && colon - start < kFiledLength && inName(line[start - 1])) --start;
-            for (std::size_t s = start; s < colon; ++s) file(code(line.substr(s, colon - s)));
+    static void forEachStop(std::string_view line, File file) {
+        const std::size_t end = line.find(kEnd);
+        if (end != std::string_view::npos) file(static_cast<int>(end) + 1, false);
+        const std::size_t name = line.find_first_not_of(' ');
+        if (name != std::string_view::npos && name >= 2 && line.compare(name, kDataSource.size(), kDataSource) == 0 &&
+            line.compare(name + kDataSource.size(), kEquals.size(), kEquals) == 0) {
+            file(static_cast<int>(name) + 1 - 2, true);
         }
-    }
-
-    // The colon first: most lines have none, and it is one memchr.
-    static bool filedAsHeader(const std::string& line) {
-        return line.find(':') != std::string::npos && line.find("object") != std::string::npos;
-    }
-    static bool holdsDataSource(const std::string& line) {
-        return line.find("DataSource") != std::string::npos;
-    }
-
-    bool isHeader(int index, const std::string& key) const {
-        const std::string& line = lines_.get(index);
-        return contains(line, key) && contains(line, "object");
-    }
-
-    int lastHeaderLineByLine(const std::string& key) const {
-        for (int index = lines_.count() - 1; index >= 0; --index) {
-            if (isHeader(index, key)) return index;
-        }
-        return -1;
     }
 
     // Files the lines between the head and the tail into the head.
@@ -202,99 +193,82 @@ private:
         return slot;
     }
 
-    // At first the whole list is tail. Each line goes in front of its code's
-    // chain, from the first line of the list to the last, so that a chain
-    // starts nearest the end. A line filed twice under one code is chained once.
+    // At first the whole list is tail. Each header goes in front of its
+    // code's chain, and each stop at the back of its column's list, from the
+    // first line of the list to the last, so that a chain starts nearest the
+    // end and a column's list runs from the start of the list to its end.
     void build() {
         built_ = true;
         const int count = lines_.count();
         for (int index = 0; index < count; ++index) {
             const std::string& line = lines_.get(index);
-            if (!filedAsHeader(line)) continue;
             const int fromEnd = count - 1 - index;
-            forEachCode(line, [&](std::uint64_t c) {
-                Slot& slot = tailSlotToFill(c);
-                if (slot.first >= 0 && tailLinks_[slot.first].fromEnd == fromEnd) return;
+            if (const std::string_view name = blockHeaderName(line); !name.empty()) {
+                Slot& slot = tailSlotToFill(code(name));
                 tailLinks_.push_back({fromEnd, slot.first});
                 slot.first = static_cast<int>(tailLinks_.size()) - 1;
-            });
+            }
+            forEachStop(line, [&](int column, bool found) { tailStops_[column].push_back(2 * fromEnd + found); });
         }
-        tailSources_.assign(static_cast<std::size_t>(count), kNotSearched);
         tailSize_ = count;
         headEnd_ = 0;
     }
 
-    // The largest distance from the end, at most `fromEnd`, of a tail line
-    // holding "DataSource", -1 when there is none. A pipeline's data source
-    // is mostly a line or two below its header, so the tail's lines are
-    // tested only as searches pass them, each once: every line a search
-    // passes gets its answer.
-    int nearestTailSource(int fromEnd) {
-        const int count = lines_.count();
-        int stop = fromEnd;
-        while (stop >= 0 && tailSources_[stop] == kNotSearched &&
-               !holdsDataSource(lines_.get(count - 1 - stop))) {
-            --stop;
-        }
-        const int found = stop < 0 ? -1 : tailSources_[stop] == kNotSearched ? stop : tailSources_[stop];
-        for (int at = fromEnd; at >= 0 && at >= stop; --at) tailSources_[at] = found;
-        return found;
-    }
-
     void addToHead(int index) {
         const std::string& line = lines_.get(index);
-        if (filedAsHeader(line)) {
-            forEachCode(line, [&](std::uint64_t c) {
-                std::vector<int>& list = head_[c];
-                if (list.empty() || list.back() != index) {
-                    list.push_back(index);
-                    headLog_.push_back({index, c});
-                }
-            });
+        if (const std::string_view name = blockHeaderName(line); !name.empty()) {
+            const std::uint64_t c = code(name);
+            headHeaders_[c].push_back(index);
+            headHeaderLog_.push_back({index, c});
         }
-        if (holdsDataSource(line)) headSources_.push_back(index);
+        forEachStop(line, [&](int column, bool found) {
+            headStops_[column].push_back(2 * index + found);
+            headStopLog_.push_back({index, static_cast<std::uint64_t>(column)});
+        });
     }
 
     // Lines from `index` on leave the head: their entries were the last ones
     // added, so they come off the back of every list.
     void cutHead(int index) {
         if (index >= headEnd_) return;
-        while (!headLog_.empty() && headLog_.back().index >= index) {
-            head_[headLog_.back().code].pop_back();
-            headLog_.pop_back();
+        while (!headHeaderLog_.empty() && headHeaderLog_.back().index >= index) {
+            headHeaders_[headHeaderLog_.back().key].pop_back();
+            headHeaderLog_.pop_back();
         }
-        while (!headSources_.empty() && headSources_.back() >= index) headSources_.pop_back();
+        while (!headStopLog_.empty() && headStopLog_.back().index >= index) {
+            headStops_[static_cast<int>(headStopLog_.back().key)].pop_back();
+            headStopLog_.pop_back();
+        }
         headEnd_ = index;
     }
 
     // Only lines numbered below `fromEnd` from the end stay in the tail. Their
-    // entries, the smallest numbers, stay at the front of the lists; the
-    // others are skipped by the bound.
+    // entries stay where they are; the others are skipped by the bound.
     void shrinkTail(int fromEnd) { tailSize_ = std::max(0, std::min(tailSize_, fromEnd)); }
 
-    // A line filed under a code: in the tail its distance from the end, in
-    // the head's log its index.
+    // A head line filed under a code or a column, in the order of filing.
     struct Filed {
         int index;
-        std::uint64_t code;
+        std::uint64_t key;
     };
-    static constexpr int kNotSearched = -2;
 
     const TStringList& lines_;
     bool built_ = false;
-    // Tail: distances from the end of the list, in increasing order.
+    // Tail: distances from the end of the list. Headers by code, nearest the
+    // end first; stops by column, as 2 * distance + (1 for a data source),
+    // farthest from the end first.
     int tailSize_ = 0;
     std::vector<Slot> tailSlots_;
     std::size_t tailCodes_ = 0;
     std::vector<Link> tailLinks_;
-    // By distance from the end: the nearest "DataSource" line at or after
-    // each tail line (see nearestTailSource).
-    std::vector<int> tailSources_;
-    // Head: indexes in increasing order, and the order they were filed in.
+    std::unordered_map<int, std::vector<int>> tailStops_;
+    // Head: indexes in increasing order (stops as 2 * index + (1 for a data
+    // source)), and the order they were filed in.
     int headEnd_ = 0;
-    std::unordered_map<std::uint64_t, std::vector<int>> head_;
-    std::vector<int> headSources_;
-    std::vector<Filed> headLog_;
+    std::unordered_map<std::uint64_t, std::vector<int>> headHeaders_;
+    std::vector<Filed> headHeaderLog_;
+    std::unordered_map<int, std::vector<int>> headStops_;
+    std::vector<Filed> headStopLog_;
 };
 
 }  // namespace porter::converter

@@ -304,6 +304,18 @@ int blockHeaderColumn(std::string_view line) {
     return headerColumnFrom(line, wordStart);
 }
 
+std::string_view blockHeaderName(std::string_view line) {
+    const int column = blockHeaderColumn(line);
+    if (column == 0) return {};
+    // The header test has read "word blanks name", the word being one of
+    // the header words.
+    const auto wordStart = static_cast<std::size_t>(column - 1);
+    std::size_t nameStart = wordStart;
+    while (nameStart < line.size() && isIdentifierChar(line[nameStart])) ++nameStart;
+    nameStart = skipBlanks(line, nameStart);
+    return line.substr(nameStart, skipIdentifier(line, nameStart) - nameStart);
+}
+
 void ConverterEngine::DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd) {
     (void)ast_Lignes.get(ai_Pos1);  // a header outside the list is an index error
     // Find the closing line before touching the list: a block that never closes

@@ -13,4 +13,8 @@ namespace porter::converter {
 // at that column.
 int blockHeaderColumn(std::string_view line);
 
+// The component name of a block header line ("name" in "object name: class"),
+// empty when line is not a block header.
+std::string_view blockHeaderName(std::string_view line);
+
 }  // namespace porter::converter
