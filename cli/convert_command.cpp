@@ -17,9 +17,11 @@
 #include <dtl/dtl.hpp>
 
 #include "cli/commands.h"
+#include "common/disk.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/host.h"
+#include "common/run_summary.h"
 #include "common/line_list.h"
 #include "converter/converter_engine.h"
 #include "converter/driver.h"
@@ -88,38 +90,27 @@ std::string unifiedDiff(const std::string& path, std::string_view before, std::s
 }
 
 // The host of a command-line run: log lines to standard output, the yield hook
-// drives the progress counter. In a dry run it also stands in for the disk:
-// nothing is written, and the diff of each file follows that file's log line.
-class CliHost : public Host, public converter::FileWriter {
+// drives the progress counter, and the files are counted from the run's
+// events. In a dry run the engine's disk writes nothing, and the diff of each
+// file that would change follows that file's log line.
+class CliHost : public Host {
 public:
-    explicit CliHost(bool dryRun) : dryRun_(dryRun) {}
+    explicit CliHost(DryRunDisk* dryRun) : dryRun_(dryRun) {}
 
     void addMessage(std::string_view line) override {
         progress_.beforeOutput();
         std::cout << line << '\n';
-        if (!pendingDiff_.empty()) {
-            std::cout << pendingDiff_;
-            pendingDiff_.clear();
-        }
-        if (line.rfind("  - Fichier ", 0) == 0) progress_.fileDone();
         if (progress_.sharesScreen()) std::cout.flush();
     }
     void processMessages() override { progress_.tick(); }
-
-    void writeFile(const std::string& path, std::optional<std::string_view> before,
-                   std::string_view after) override {
-        if (!dryRun_) {
-            disk_.writeFile(path, before, after);
-            return;
-        }
-        if (before && *before == after) return;
-        pendingDiff_ = unifiedDiff(path, before.value_or(std::string_view{}), after);
+    void fileDone(const FileEvent& event) override {
+        progress_.fileDone();
+        summary_.add(event);
+        if (dryRun_ == nullptr) return;
+        for (const DryRunDisk::Write& w : dryRun_->takeWrites()) std::cout << unifiedDiff(w.path, w.before, w.after);
     }
-    // Only the diff of a dry run reads the original text.
-    bool wantsOriginal() const override { return dryRun_; }
-    // Writing to disk touches nothing of the host's, so it may go on while the
-    // next file is rewritten.
-    bool writesBehind() const override { return !dryRun_; }
+
+    const RunSummary& summary() const { return summary_; }
 
     void finish() {
         progress_.clear();
@@ -127,15 +118,22 @@ public:
     }
 
 private:
-    bool dryRun_;
-    converter::DiskWriter disk_;
+    DryRunDisk* dryRun_;
     Progress progress_;
-    std::string pendingDiff_;
+    RunSummary summary_;
 };
 
 int reportFailure(const std::exception& e) {
     std::cout.flush();
     std::cerr << "porter-cli : échec : " << e.what() << '\n';
+    return kFailure;
+}
+
+// Files left as they were while the run went on (a form the rules would have
+// broken, a binary form that cannot be read) make the run a failure once done.
+int reportRefusals(const RunSummary& summary) {
+    if (summary.refused() == 0) return kSuccess;
+    std::cerr << "porter-cli : " << summary.refusalText();
     return kFailure;
 }
 
@@ -147,9 +145,11 @@ struct ConvertOptions {
 };
 
 int runConvert(const ConvertOptions& options) {
-    CliHost host(options.dryRun);
+    DryRunDisk dryRun;
+    CliHost host(options.dryRun ? &dryRun : nullptr);
     ConverterEngine engine(host, options.revision);
-    Driver driver(engine, host, &host);
+    if (options.dryRun) engine.setDisk(dryRun);
+    Driver driver(engine, host);
     driver.setFollowLinks(options.followLinks);
     try {
         // Every PATH is checked before anything is converted, so a mistyped
@@ -176,7 +176,7 @@ int runConvert(const ConvertOptions& options) {
         return reportFailure(e);
     }
     host.finish();
-    return kSuccess;
+    return reportRefusals(host.summary());
 }
 
 int runLfm(const std::vector<std::string>& paths) {

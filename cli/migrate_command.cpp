@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "common/host.h"
+#include "common/run_summary.h"
 #include "migrator/migration_engine.h"
 
 namespace porter::cli {
@@ -21,6 +22,9 @@ class StdoutLog : public Host {
 public:
     void addMessage(std::string_view line) override { std::cout << line << '\n'; }
     void processMessages() override {}
+    void fileDone(const FileEvent& event) override { summary.add(event); }
+
+    RunSummary summary;
 };
 
 struct MigrateOptions {
@@ -73,7 +77,10 @@ int runMigrate(const MigrateOptions& options) {
         return kFailure;
     }
     std::cout.flush();
-    return kSuccess;
+    // Forms left as they were while the run went on make it a failure.
+    if (log.summary.refused() == 0) return kSuccess;
+    std::cerr << "porter-cli : " << log.summary.refusalText();
+    return kFailure;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
+#include "common/disk.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/host.h"
@@ -39,7 +40,6 @@ protected:
         fs::permissions(root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
     }
-    void TearDown() override { porter::writeFaultsForTesting() = {}; }
 
     // Every entry of the tree with its bytes and mode: a leftover temporary file
     // shows up here as well as a changed byte.
@@ -157,12 +157,12 @@ TEST_F(FileSystemFaults, RefusedRenameKeepsTheFileAndRemovesTheTemporary) {
     });
 }
 
-// A write that fails half way and a refused rename, through the writer's seam,
-// for each way the engines save a file.
+// A write that fails half way and a refused rename, through a disk that
+// fails so, for each way the engines save a file.
 struct SeamCase {
     const char* name;
     std::string file;
-    std::function<void(const std::string& path)> save;
+    std::function<void(const std::string& path, porter::Disk& disk)> save;
 };
 
 std::string bigUnit() {
@@ -172,7 +172,8 @@ std::string bigUnit() {
 }
 
 std::string bigForm() {
-    std::string s = "object Form1: TForm1\n";
+    // The query is what the migration changes, the buttons what the converter does.
+    std::string s = "object Form1: TForm1\n  object Q: TADOQuery\n  end\n";
     for (int i = 0; s.size() < (3u << 19); ++i) {
         s += "  object B" + std::to_string(i) + ": TJvXPButton\n    Properties.OnClick = BClick\n  end\n";
     }
@@ -183,37 +184,46 @@ std::vector<SeamCase> seamCases() {
     using namespace porter;
     return {
         {"line list", "Big.pas",
-         [](const std::string& p) {
+         [](const std::string& p, Disk& disk) {
              TStringList l;
-             l.loadFromFile(p);
+             l.setText(disk.read(p));
              l.put(0, "changed");
-             l.saveToFile(p);
+             disk.write(p, l.text());
          }},
         {"converter, unit", "Big.pas",
-         [](const std::string& p) {
-             NullHost h;
-             converter::ConverterEngine(h).ConvertitFichier(p, baseName(p));
-         }},
-        {"converter, form", "Big.dfm",
-         [](const std::string& p) {
-             NullHost h;
-             converter::ConverterEngine(h).ConvertitFichier(p, baseName(p));
-         }},
-        {"Lazarus form over an existing one", "Big.lfm",
-         [](const std::string& p) {
+         [](const std::string& p, Disk& disk) {
              NullHost h;
              converter::ConverterEngine e(h);
+             e.setDisk(disk);
+             e.ConvertitFichier(p, baseName(p));
+         }},
+        {"converter, form", "Big.dfm",
+         [](const std::string& p, Disk& disk) {
+             NullHost h;
+             converter::ConverterEngine e(h);
+             e.setDisk(disk);
+             e.ConvertitFichier(p, baseName(p));
+         }},
+        {"Lazarus form over an existing one", "Big.lfm",
+         [](const std::string& p, Disk& disk) {
+             NullHost h;
+             converter::ConverterEngine e(h);
+             e.setDisk(disk);
              converter::Driver(e, h).convertToLazarusForm(p);
          }},
         {"migration, unit", "Big.pas",
-         [](const std::string& p) {
+         [](const std::string& p, Disk& disk) {
              NullHost h;
-             migrator::MigrationEngine(h).ConvertitFichier(p, baseName(p));
+             migrator::MigrationEngine e(h);
+             e.setDisk(disk);
+             e.ConvertitFichier(p, baseName(p));
          }},
         {"migration, form", "Big.dfm",
-         [](const std::string& p) {
+         [](const std::string& p, Disk& disk) {
              NullHost h;
-             migrator::MigrationEngine(h).ConvertitFichier(p, baseName(p));
+             migrator::MigrationEngine e(h);
+             e.setDisk(disk);
+             e.ConvertitFichier(p, baseName(p));
          }},
     };
 }
@@ -237,14 +247,14 @@ TEST_F(Robustness, WriteFailingHalfWayOrRefusedRenameLosesNothing) {
             put("s/" + c.file, isUnit ? unit : form);
             const std::string p = path("s/" + c.file);
             const auto before = snapshot();
-            porter::writeFaultsForTesting() = f.faults;
+            porter::FaultyDisk disk;
+            disk.writeFaults = f.faults;
             try {
-                c.save(p);
+                c.save(p, disk);
                 ADD_FAILURE() << "the save went through";
             } catch (const porter::EngineError& e) {
                 EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
             }
-            porter::writeFaultsForTesting() = {};
             EXPECT_EQ(snapshot(), before) << "a file changed, or a temporary file was left";
         }
     }

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "errors.h"
@@ -35,6 +38,25 @@ std::string resolveLinks(const std::string& path) {
     throw FileError(path, "trop de liens symboliques");
 }
 
+// Creates a file named prefix followed by six random characters, with mode
+// (narrowed by the umask), and gives its name in name. mkstemp would do, but
+// creates its file 0600.
+int createTemporary(const std::string& prefix, mode_t mode, std::string& name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    thread_local std::mt19937_64 random(std::random_device{}() ^
+                                        (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        std::uint64_t bits = random();
+        for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 class FdCloser {
 public:
     explicit FdCloser(int fd) : fd_(fd) {}
@@ -45,11 +67,6 @@ private:
 };
 
 }  // namespace
-
-WriteFaults& writeFaultsForTesting() {
-    static WriteFaults faults;
-    return faults;
-}
 
 std::string readFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -79,26 +96,21 @@ std::string readFile(const std::string& path) {
     return content;
 }
 
-void writeFileAtomic(const std::string& path, std::string_view content) {
+void writeFileAtomic(const std::string& path, std::string_view content, const WriteFaults* faults) {
     if (path.empty()) throw FileError(path, "écriture impossible : nom de fichier vide");
     const std::string target = resolveLinks(path);
     const auto slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
 
-    mode_t mode = 0;
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    std::string tmp = dir + "/." + base + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
+    // A new file is created 0666, which the system narrows by the umask, as
+    // for any file the user makes; reading the umask would mean setting it,
+    // for the whole process, from the writing thread. An existing file keeps
+    // its mode, given once the content is in.
+    std::string tmp;
+    const int fd = createTemporary(dir + "/." + base + ".", exists ? 0600 : 0666, tmp);
     if (fd < 0) throw FileError(path, "écriture impossible : " + systemError(errno));
     FdCloser closer(fd);
     auto fail = [&](const std::string& what, int err) {
@@ -106,10 +118,9 @@ void writeFileAtomic(const std::string& path, std::string_view content) {
         throw FileError(path, what + systemError(err));
     };
 
-    const WriteFaults& faults = writeFaultsForTesting();
     std::size_t written = 0;
     while (written < content.size()) {
-        if (faults.allowWrite && !faults.allowWrite(written)) fail("écriture impossible : ", ENOSPC);
+        if (faults && faults->allowWrite && !faults->allowWrite(written)) fail("écriture impossible : ", ENOSPC);
         const std::size_t chunk = std::min<std::size_t>(content.size() - written, 1 << 20);
         const ssize_t n = ::write(fd, content.data() + written, chunk);
         if (n < 0) {
@@ -118,13 +129,15 @@ void writeFileAtomic(const std::string& path, std::string_view content) {
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, mode) != 0) fail("écriture impossible : ", errno);
-    if (exists && ::geteuid() == 0) {
-        // Root rewriting another user's file hands it back to that user.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keeps root as owner */ }
+    if (exists) {
+        if (::fchmod(fd, st.st_mode & 07777) != 0) fail("écriture impossible : ", errno);
+        if (::geteuid() == 0) {
+            // Root rewriting another user's file hands it back to that user.
+            if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keeps root as owner */ }
+        }
     }
     if (::close(closer.release()) != 0) fail("écriture impossible : ", errno);
-    if (faults.allowRename && !faults.allowRename()) fail("renommage impossible : ", EACCES);
+    if (faults && faults->allowRename && !faults->allowRename()) fail("renommage impossible : ", EACCES);
     if (::rename(tmp.c_str(), target.c_str()) != 0) fail("renommage impossible : ", errno);
 }
 

@@ -26,7 +26,6 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override {
-        writeFaultsForTesting() = {};
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir_);
     }
@@ -54,6 +53,22 @@ TEST_F(FileIoTest, SavingWritesLfEndedLinesAndKeepsPermissions) {
     EXPECT_EQ(entries(), 1u) << "no temporary file left behind";
 }
 
+// A new file gets the mode the umask leaves of 0666, as any file the user
+// makes, and the write leaves the process's umask as it found it: the writes
+// run on a thread of their own, beside others that create files.
+TEST_F(FileIoTest, NewFileModeFollowsTheUmaskWhichStaysUnchanged) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        const mode_t before = ::umask(mask);
+        const std::string p = path("new" + std::to_string(mask) + ".pas");
+        writeFileAtomic(p, "x\n");
+        const mode_t after = ::umask(before);
+        EXPECT_EQ(after, mask) << "the write changed the umask";
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << std::oct << mask;
+    }
+}
+
 TEST_F(FileIoTest, SymbolicLinkIsWrittenThroughAndStaysALink) {
     const std::string target = path("real.dfm");
     const std::string link = path("link.dfm");
@@ -74,10 +89,9 @@ TEST_F(FileIoTest, FailuresLeaveTheOriginalIntactAndNameTheFile) {
         {"rename fails", {nullptr, [] { return false; }}},
     };
     for (const auto& f : faults) {
-        writeFaultsForTesting() = f.faults;
         const std::string big(3 << 20, 'x');
         try {
-            writeFileAtomic(p, big);
+            writeFileAtomic(p, big, &f.faults);
             ADD_FAILURE() << f.name << ": no error";
         } catch (const FileError& e) {
             EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();

@@ -1,13 +1,41 @@
 #pragma once
 // What the engine needs from whoever runs it: a message log to append lines to,
 // and a yield hook that lets a user interface process its pending events.
-// The windows, the command line and the tests each implement it.
+// The windows, the command line and the tests each implement it. A host that
+// counts files or sums a run up also hears what became of each file.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace porter {
+
+// What became of one file of a run. Its log line is made from it, in one
+// place (FilePipeline); a host counts these rather than reading the log.
+struct FileEvent {
+    enum class Outcome {
+        Changed,      // rewritten and written
+        Unchanged,    // rewritten to the bytes it had: not written
+        Ignored,      // not rewritten; see reason
+        LinkSkipped,  // a link leading out of the run's trees, left alone
+        Refused,      // left as it was, the run going on; see reason and detail
+        Failed,       // the error that ends the run came on this file; see detail
+    };
+    enum class Reason {
+        None,
+        NotText,            // it holds a NUL byte and is no binary form
+        SeenBefore,         // reached again, through a link, in the same run
+        DamagedBinaryForm,  // a binary form that cannot be read
+        FormNoLongerReads,  // the rewritten form does not parse, though the original did
+    };
+
+    Outcome outcome = Outcome::Changed;
+    Reason reason = Reason::None;
+    std::string path;
+    std::string name;             // as the log names it
+    bool fromBinaryForm = false;  // a binary form, turned into text before the rules
+    std::string detail;           // the error, "Form1.dfm:812:7: ...", when refused or failed
+};
 
 class Host {
 public:
@@ -16,6 +44,8 @@ public:
     virtual void addMessage(std::string_view line) = 0;
     // Lets the host process pending events; called between files and once per line.
     virtual void processMessages() = 0;
+    // What became of a file; called just after its log line, if it has one.
+    virtual void fileDone(const FileEvent&) {}
 };
 
 class NullHost : public Host {
@@ -24,13 +54,16 @@ public:
     void processMessages() override {}
 };
 
-// Keeps the log lines and counts the yields; for tests and dry runs.
+// Keeps the log lines and the file events and counts the yields; for tests
+// and dry runs.
 class RecordingHost : public Host {
 public:
     void addMessage(std::string_view line) override { messages.emplace_back(line); }
     void processMessages() override { ++yields; }
+    void fileDone(const FileEvent& event) override { events.push_back(event); }
 
     std::vector<std::string> messages;
+    std::vector<FileEvent> events;
     long yields = 0;
 };
 

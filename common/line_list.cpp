@@ -57,6 +57,7 @@ void TStringList::insert(int index, std::string line) {
     moveGapTo(static_cast<std::size_t>(index));
     ensureGap(1);
     slots_[gapStart_++] = std::move(line);
+    edits_.push_back({index, 1});
 }
 
 void TStringList::insertRange(int index, std::vector<std::string> lines) {
@@ -64,6 +65,7 @@ void TStringList::insertRange(int index, std::vector<std::string> lines) {
     moveGapTo(static_cast<std::size_t>(index));
     ensureGap(lines.size());
     for (auto& l : lines) slots_[gapStart_++] = std::move(l);
+    if (!lines.empty()) edits_.push_back({index, static_cast<int>(lines.size())});
 }
 
 void TStringList::eraseRange(int index, int n) {
@@ -75,11 +77,27 @@ void TStringList::eraseRange(int index, int n) {
         std::string().swap(slots_[i]);
     }
     gapEnd_ += static_cast<std::size_t>(n);
+    edits_.push_back({index, -n});
 }
 
 void TStringList::clear() {
     slots_.clear();
     gapStart_ = gapEnd_ = 0;
+    edits_.clear();
+}
+
+int TStringList::sourceIndex(int index) const {
+    for (auto edit = edits_.rbegin(); edit != edits_.rend(); ++edit) {
+        if (index < edit->index) continue;
+        if (edit->count < 0) {
+            index -= edit->count;
+        } else if (index < edit->index + edit->count) {
+            index = edit->index;  // an inserted line: where it went in
+        } else {
+            index -= edit->count;
+        }
+    }
+    return index;
 }
 
 std::string TStringList::text() const {
@@ -129,6 +147,7 @@ std::vector<std::string> TStringList::split(std::string_view text) {
 void TStringList::setText(std::string_view text) {
     slots_ = split(text);
     gapStart_ = gapEnd_ = slots_.size();
+    edits_.clear();
 }
 
 std::vector<std::string> TStringList::lines() const {

@@ -10,6 +10,10 @@
 // edit, so a pass that walks forward and inserts or deletes near its current line
 // pays for each edit in proportion to the distance from the previous one, not to
 // the length of the list. Removing a block of k lines is one range operation.
+//
+// The list remembers where its inserts and erases took place since it was last
+// filled, one small record per edit (none per line), so that an error found
+// on a line of the edited list can name that line in the file as it was read.
 
 #include <cstddef>
 #include <string>
@@ -61,6 +65,12 @@ public:
 
     static std::vector<std::string> split(std::string_view text);
 
+    // The 0-based index, in the lines the list was last filled with (by the
+    // constructor, setText or clear), of the line now at index: the inserts
+    // and erases made since are undone. A line inserted since gives the index
+    // of the line it was inserted before. Linear in the number of edits.
+    int sourceIndex(int index) const;
+
 private:
     std::size_t gapLength() const { return gapEnd_ - gapStart_; }
     std::size_t slot(int index) const {
@@ -74,9 +84,16 @@ private:
     void moveGapTo(std::size_t index);
     void ensureGap(std::size_t n);
 
+    // An insert (count > 0) or an erase (count < 0) of |count| lines at index.
+    struct Edit {
+        int index;
+        int count;
+    };
+
     std::vector<std::string> slots_;
     std::size_t gapStart_ = 0;
     std::size_t gapEnd_ = 0;
+    std::vector<Edit> edits_;
 };
 
 }  // namespace porter

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/disk.h"
 #include "common/host.h"
 #include "common/line_list.h"
 
@@ -49,6 +50,11 @@ public:
 
     Revision revision() const { return revision_; }
     const Switches& switches() const { return switches_; }
+
+    // The disk the engine's runs read and write: the real one, unless a dry
+    // run or a test hands it another.
+    Disk& disk() const { return *disk_; }
+    void setDisk(Disk& disk) { disk_ = &disk; }
 
     // The two overridable whole-file rewriters, in this order. The driver calls
     // them through this dispatch, so a descendant that overrides one changes what
@@ -91,6 +97,7 @@ private:
     Host& host_;
     Revision revision_;
     Switches switches_;
+    Disk* disk_ = &realDisk();
 };
 
 }  // namespace porter::converter

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/errors.h"
 #include "common/file_io.h"
 
 namespace fs = std::filesystem;
@@ -55,10 +56,7 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
-    void TearDown() override {
-        writeFaultsForTesting() = {};
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
     std::string path(const std::string& rel) const { return (root_ / rel).string(); }
     void put(const std::string& rel, const std::string& content) const {
         fs::create_directories((root_ / rel).parent_path());
@@ -336,7 +334,7 @@ TEST_F(DriverTest, RewriterFailureEndsTheRunWithTheFileNamed) {
         try {
             engine_.ConvertirDir(path("f"));
             FAIL() << "the failure must end the run";
-        } catch (const ConversionError& e) {
+        } catch (const FileError& e) {
             std::string expected = c.message;
             expected.replace(expected.find('@'), 1, path("f/sub/Form1.dfm"));
             EXPECT_EQ(std::string(e.what()), expected);
@@ -355,9 +353,10 @@ TEST_F(DriverTest, RewriterFailureEndsTheRunWithTheFileNamed) {
 TEST_F(DriverTest, FileThatCannotBeWrittenEndsTheRunAndKeepsItsContent) {
     put("w/a/Unit1.pas", "old\n");
     put("w/Unit2.pas", "two\n");
-    writeFaultsForTesting().allowRename = [] { return false; };
+    FaultyDisk disk;
+    disk.writeFaults.allowRename = [] { return false; };
+    engine_.setDisk(disk);
     EXPECT_THROW(engine_.ConvertirDir(path("w")), FileError);
-    writeFaultsForTesting() = {};
     EXPECT_EQ(get("w/a/Unit1.pas"), "old\n");
     EXPECT_EQ(get("w/Unit2.pas"), "two\n");
     EXPECT_EQ(host_.messages, (Log{"-> Parcours de " + path("w"), "-> Parcours de " + path("w/a")}));
@@ -372,7 +371,9 @@ TEST_F(DriverTest, FailedWriteStopsTheFileRewrittenMeanwhile) {
     put("w/Unit2.pas", "two\n");
     put("w/Unit3.pas", "three\n");
     int renames = 0;
-    writeFaultsForTesting().allowRename = [&renames] { return ++renames == 1; };  // the second write fails
+    FaultyDisk disk;
+    disk.writeFaults.allowRename = [&renames] { return ++renames == 1; };  // the second write fails
+    engine_.setDisk(disk);
     std::string failed;
     try {
         engine_.ConvertirDir(path("w"));
@@ -380,7 +381,6 @@ TEST_F(DriverTest, FailedWriteStopsTheFileRewrittenMeanwhile) {
     } catch (const FileError& e) {
         failed = e.what();
     }
-    writeFaultsForTesting() = {};
     ASSERT_GE(engine_.seen.size(), 2u);
     const std::string first = engine_.seen[0];
     const std::string second = engine_.seen[1];
@@ -455,38 +455,22 @@ TEST_F(DriverTest, ListingPutsDirectoriesFirstAndSkipsWhatIsNeitherFileNorDirect
     EXPECT_TRUE(fb_FindFiles(path("l/none")).files.empty());
 }
 
-// A writer that records instead of writing: the seam a dry run uses.
-class RecordingWriter : public FileWriter {
-public:
-    void writeFile(const std::string& path, std::optional<std::string_view> before,
-                   std::string_view after) override {
-        writes.push_back({path, before ? std::string(*before) : "<none>", std::string(after)});
-    }
-    std::vector<std::array<std::string, 3>> writes;
-};
-
-TEST_F(DriverTest, WriterSeamReceivesEveryWriteAndTheDiskStaysUntouched) {
+// A dry run's disk records each write, with the file's content, and writes
+// nothing; a file the rules leave as it was is not written at all.
+TEST_F(DriverTest, DryRunDiskReceivesEveryWriteAndTheDiskStaysUntouched) {
     put("d/Unit1.pas", "a\r\nb");
-    RecordingWriter writer;
-    Driver driver(engine_, host_, &writer);
+    DryRunDisk disk;
+    engine_.setDisk(disk);
+    Driver driver(engine_, host_);
     driver.ConvertirDir(path("d"));
     EXPECT_EQ(get("d/Unit1.pas"), "a\r\nb");
-    ASSERT_EQ(writer.writes.size(), 1u);
-    EXPECT_EQ(writer.writes[0], (std::array<std::string, 3>{path("d/Unit1.pas"), "a\r\nb", "pas:a\npas:b\n"}));
+    const std::vector<DryRunDisk::Write> writes = disk.takeWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].path, path("d/Unit1.pas"));
+    EXPECT_EQ(writes[0].before, "a\r\nb");
+    EXPECT_EQ(writes[0].after, "pas:a\npas:b\n");
     EXPECT_EQ(host_.messages[1], "  - Fichier Unit1.pas converti...");
-}
-
-// A writer that only writes does not get the original text, which the driver
-// then need not keep; the new text is the same.
-TEST_F(DriverTest, WriterThatWantsNoOriginalGetsNone) {
-    class WriteOnly : public RecordingWriter {
-        bool wantsOriginal() const override { return false; }
-    };
-    put("w/Unit1.pas", "a\r\nb");
-    WriteOnly writer;
-    Driver(engine_, host_, &writer).ConvertirDir(path("w"));
-    ASSERT_EQ(writer.writes.size(), 1u);
-    EXPECT_EQ(writer.writes[0], (std::array<std::string, 3>{path("w/Unit1.pas"), "<none>", "pas:a\npas:b\n"}));
+    EXPECT_TRUE(disk.takeWrites().empty()) << "taken once";
 }
 
 TEST_F(DriverTest, OneDriverConvertsATreeNamedTwiceOnlyOnce) {
@@ -537,7 +521,7 @@ TEST_F(DriverTest, LazarusFormPassFailuresNameTheFile) {
     try {
         Driver(engine_, host_).convertToLazarusForm(path("Open.dfm"));
         FAIL();
-    } catch (const ConversionError& e) {
+    } catch (const FileError& e) {
         EXPECT_EQ(e.path(), path("Open.dfm"));
         EXPECT_EQ(std::string(e.what()).rfind(path("Open.dfm") + ":", 0), 0u) << e.what();
     }

@@ -7,6 +7,7 @@
 
 #include "common/errors.h"
 #include "common/file_io.h"
+#include "common/file_pipeline.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
 
@@ -219,10 +220,10 @@ std::string directoryOf(const std::string& path) {
     return dir;
 }
 
-void loadPoFile(TStringList& lines, const std::string& path) {
+void loadPoFile(TStringList& lines, const std::string& path, Disk& disk) {
     // An empty name is what a file list without a current item hands over.
     if (path.empty()) throw FileError(path, "lecture impossible : aucun fichier choisi");
-    lines.loadFromFile(path);
+    lines.setText(disk.read(path));
 }
 
 }  // namespace
@@ -321,24 +322,27 @@ PoMergeResult mergePoLines(const TStringList& file1, std::string_view file1Name,
 void ConverterEngine::ConvertitFichierPO(const std::string& file1Path, const std::string& file1Name,
                                          const std::string& file2Path, const std::string& file2Name,
                                          MergeDialogs& dialogs) {
-    const std::string logLine = "  - Fichier " + file1Name + " converti...";
+    FileEvent event;  // a file written, whose log line names the first file
+    event.path = file1Path;
+    event.name = file1Name;
+    const std::string logged = logLine(event);
     try {
         TStringList file1;
         TStringList file2;
-        loadPoFile(file1, file1Path);
-        loadPoFile(file2, file2Path);
+        loadPoFile(file1, file1Path, disk());
+        loadPoFile(file2, file2Path, disk());
 
         PoMergeResult merged = mergePoLines(file1, file1Name, file2, file2Name, host());
         // After a mismatch the pairs merged so far are still offered for saving.
         if (merged.mismatchMessage) dialogs.showMessage(*merged.mismatchMessage);
         if (const std::optional<std::string> target = dialogs.askSavePath(directoryOf(file1Path))) {
-            merged.output.saveToFile(*target);
+            disk().write(*target, merged.output.text());
         }
     } catch (...) {
-        host().addMessage(logLine);
+        host().addMessage(logged);
         throw;
     }
-    host().addMessage(logLine);
+    host().addMessage(logged);
 }
 
 }  // namespace porter::converter

@@ -364,12 +364,13 @@ TEST(PoMergeFiles, FailedSaveLeavesTheOldFileAndStillLogs) {
         {"directory does not exist", dir.file("nowhere/merged.po"), false},
     };
     for (const auto& c : cases) {
-        writeFaultsForTesting().allowRename = [&] { return !c.refuseRename; };
+        FaultyDisk disk;
+        disk.writeFaults.allowRename = [&] { return !c.refuseRename; };
         RecordingHost host;
         ScriptedDialogs dialogs(c.target);
-        EXPECT_THROW(ConverterEngine(host).ConvertitFichierPO(f1, "fr.po", f2, "en.po", dialogs), FileError)
-            << c.name;
-        writeFaultsForTesting() = {};
+        ConverterEngine engine(host);
+        engine.setDisk(disk);
+        EXPECT_THROW(engine.ConvertitFichierPO(f1, "fr.po", f2, "en.po", dialogs), FileError) << c.name;
         EXPECT_EQ(readFile(out), "old content\n") << c.name;
         EXPECT_EQ(host.messages, std::vector<std::string>{"  - Fichier fr.po converti..."}) << c.name;
     }

@@ -289,8 +289,7 @@ TEST(DeleteUntilEnd, UnclosedBlockLeavesListAndNamesHeaderLine) {
             ADD_FAILURE() << "no error for header " << c.header;
         } catch (const RuleError& e) {
             EXPECT_EQ(e.line(), c.header + 1);
-            EXPECT_EQ(std::string(e.what()),
-                      std::to_string(c.header + 1) + ": pas de ligne « end » fermant le bloc ouvert ici");
+            EXPECT_EQ(std::string(e.what()), "pas de ligne « end » fermant le bloc ouvert ici");
         }
         EXPECT_EQ(list.lines(), input);
     }

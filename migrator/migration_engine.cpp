@@ -37,54 +37,26 @@ void endLinesWithLf(std::string& text) {
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
 
 void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
-    behind_.runThenWait([&] { migrateFile(FilePath, FileName); });
+    FilePipeline pipeline(host_, disk());
+    Rewriter rewriter(*this);
+    pipeline.run([&] { pipeline.process(FilePath, FileName, rewriter); });
 }
 
-void MigrationEngine::migrateFile(const std::string& FilePath, const std::string& FileName) {
-    const bool form = isFormFile(FilePath);
-    std::string content = readFile(FilePath);
-    // Rewritten as text, an image or a compiled resource would be destroyed.
-    if (isBinaryContent(content)) {
-        behind_.wait();
-        host_.addMessage("  - Fichier " + FileName + " ignoré...");
-        return;
-    }
+void MigrationEngine::Rewriter::rewrite(const std::string& path, std::string_view original, TStringList& lines) {
     // A file already in UTF-8 (a second run after one that stopped on an
     // error, say) would have each of its accented letters encoded again.
-    if (utf8Checked() && !isMultiByteUtf8(content)) content = toUtf8(content, "ISO-8859-1");
-
-    // Everything happens in memory and the file is written once, at the end: a
-    // failure on the way leaves it exactly as it was.
-    // A large file is held once at a time: as the text the list gives back,
-    // then as the rewriter's lines; the text goes as soon as the lines exist.
-    std::string text = std::move(content);
+    std::string text = engine_.utf8Checked() && !isMultiByteUtf8(original) ? toUtf8(original, "ISO-8859-1")
+                                                                           : std::string(original);
     endLinesWithLf(text);
-    TStringList lines;  // the rewriter fills the list from the text
-    host_.processMessages();
+    engine_.host_.processMessages();
     applyReplacementList(text);
-    try {
-        if (form) {
-            ConvertitLigneDFM(lines, text);
-        } else {
-            ConvertitLignePas(lines, text);
-        }
-    } catch (const FileError&) {
-        throw;
-    } catch (const EngineError& e) {
-        // A rule that fails names the file it failed on.
-        throw FileError(FilePath, e.what());
+    // The rewriter makes the list from the text.
+    if (isFormFile(path)) {
+        engine_.ConvertitLigneDFM(lines, text);
+    } else {
+        engine_.ConvertitLignePas(lines, text);
     }
-    std::string().swap(text);
-    host_.processMessages();
-    // The file goes to disk on the writing thread while the next one is
-    // migrated; the previous one is on disk, and logged, before this one's
-    // text is made, so at most one file's text waits to be written.
-    behind_.wait();
-    std::string after = lines.text();
-    lines.clear();
-    behind_.start(
-        FilePath, std::move(after), [](const std::string& path, const std::string& text) { writeFileAtomic(path, text); },
-        [this, FileName] { host_.addMessage("  - Fichier " + FileName + " converti..."); });
+    engine_.host_.processMessages();
 }
 
 void MigrationEngine::migrateFileList(const std::string& directory, const std::vector<std::string>& entries) {
@@ -94,15 +66,16 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
     // migrated: the user pointed at this directory, not at where the link leads.
     TreeBounds tree;
     tree.addRoot(directory);
-    behind_.runThenWait([&] {
+    FilePipeline pipeline(host_, disk());
+    Rewriter rewriter(*this);
+    pipeline.run([&] {
         for (const std::string& entry : entries) {
             const std::string path = directory + "/" + entry;
             if (tree.leadsOutside(path)) {
-                behind_.wait();
-                host_.addMessage("  - Lien " + entry + " ignoré (hors de l'arborescence)...");
+                pipeline.skipLink(path, entry);
                 continue;
             }
-            migrateFile(path, entry);
+            pipeline.process(path, entry, rewriter);
         }
     });
     host_.addMessage("-> Fin pour " + directory + ".");

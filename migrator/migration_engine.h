@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/disk.h"
+#include "common/file_pipeline.h"
 #include "common/host.h"
 #include "common/line_list.h"
-#include "common/write_behind.h"
 
 namespace porter::migrator {
 
@@ -33,6 +34,11 @@ public:
     // migrated (a file already in UTF-8 is left as it is); read once per file. The window overrides it with its check box.
     virtual bool utf8Checked() const { return utf8_; }
     void setUtf8Checked(bool checked) { utf8_ = checked; }
+
+    // The disk the migration reads and writes: the real one, unless a test
+    // hands it another.
+    Disk& disk() const { return *disk_; }
+    void setDisk(Disk& disk) { disk_ = &disk; }
 
     // Migrates one file in place and logs "  - Fichier <FileName> converti...".
     // A file holding a NUL byte is not text: it is left alone and logged as
@@ -73,14 +79,20 @@ protected:
     static std::vector<int> buttonLines(std::string_view text);
 
 private:
-    // ConvertitFichier without waiting for the file to be written.
-    void migrateFile(const std::string& FilePath, const std::string& FileName);
+    // What the migration does to one file's text, for the file pipeline: the
+    // re-encoding, the replacement list, then the rewriter of its kind.
+    class Rewriter : public FileRewriter {
+    public:
+        explicit Rewriter(MigrationEngine& engine) : engine_(engine) {}
+        void rewrite(const std::string& path, std::string_view text, TStringList& lines) override;
+
+    private:
+        MigrationEngine& engine_;
+    };
 
     Host& host_;
     bool utf8_ = false;
-    // Writes each migrated file while the next one is migrated. Last member:
-    // destroyed first, it waits for a write still in progress.
-    WriteBehind behind_;
+    Disk* disk_ = &realDisk();
 };
 
 }  // namespace porter::migrator

@@ -148,7 +148,7 @@ TEST(ConvertitFichier, FailingRewriterWritesNothing) {
         window.ConvertitFichier(path, "Form1.dfm");
         FAIL() << "no error";
     } catch (const EngineError& e) {
-        EXPECT_EQ(std::string(e.what()), path + ": 1: règle en échec");
+        EXPECT_EQ(std::string(e.what()), path + ":1: règle en échec");
     }
     EXPECT_EQ(readFile(path), original);
     EXPECT_TRUE(host.messages.empty());
@@ -199,16 +199,17 @@ TEST(MigrateFileList, FailedWriteEndsTheRunAndTheNextFileStaysAsItWas) {
     dir.file("b.pas", "uses ADODB;\n");
     dir.file("c.pas", "uses ADODB;\n");
     int renames = 0;
-    writeFaultsForTesting().allowRename = [&renames] { return ++renames == 1; };
+    FaultyDisk disk;
+    disk.writeFaults.allowRename = [&renames] { return ++renames == 1; };
     RecordingHost host;
     MigrationEngine engine(host);
+    engine.setDisk(disk);
     try {
         engine.migrateFileList(dir.path(), {"a.pas", "b.pas", "c.pas"});
         FAIL() << "the failed write must end the run";
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(dir.path() + "/b.pas: ", 0), 0u) << e.what();
     }
-    writeFaultsForTesting() = {};
     EXPECT_EQ(host.messages, (std::vector<std::string>{"-> Parcourt de " + dir.path(),
                                                         "  - Fichier a.pas converti..."}));
     EXPECT_EQ(readFile(dir.path() + "/a.pas"), "uses ZDataset;\n");
