@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ struct CliOptions {
     fs::path workDir;                     // empty: the test's own
     bool unprivileged = false;            // gives up root first, so that file permissions hold
     std::optional<rlim_t> fileSizeLimit;  // bytes a written file may reach
+    std::vector<std::pair<std::string, std::string>> environment;  // variables set for the run
 };
 
 // Runs porter-cli with args (no shell in between).
@@ -111,6 +113,8 @@ inline CliRun runPorterCli(const std::vector<std::string>& args, const CliOption
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
         }
+        for (const auto& [name, value] : options.environment)
+            if (::setenv(name.c_str(), value.c_str(), 1) != 0) ::_exit(125);
         std::vector<char*> argv{const_cast<char*>(PORTER_CLI)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/help_format.h"
 
 namespace porter::cli {
 void addMergePoCommand(CLI::App& app, int& status);
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     using namespace porter::cli;
     CLI::App app{"porter-cli : conversion de projets Delphi vers Lazarus, fusion de traductions, migration de composants"};
     app.set_version_flag("--version", std::string("porter-cli ") + PORTER_VERSION);
+    useFrenchHelp(app, helpWidth());
     app.require_subcommand(0, 1);
     int status = kSuccess;
     for (const Command& c : kCommands) c.add(app, status);
@@ -35,8 +37,9 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? kSuccess : kUsage;
     }
-    if (app.get_subcommands().empty()) {
-        std::cout << app.help();
+    if (app.get_subcommands().empty()) {  // nothing asked: a usage error
+        std::cerr << app.help();
+        return kUsage;
     }
     return status;
 }

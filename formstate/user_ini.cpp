@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
@@ -288,12 +289,33 @@ std::string IniTimestamp() {
     return buf;
 }
 
+namespace {
+
+// Creates dir and every missing directory above it, each with mode (less the
+// umask); true when dir is a directory at the end.
+bool makeDirectories(const std::string& dir, mode_t mode) {
+    if (isDirectory(dir)) return true;
+    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        const std::string step = dir.substr(0, slash);
+        // EEXIST: made meanwhile by another program, or already there.
+        if (!isDirectory(step) && ::mkdir(step.c_str(), mode) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return isDirectory(dir);
+}
+
+}  // namespace
+
 std::string IniDirectory(const IniPaths& paths, bool machine) {
     const std::string programDir = programDirectory(paths.executablePath);
     if (liesUnder(paths.executablePath, paths.homeDirectory)) return programDir;
     const std::string dir = machine ? paths.systemConfigDirectory : paths.userConfigDirectory;
     if (dir.empty()) return programDir;
-    if (!isDirectory(dir) && ::mkdir(dir.c_str(), 0777) != 0) return programDir;
+    // With its parents: on a fresh account ~/.config does not exist yet, and the
+    // program's directory, the fallback, is not writable for an installed program,
+    // so the state would be lost without a word. A user's own directories are
+    // private to them (0700, as the freedesktop base-directory rules ask).
+    if (!makeDirectories(dir, machine ? 0755 : 0700)) return programDir;
     return withSlash(dir);
 }
 

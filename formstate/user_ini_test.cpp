@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "common/file_io.h"
 
@@ -68,6 +69,7 @@ TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirecto
     fs::create_directories(root_ / "etc");
     touch(root_ / "home/ann/bin/porter");
     touch(root_ / "opt/bin/porter");
+    touch(root_ / "afile");
     const Case cases[] = {
         {"under home", r + "/home/ann/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", false, "",
          "home/ann/bin/user_config.ini"},
@@ -77,13 +79,15 @@ TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirecto
          "cfg/porter/user_config.ini"},
         {"home is only a prefix of the program's directory name", r + "/home/ann/bin/porter", r + "/home/an",
          r + "/cfg/porter", r + "/etc/porter", false, "", "cfg/porter/user_config.ini"},
-        {"configuration directory needs two levels", r + "/opt/bin/porter", r + "/home/ann",
-         r + "/missing/porter", r + "/etc/porter", false, "", "opt/bin/user_config.ini"},
+        {"configuration directory made with its parents", r + "/opt/bin/porter", r + "/home/ann",
+         r + "/missing/.config/porter", r + "/etc/porter", false, "", "missing/.config/porter/user_config.ini"},
+        {"configuration directory that cannot be made", r + "/opt/bin/porter", r + "/home/ann",
+         r + "/afile/porter", r + "/etc/porter", false, "", "opt/bin/user_config.ini"},
         {"machine-wide file", r + "/opt/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", true, "",
          "etc/porter/root_config.ini"},
         {"application's own file", r + "/opt/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", false,
          "porter", "cfg/porter/soft_porter.ini"},
-        {"program no longer on disk", r + "/opt/bin/gone/porter", r + "/home/ann", r + "/missing/porter",
+        {"program no longer on disk", r + "/opt/bin/gone/porter", r + "/home/ann", r + "/afile/porter",
          r + "/etc/porter", false, "", "opt/bin/user_config.ini"},
     };
     for (const auto& c : cases) {
@@ -97,6 +101,39 @@ TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirecto
         EXPECT_TRUE(fs::is_regular_file(root_ / c.expected));
         FreeUserIni(c.machine);
     }
+    EXPECT_TRUE(reported_.empty());
+}
+
+// An installed program on a fresh account: no ~/.config yet, and the program's
+// directory is not the user's to write in.
+TEST_F(UserIniTest, FreshHomeGetsItsConfigurationDirectoryMade) {
+    struct SavedVariable {
+        const char* name;
+        std::optional<std::string> value;
+        explicit SavedVariable(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) value = v;
+        }
+        ~SavedVariable() { value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name); }
+    };
+    const SavedVariable home("HOME"), xdg("XDG_CONFIG_HOME");
+    const fs::path fresh = root_ / "home/newcomer";
+    fs::create_directories(fresh);
+    ::setenv("HOME", fresh.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+
+    const IniPaths paths = DefaultIniPaths();
+    ASSERT_FALSE(paths.executablePath.starts_with(root_.string())) << "the test program must lie outside HOME";
+    useEnvironment(paths);
+    TIniFile* ini = GetUserIni();
+    const fs::path expected = fresh / ".config" / fs::path(paths.executablePath).filename() / "user_config.ini";
+    EXPECT_EQ(ini->FileName(), expected.string());
+    ini->WriteString("Form1", "DirectoryEdit", "/tmp");
+    ASSERT_TRUE(FlushUserIni(ini, true));
+    EXPECT_NE(readFile(expected.string()).find("DirectoryEdit=/tmp"), std::string::npos);
+    FreeUserIni();
+    // The user's own directories are private to them.
+    EXPECT_EQ(fs::status(fresh / ".config").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(expected.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_TRUE(reported_.empty());
 }
 

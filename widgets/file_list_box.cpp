@@ -1,10 +1,12 @@
 #include "widgets/file_list_box.h"
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
+#include <QFile>
+
+#include "common/errors.h"
+#include "common/file_list.h"
 
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -40,34 +42,22 @@ QStringList TFileListBox::Items() const {
 }
 
 bool TFileListBox::matchesMask(const QString& name, const QString& mask) {
-    const QStringList patterns = mask.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString pattern : patterns) {
-        pattern = pattern.trimmed();
-        if (pattern.isEmpty()) continue;
-        if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) return true;
-        const QRegularExpression re(
-            QRegularExpression::wildcardToRegularExpression(pattern),
-            QRegularExpression::CaseInsensitiveOption);
-        if (re.match(name).hasMatch()) return true;
-    }
-    return false;
+    return porter::matchesFileMask(QFile::encodeName(name).toStdString(), mask.toStdString());
 }
 
 void TFileListBox::UpdateFileList() {
     clear();
     if (directory_.isEmpty()) return;
-    // Hidden files stay out, as in a file manager; symbolic links to files count
-    // as the files they point to.
-    const QDir dir(directory_);
-    QStringList names;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
-        if (matchesMask(info.fileName(), mask_)) names.append(info.fileName());
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
-    });
-    for (const QString& name : names) {
-        auto* entry = new QListWidgetItem(name, this);
+    // The engine's listing, so that porter-cli migrate --mask picks the same
+    // files in the same order; a directory that cannot be listed shows nothing.
+    std::vector<std::string> names;
+    try {
+        names = porter::listShownFiles(QFile::encodeName(directory_).toStdString(), mask_.toStdString());
+    } catch (const porter::FileError&) {
+        return;
+    }
+    for (const std::string& name : names) {
+        auto* entry = new QListWidgetItem(QFile::decodeName(name.c_str()), this);
         entry->setSizeHint(QSize(0, itemHeight_));
     }
 }

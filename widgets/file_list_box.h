@@ -1,8 +1,8 @@
 #pragma once
-// A list of the files of one directory whose names match a mask, sorted by name.
-// The mask holds wildcard patterns separated by ';' ("*.pas;*.dfm"); "*.*" means
-// every file, as Delphi users expect, even a name without a dot. Matching ignores
-// letter case because Delphi projects come from a file system that does.
+// A list of the files of one directory whose names match a mask, sorted by name
+// with letter case ignored. The mask holds wildcard patterns separated by ';'
+// ("*.pas;*.dfm"); "*.*" means every file, as Delphi users expect, even a name
+// without a dot. Which files and in what order is common/file_list's listing.
 
 #include <QListWidget>
 #include <QString>
