@@ -1,5 +1,6 @@
 #include "converter/persistent_fields.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/text_ops.h"
@@ -99,8 +100,9 @@ template <typename Each>
 void forEachLine(std::string_view text, Each&& each) {
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
+        // find_first_of would call memchr once per byte.
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
         if (!each(text.substr(start, end - start))) return;
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
         start = end + 1;
@@ -231,8 +233,11 @@ private:
         if (type.empty() || skipBlanks(statement, i) != statement.size()) return;
         if (!routine && isDatasetFieldClass(type)) {
             for (std::string_view n : names_) result.fields.push_back({std::string(n), klass_});
-        } else if (klass_ >= 0 && published_ && records_ == 0) {
-            for (std::string_view n : names_) result.components[klass_].emplace_back(n);
+        } else {
+            for (std::string_view n : names_) result.others.emplace_back(n);
+            if (klass_ >= 0 && published_ && records_ == 0) {
+                for (std::string_view n : names_) result.components[klass_].emplace_back(n);
+            }
         }
     }
 
@@ -268,13 +273,38 @@ bool isStringLiteral(std::string_view value) {
 
 constexpr std::string_view kFieldNameProperty = "FieldName";
 
+std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+// Two declarations mean the same field when they name the same dataset and
+// field name; Pascal names and FieldByName ignore case.
+bool sameTarget(const FieldTarget& a, const FieldTarget& b) {
+    return equalsIgnoreCase(a.dataset, b.dataset) && equalsIgnoreCase(a.fieldName, b.fieldName);
+}
+
+std::string directoryOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash));
+}
+
+// The length of the longest directory that both directories lie in.
+std::size_t sharedDirectoryLength(std::string_view a, std::string_view b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    if ((n == a.size() || a[n] == '/') && (n == b.size() || b[n] == '/')) return n;
+    while (n > 0 && a[n - 1] != '/') --n;
+    return n;
+}
+
 }  // namespace
 
-std::size_t IdentifierHash::operator()(std::string_view s) const {
-    std::size_t h = 14695981039346656037u;
+// FNV-1a over the lower-case text, 64 bits on every target.
+std::uint64_t identifierHash(std::string_view s) {
+    std::uint64_t h = 14695981039346656037u;
     for (char c : s) h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211u;
     return h;
 }
+
+std::size_t IdentifierHash::operator()(std::string_view s) const { return static_cast<std::size_t>(identifierHash(s)); }
 
 bool IdentifierEqual::operator()(std::string_view a, std::string_view b) const { return equalsIgnoreCase(a, b); }
 
@@ -337,6 +367,8 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     const auto [at, added] = units_.emplace(unitPath, static_cast<int>(units_.size()));
     if (!added) return;
     const int unit = at->second;
+    directories_.push_back(directoryOf(unitPath));
+    for (const std::string& name : declarations.others) others_.insert(identifierHash(name));
     if (declarations.fields.empty()) return;
 
     IdentifierMap<FormField> inForm;
@@ -346,39 +378,37 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
         inForm = readFormFields(formText, wanted);
     }
     for (const auto& f : declarations.fields) {
+        const std::string_view name = f.name;
         Declaration d{unit, false, {}};
-        if (const auto it = inForm.find(f.name); it != inForm.end()) {
+        if (const auto it = inForm.find(name); it != inForm.end()) {
             const FormField& ff = it->second;
             if (!ff.fieldName.empty()) {
                 d = {unit, true, {ff.parent, ff.fieldName}};
-            } else if (f.name.size() > ff.parent.size() && equalsIgnoreCase(f.name.substr(0, ff.parent.size()), ff.parent)) {
-                d = {unit, true, {ff.parent, "'" + f.name.substr(ff.parent.size()) + "'"}};
+            } else if (name.size() > ff.parent.size() && equalsIgnoreCase(name.substr(0, ff.parent.size()), ff.parent)) {
+                d = {unit, true, {ff.parent, quoted(name.substr(ff.parent.size()))}};
             }
         }
         if (!d.resolved && f.classIndex >= 0) {
             const std::string* dataset = nullptr;
             for (const std::string& c : declarations.components[f.classIndex]) {
-                if (c.size() < f.name.size() && (dataset == nullptr || c.size() > dataset->size()) &&
-                    equalsIgnoreCase(std::string_view(f.name).substr(0, c.size()), c)) {
+                if (c.size() < name.size() && (dataset == nullptr || c.size() > dataset->size()) &&
+                    equalsIgnoreCase(name.substr(0, c.size()), c)) {
                     dataset = &c;
                 }
             }
-            if (dataset != nullptr) d = {unit, true, {*dataset, "'" + f.name.substr(dataset->size()) + "'"}};
+            if (dataset != nullptr) d = {unit, true, {*dataset, quoted(name.substr(dataset->size()))}};
         }
+        const std::size_t bit = filterBit(name);
+        filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
         Entry& entry = fields_[f.name];
-        entry.declarations.push_back(std::move(d));
-        // The units agree when every declaration that tells a dataset tells the same.
-        entry.common = -1;
-        for (std::size_t k = 0; k < entry.declarations.size(); ++k) {
-            const Declaration& e = entry.declarations[k];
-            if (!e.resolved) continue;
+        if (d.resolved) {
             if (entry.common < 0) {
-                entry.common = static_cast<int>(k);
-            } else if (!(entry.declarations[entry.common].target == e.target)) {
-                entry.common = -1;
-                break;
+                entry.common = static_cast<int>(entry.declarations.size());
+            } else if (!sameTarget(entry.declarations[entry.common].target, d.target)) {
+                entry.agree = false;
             }
         }
+        entry.declarations.push_back(std::move(d));
     }
 }
 
@@ -387,7 +417,19 @@ int PersistentFieldIndex::unitId(const std::string& unitPath) const {
     return it == units_.end() ? -1 : it->second;
 }
 
-const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit) const {
+std::size_t PersistentFieldIndex::filterBit(std::string_view name) {
+    const auto low5 = [](char c) { return static_cast<std::size_t>(lowerAscii(c)) & 0x1F; };
+    return (name.size() & 0x3F) << 10 | low5(name.front()) << 5 | low5(name.back());
+}
+
+bool PersistentFieldIndex::namesOther(std::string_view name) const {
+    return others_.count(identifierHash(name)) != 0;
+}
+
+const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, std::string_view directory) const {
+    if (name.empty()) return nullptr;
+    const std::size_t bit = filterBit(name);
+    if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
     const auto it = fields_.find(name);
     if (it == fields_.end()) return nullptr;
     const Entry& entry = it->second;
@@ -395,15 +437,39 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit) c
     bool declaredHere = false;
     for (const Declaration& d : entry.declarations) {
         if (d.unit != unit) continue;
-        if (declaredHere && (own == nullptr || !d.resolved || !(*own == d.target))) return nullptr;
+        if (declaredHere && (own == nullptr || !d.resolved || !sameTarget(*own, d.target))) return nullptr;
         declaredHere = true;
         own = d.resolved ? &d.target : nullptr;
     }
     if (declaredHere) return own;
-    return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
+    if (namesOther(name)) return nullptr;
+    if (entry.agree) return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
+    // The units disagree: those nearest to the reference decide.
+    std::size_t best = 0;
+    const FieldTarget* nearest = nullptr;
+    bool clash = false;
+    for (const Declaration& d : entry.declarations) {
+        const std::size_t near = sharedDirectoryLength(directories_[d.unit], directory) + 1;
+        if (near < best) continue;
+        if (near > best) {
+            best = near;
+            nearest = nullptr;
+            clash = false;
+        }
+        if (!d.resolved) continue;
+        if (nearest == nullptr) {
+            nearest = &d.target;
+        } else if (!sameTarget(*nearest, d.target)) {
+            clash = true;
+        }
+    }
+    return clash ? nullptr : nearest;
 }
 
 bool PersistentFieldIndex::declares(std::string_view name, int unit) const {
+    if (name.empty()) return false;
+    const std::size_t bit = filterBit(name);
+    if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return false;
     const auto it = fields_.find(name);
     if (it == fields_.end()) return false;
     for (const Declaration& d : it->second.declarations) {
@@ -417,13 +483,17 @@ FieldReferences::FieldReferences(const PersistentFieldIndex* run, const std::str
     : run_(run) {
     if (run_ != nullptr) unit_ = run_->unitId(unitPath);
     if (unit_ < 0) own_.addUnit(unitPath, readUnitDeclarations(unitLines), {});
+    directory_ = directoryOf(unitPath);
     none_ = (run_ == nullptr || run_->empty()) && own_.empty();
 }
 
 const FieldTarget* FieldReferences::find(std::string_view name) const {
-    // The unit's own declaration, when it has one, hides the others'.
-    if (!own_.empty() && own_.declares(name, 0)) return own_.find(name, 0);
-    return run_ != nullptr ? run_->find(name, unit_) : nullptr;
+    if (unit_ < 0) {
+        // The unit's own declaration, when it has one, hides the others'.
+        if (own_.declares(name, 0)) return own_.find(name, 0, directory_);
+        if (own_.namesOther(name)) return nullptr;
+    }
+    return run_ != nullptr ? run_->find(name, unit_, directory_) : nullptr;
 }
 
 void FieldReferences::reference(std::string_view line, std::size_t dot) {
@@ -438,7 +508,10 @@ void FieldReferences::reference(std::string_view line, std::size_t dot) {
 void FieldReferences::rewrite(std::string& line) {
     if (none_) return;
     // Most lines open no comment and hold no dot.
-    if (state_ == CommentState::Code && line.find_first_of("{(.") == std::string::npos) return;
+    if (state_ == CommentState::Code &&
+        std::none_of(line.begin(), line.end(), [](char c) { return c == '.' || c == '{' || c == '('; })) {
+        return;
+    }
     edits_.clear();
     const std::string_view text = line;
     state_ = scanCode(text, state_, [&](std::size_t b, std::size_t e) {

@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/line_list.h"
@@ -41,6 +43,8 @@ struct UnitDeclarations {
     // Per class, the other names declared in its published part: the
     // components, datasets among them.
     std::vector<std::vector<std::string>> components;
+    // Every other name the unit declares, in a class or not.
+    std::vector<std::string> others;
 };
 
 UnitDeclarations readUnitDeclarations(std::string_view unitText);
@@ -83,14 +87,22 @@ public:
     bool empty() const { return fields_.empty(); }
     // The id of a unit added under that path, -1 when there is none.
     int unitId(const std::string& unitPath) const;
-    // What a reference `name.` written in unit `unit` (an id, or -1) stands
-    // for: that unit's own declaration when it declares the name, else the
-    // declaration of the other units when they agree on it. nullptr when the
-    // name is no field, when its dataset cannot be told, or when several
-    // units declare it for different datasets.
-    const FieldTarget* find(std::string_view name, int unit) const;
+    // What a reference `name.` written in unit `unit` (an id, or -1) of
+    // directory `directory` stands for:
+    // - the unit's own declaration, when it declares the field;
+    // - nothing when a unit declares the name as anything but a field: the
+    //   reference may mean that (DMRelatorios.ProdutosFornecedor, a query,
+    //   beside a field ProdutosFORNECEDOR of another data module);
+    // - the declaration of the other units when they agree on it; when they
+    //   do not (a tree of several programs, each with its own data module),
+    //   the declarations of the units nearest to the reference in the tree,
+    //   when those agree.
+    // nullptr also when the dataset cannot be told.
+    const FieldTarget* find(std::string_view name, int unit, std::string_view directory) const;
     // Whether unit `unit` declares the field `name`, whatever its dataset.
     bool declares(std::string_view name, int unit) const;
+    // Whether a unit declares `name` as something else than a field.
+    bool namesOther(std::string_view name) const;
 
 private:
     struct Declaration {
@@ -100,11 +112,22 @@ private:
     };
     struct Entry {
         std::vector<Declaration> declarations;
-        int common = -1;  // the declaration every unit agrees with, -1 when none
+        bool agree = true;  // every declaration that tells a dataset tells the same
+        int common = -1;    // the first of those, -1 when none tells one
     };
 
+    // Most identifiers before a dot are no field: one bit per length and
+    // first and last letter rules them out before the hash table is asked.
+    static std::size_t filterBit(std::string_view name);
+
     std::unordered_map<std::string, int> units_;
+    std::vector<std::string> directories_;  // per unit
     IdentifierMap<Entry> fields_;
+    std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(1024);
+    // The other names, by a 64-bit hash of their lower-case text: a tree
+    // declares hundreds of thousands of them, and a collision would only
+    // leave a reference as it is.
+    std::unordered_set<std::uint64_t> others_;
 };
 
 // The field references of one unit, rewritten line after line in order. The
@@ -127,6 +150,7 @@ private:
 
     const PersistentFieldIndex* run_;
     int unit_ = -1;
+    std::string directory_;
     PersistentFieldIndex own_;  // the unit itself, when the run does not hold it
     bool none_ = true;          // no field anywhere: nothing to rewrite
     CommentState state_ = CommentState::Code;

@@ -127,25 +127,53 @@ TEST(FieldReferences, OnlyReferencesToDeclaredFieldsAreRewritten) {
     }
 }
 
-// Two units declaring a field of the same name: each unit's own declaration
-// counts for itself; other units get the field only when both agree on it.
-TEST(FieldReferences, AUnitsOwnDeclarationHidesTheOthers) {
-    const auto unit = [](const char* dataset, const char* extra) {
-        return std::string("interface\ntype\n  TF = class(TForm)\n    ") + dataset + ": TQuery;\n    " + extra +
-               "CliNOME: TStringField;\n  end;\nimplementation\n";
-    };
-    PersistentFieldIndex index;
-    index.addUnit("A.pas", readUnitDeclarations(unit("Cli", "")), "");
-    index.addUnit("B.pas", readUnitDeclarations(unit("CliNO", "")), "");
-    const Lines line = {"  CliNOME.Value"};
-    EXPECT_EQ(rewritten(index, line, "A.pas"), Lines{"  Cli.FieldByName('NOME').Value"});
-    EXPECT_EQ(rewritten(index, line, "B.pas"), Lines{"  CliNO.FieldByName('ME').Value"});
-    EXPECT_EQ(rewritten(index, line, "C.pas"), line) << "two datasets: the reference cannot be told";
+// A unit whose class declares a dataset and, optionally, a field of it.
+std::string unitDeclaring(const std::string& dataset, const std::string& field = "") {
+    std::string text = "interface\ntype\n  TF = class(TForm)\n    " + dataset + ": TQuery;\n";
+    if (!field.empty()) text += "    " + field + ": TStringField;\n";
+    return text + "  end;\nimplementation\n";
+}
 
-    PersistentFieldIndex agreeing;
-    agreeing.addUnit("A.pas", readUnitDeclarations(unit("Cli", "")), "");
-    agreeing.addUnit("A copie.pas", readUnitDeclarations(unit("Cli", "")), "");
-    EXPECT_EQ(rewritten(agreeing, line, "C.pas"), Lines{"  Cli.FieldByName('NOME').Value"});
+// Several units declare the same name: which declaration a reference means.
+TEST(FieldReferences, WhichDeclarationAReferenceMeans) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> units;  // path, text
+        std::string from;                                        // the referring unit's path
+        std::string expected;                                    // what "  X := CliNOME.Value;" becomes
+    };
+    const std::string unchanged = "  X := CliNOME.Value;";
+    const Case cases[] = {
+        {"the unit's own declaration", {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "A.pas", "  X := Cli.FieldByName('NOME').Value;"},
+        {"the other unit's own declaration", {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "B.pas", "  X := CliNO.FieldByName('ME').Value;"},
+        {"two datasets: the reference cannot be told",
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}}, "C.pas", unchanged},
+        {"two copies agree, whatever the case",
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"A copie.pas", unitDeclaring("CLI", "CLINome")}}, "C.pas",
+         "  X := Cli.FieldByName('NOME').Value;"},
+        {"a unit declares the name as a component",
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNOME")}}, "C.pas", unchanged},
+        {"a field of the unit itself, though another unit has a component of that name",
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNOME")}}, "A.pas",
+         "  X := Cli.FieldByName('NOME').Value;"},
+        {"programs of one tree: the nearest data module",
+         {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/achats/DM.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "p/ventes/fiches/F.pas", "  X := Cli.FieldByName('NOME').Value;"},
+        {"programs of one tree: as near as each other",
+         {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/achats/DM.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "p/F.pas", unchanged},
+        {"a directory is not its name's prefix",
+         {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/ventes2/DM.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "p/ventes2/F.pas", "  X := CliNO.FieldByName('ME').Value;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PersistentFieldIndex index;
+        for (const auto& [path, text] : c.units) index.addUnit(path, readUnitDeclarations(text), "");
+        EXPECT_EQ(rewritten(index, {unchanged}, c.from), Lines{c.expected});
+    }
 }
 
 struct UnitCase {
