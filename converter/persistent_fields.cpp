@@ -295,14 +295,14 @@ std::size_t sharedDirectoryLength(std::string_view a, std::string_view b) {
     return n;
 }
 
-}  // namespace
-
 // FNV-1a over the lower-case text, 64 bits on every target.
 std::uint64_t identifierHash(std::string_view s) {
     std::uint64_t h = 14695981039346656037u;
     for (char c : s) h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211u;
     return h;
 }
+
+}  // namespace
 
 std::size_t IdentifierHash::operator()(std::string_view s) const { return static_cast<std::size_t>(identifierHash(s)); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Persistent fields: the dataset field components that a unit declares
 // (Query1NOM: TStringField;) and that the Pascal rewriting hides from the
-// Lazarus compiler, since Lazarus forms do not stream them. Every reference
+// Lazarus compiler (in {$IFNDEF FPC} blocks). Every reference
 // Query1NOM.Value must then become Query1.FieldByName('NOM').Value, and
 // nothing else may: a reference is rewritten only when its name is declared
 // as such a field by a unit of the same run. A data module's fields are used
@@ -9,9 +9,9 @@
 // before it converts the first one.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -28,7 +28,6 @@ enum class CommentState : unsigned char { Code, Brace, Paren };
 struct FieldTarget {
     std::string dataset;    // as declared
     std::string fieldName;  // a Pascal string literal: 'NOM'
-    bool operator==(const FieldTarget&) const = default;
 };
 
 // The declarations of one unit that the field references depend on, read
