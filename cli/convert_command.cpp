@@ -162,6 +162,8 @@ int runConvert(const ConvertOptions& options) {
             // inside what the user pointed at.
             driver.addTree(path);
         }
+        // One run: a unit may use the fields of a data module named by another PATH.
+        driver.collectPersistentFields(options.paths);
         for (const std::string& path : options.paths) {
             struct stat st {};
             if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

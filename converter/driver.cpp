@@ -83,13 +83,19 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory) {
 Driver::Driver(ConverterEngine& engine, Host& host, FileWriter* writer)
     : engine_(engine), host_(host), writer_(writer ? writer : &disk_) {}
 
+Driver::~Driver() {
+    if (engine_.persistentFields() == &fields_) engine_.setPersistentFields(nullptr);
+}
+
 void Driver::ConvertirDir(const std::string& as_Directory) {
     if (as_Directory.empty()) throw EngineError(std::string(kEmptyDirectoryMessage));
     trees_.addRoot(as_Directory);
+    if (!fieldsCollected_) collectPersistentFields({as_Directory});
     behind_.runThenWait([&] { walk(as_Directory); });
 }
 
 void Driver::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
+    if (!fieldsCollected_) collectPersistentFields({FilePath});
     behind_.runThenWait([&] { convertFile(FilePath, FileName); });
 }
 

@@ -18,6 +18,7 @@
 #include "common/tree_bounds.h"
 #include "common/write_behind.h"
 #include "converter/converter_engine.h"
+#include "converter/persistent_fields.h"
 
 namespace porter::converter {
 
@@ -79,6 +80,19 @@ class Driver {
 public:
     // writer: nullptr writes to disk.
     Driver(ConverterEngine& engine, Host& host, FileWriter* writer = nullptr);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Reads the persistent field declarations of every unit under paths
+    // (directories walked as ConvertirDir walks them, files taken as they
+    // are), each with its form file, for the units this driver converts
+    // next. ConvertirDir and ConvertitFichier do it for their own path when
+    // it has not been done; a run over several paths calls it once with all
+    // of them first, since a unit may use the fields of a data module named
+    // by another path. What cannot be read here is left to the conversion,
+    // which reports it in its turn.
+    void collectPersistentFields(const std::vector<std::string>& paths);
 
     // Walks the tree below as_Directory depth first, subdirectories before
     // files, converting every unit and form file. as_Directory becomes one of
@@ -138,6 +152,8 @@ private:
     std::set<FileId> walkedDirectories_;
     std::set<FileId> convertedFiles_;
     std::optional<PendingFile> pending_;
+    PersistentFieldIndex fields_;
+    bool fieldsCollected_ = false;
     // Last member: destroyed first, it waits for a write still in progress.
     WriteBehind behind_;
 };
