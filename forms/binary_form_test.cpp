@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "forms/form_files.h"
 #include "forms/form_text_parser.h"
 #include "forms/form_text_writer.h"
 #include "forms/test_bytes.h"
@@ -63,6 +64,7 @@ TEST(BinaryForm, EveryValueType) {
         EXPECT_EQ(writeBinaryForm(form), bytes);
         const std::string text = formToText(form);
         EXPECT_EQ(text, textWithValue(t.text));
+        EXPECT_EQ(binaryFormToText(bytes, "F.dfm"), text);
         const Form parsed = parseFormText(text, "F.dfm");
         EXPECT_EQ(sameForm(parsed, form), t.sameModelFromText);
         EXPECT_EQ(formToText(parsed), text);

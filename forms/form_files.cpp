@@ -1,5 +1,7 @@
 #include "forms/form_files.h"
 
+#include <limits>
+
 #include "forms/form_text_writer.h"
 
 namespace porter::forms {
@@ -9,7 +11,11 @@ namespace {
 // Real forms give about twice their binary size in text; only a form nested
 // thousands of levels deep, whose indentation grows with the square of its
 // depth, comes near this bound.
-std::size_t textBound(std::size_t binarySize) { return 32 * binarySize + (std::size_t{1} << 20); }
+std::size_t textBound(std::size_t binarySize) {
+    constexpr std::size_t kSlack = std::size_t{1} << 20;
+    if (binarySize > (std::numeric_limits<std::size_t>::max() - kSlack) / 32) return std::string::npos;
+    return 32 * binarySize + kSlack;
+}
 
 }  // namespace
 

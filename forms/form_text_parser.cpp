@@ -40,12 +40,11 @@ bool isHeaderKeyword(std::string_view word) {
 
 enum class Level { Properties, Children, List, Collection, Item };
 
-// An open block, list, collection or item, and where it was opened.
+// An open block, list, collection or item, and the line that opened it.
 struct Open {
     Level level;
     Index index;
     long line;
-    long column;
 };
 
 struct Place {
@@ -193,7 +192,7 @@ private:
             index = static_cast<Index>(form_.components.size() - 1);
             if (!open_.empty()) form_.components[open_.back().index].children.push_back(index);
         }
-        open_.push_back({Level::Properties, index, at.line, at.column});
+        open_.push_back({Level::Properties, index, at.line});
     }
 
     // "Name = value", the name already read; the name may be a dotted path,
@@ -317,7 +316,7 @@ private:
             index = static_cast<Index>(form_.items.size() - 1);
             form_.values[collection].items.push_back(index);
         }
-        open_.push_back({Level::Item, index, at.line, at.column});
+        open_.push_back({Level::Item, index, at.line});
     }
 
     // ------------------------------------------------------------ values
@@ -339,7 +338,7 @@ private:
                 Value v;
                 v.type = c == '(' ? ValueType::List : ValueType::Collection;
                 const Index index = add(std::move(v));
-                open_.push_back({c == '(' ? Level::List : Level::Collection, index, at.line, at.column});
+                open_.push_back({c == '(' ? Level::List : Level::Collection, index, at.line});
                 return index;
             }
             default: unexpected("valeur attendue");

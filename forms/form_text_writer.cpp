@@ -217,7 +217,6 @@ private:
         std::size_t i = 0;
         std::size_t lineStart = 0;
         do {
-            bool lineBreak = false;
             if (quotable(unit(s, i))) {
                 out_ += '\'';
                 do {
@@ -230,8 +229,7 @@ private:
                 out_ += std::to_string(unit(s, i));
                 ++i;
             }
-            lineBreak = i - lineStart >= kStringPiece;
-            if (lineBreak && i < length) {
+            if (i - lineStart >= kStringPiece && i < length) {
                 out_ += " +";
                 newLine(depth);
                 lineStart = i;
