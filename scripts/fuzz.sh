@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     SECONDS defaults to 60; TARGET to all
 #   FUZZ_PARALLEL=2 scripts/fuzz.sh 600       two targets at a time
 # Targets: line_list pascal_current pascal_earlier form_current form_earlier
-#          lazarus_form po_merge migrate_pascal migrate_form ini
+#          lazarus_form po_merge migrate_pascal migrate_form ini binary_form form_text
 # The seeds of fuzz/corpus/<target> are copied into build/fuzz/corpus/<target>,
 # which grows from run to run; crashing, hanging or exhausting inputs go to
 # build/fuzz/findings/<target>/. Prints one line per target: seconds, executions,
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 all=(line_list pascal_current pascal_earlier form_current form_earlier lazarus_form po_merge
-     migrate_pascal migrate_form ini)
+     migrate_pascal migrate_form ini binary_form form_text)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 parallel=${FUZZ_PARALLEL:-1}
