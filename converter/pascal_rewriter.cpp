@@ -3,6 +3,7 @@
 // are hidden from the Lazarus compiler, field references become FieldByName
 // calls and component classes are renamed.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
