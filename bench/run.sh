@@ -208,9 +208,9 @@ for key, label in names.items():
         print(f"(context) {label}, engine alone, warm, 1,000,000 vs 100,000 lines, {kind}|{big[i]:.0f} ms|{small[i]:.0f} ms|{big[i] / small[i]:.2f}|-")
 EOF
 
-if [ -x "$build/bench/window_bench" ]; then
+if [ -x "$build/windows/porter/window_bench" ]; then
     echo "fenêtre porter-tree ..." >&2
-    QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" 200000 101 > "$work/window.txt" 2> /dev/null
+    QT_QPA_PLATFORM=offscreen "$build/windows/porter/window_bench" 200000 101 > "$work/window.txt" 2> /dev/null
     w() { sed -n "s/^$1 //p" "$work/window.txt"; }
     row "porter-tree, 200,000-line form: longest gap between event passes" "$(printf '%.1f' "$(w longest_gap_ms)") ms" "50 ms" "$(ratio "$(w longest_gap_ms)" 50)" "<= 1"
     row "porter-tree: throttled yield vs do-nothing yield, elapsed (median)" "$(w throttled_s) s" "$(w no_yield_s) s" "$(printf '%.3f' "$(w yield_cost_ratio)")" "<= 1.05"

@@ -13,8 +13,8 @@
 #include <QWidget>
 
 #include "converter/converter_engine.h"
-#include "widgets/run_guard.h"
-#include "widgets/window_host.h"
+#include "windows/widgets/run_guard.h"
+#include "windows/widgets/window_host.h"
 #ifndef F_PORTER_TREE
 #include "converter/po_merge.h"
 #endif

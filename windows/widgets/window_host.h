@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/host.h"
-#include "widgets/throttled_yield.h"
+#include "windows/widgets/throttled_yield.h"
 
 class QPlainTextEdit;
 

@@ -1,4 +1,4 @@
-#include "converter/F_Porter.h"
+#include "windows/porter/F_Porter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 
 #include "common/file_io.h"
-#include "formstate/U_OnFormInfoIni.h"
-#include "widgets/directory_edit.h"
-#include "widgets/file_list_box.h"
-#include "widgets/filter_combo_box.h"
+#include "windows/formstate/U_OnFormInfoIni.h"
+#include "windows/widgets/directory_edit.h"
+#include "windows/widgets/file_list_box.h"
+#include "windows/widgets/filter_combo_box.h"
 
 #ifdef F_PORTER_TREE
 #include "ui_F_Porter_tree.h"

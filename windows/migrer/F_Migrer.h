@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "migrator/migration_engine.h"
-#include "widgets/run_guard.h"
-#include "widgets/window_host.h"
+#include "windows/widgets/run_guard.h"
+#include "windows/widgets/window_host.h"
 
 class QCheckBox;
 class QFrame;

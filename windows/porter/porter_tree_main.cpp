@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "converter/F_Porter.h"
-#include "widgets/window_main.h"
+#include "windows/porter/F_Porter.h"
+#include "windows/widgets/window_main.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -30,9 +30,9 @@
 #include <QTimer>
 
 #include "bench/delphi_gen.h"
-#include "converter/F_Porter.h"
+#include "windows/porter/F_Porter.h"
 #include "formstate/user_ini.h"
-#include "widgets/directory_edit.h"
+#include "windows/widgets/directory_edit.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include <QTreeWidget>
 #include <initializer_list>
 
-#include "formstate/qt_adapters.h"
+#include "windows/formstate/qt_adapters.h"
 
 namespace porter {
 

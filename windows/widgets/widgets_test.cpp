@@ -16,11 +16,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "widgets/directory_edit.h"
-#include "widgets/file_list_box.h"
-#include "widgets/filter_combo_box.h"
-#include "widgets/run_guard.h"
-#include "widgets/throttled_yield.h"
+#include "windows/widgets/directory_edit.h"
+#include "windows/widgets/file_list_box.h"
+#include "windows/widgets/filter_combo_box.h"
+#include "windows/widgets/run_guard.h"
+#include "windows/widgets/throttled_yield.h"
 
 using namespace std::chrono_literals;
 

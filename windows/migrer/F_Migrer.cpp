@@ -1,4 +1,4 @@
-#include "migrator/F_Migrer.h"
+#include "windows/migrer/F_Migrer.h"
 
 #include <string>
 #include <vector>
@@ -10,11 +10,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "formstate/U_OnFormInfoIni.h"
+#include "windows/formstate/U_OnFormInfoIni.h"
 #include "ui_F_Migrer.h"
-#include "widgets/directory_edit.h"
-#include "widgets/file_list_box.h"
-#include "widgets/filter_combo_box.h"
+#include "windows/widgets/directory_edit.h"
+#include "windows/widgets/file_list_box.h"
+#include "windows/widgets/filter_combo_box.h"
 
 TForm1* Form1 = nullptr;
 

@@ -13,13 +13,13 @@
 #include <QTimer>
 
 #include "common/errors.h"
-#include "converter/F_Porter.h"
+#include "windows/porter/F_Porter.h"
 #include "formstate/user_ini.h"
-#include "widgets/directory_edit.h"
-#include "widgets/file_list_box.h"
-#include "widgets/filter_combo_box.h"
-#include "widgets/modal_answerer.h"
-#include "widgets/window_test_support.h"
+#include "windows/widgets/directory_edit.h"
+#include "windows/widgets/file_list_box.h"
+#include "windows/widgets/filter_combo_box.h"
+#include "windows/widgets/modal_answerer.h"
+#include "windows/widgets/window_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "formstate/U_OnFormInfoIni.h"
+#include "windows/formstate/U_OnFormInfoIni.h"
 
 #include <gtest/gtest.h>
 

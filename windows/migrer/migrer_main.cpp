@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "migrator/F_Migrer.h"
-#include "widgets/window_main.h"
+#include "windows/migrer/F_Migrer.h"
+#include "windows/widgets/window_main.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "converter/F_Porter.h"
+#include "windows/porter/F_Porter.h"
 #include "converter/package_registry.h"
-#include "widgets/window_main.h"
+#include "windows/widgets/window_main.h"
 
 int main(int argc, char** argv) {
     porter::RegisterLinkedPackages();

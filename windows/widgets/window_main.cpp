@@ -1,4 +1,4 @@
-#include "widgets/window_main.h"
+#include "windows/widgets/window_main.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "widgets/window_host.h"
+#include "windows/widgets/window_host.h"
 
 #include <QPlainTextEdit>
 

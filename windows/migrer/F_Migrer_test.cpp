@@ -12,12 +12,12 @@
 #include <QTest>
 
 #include "formstate/user_ini.h"
-#include "migrator/F_Migrer.h"
-#include "widgets/directory_edit.h"
-#include "widgets/file_list_box.h"
-#include "widgets/filter_combo_box.h"
-#include "widgets/modal_answerer.h"
-#include "widgets/window_test_support.h"
+#include "windows/migrer/F_Migrer.h"
+#include "windows/widgets/directory_edit.h"
+#include "windows/widgets/file_list_box.h"
+#include "windows/widgets/filter_combo_box.h"
+#include "windows/widgets/modal_answerer.h"
+#include "windows/widgets/window_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "widgets/filter_combo_box.h"
+#include "windows/widgets/filter_combo_box.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "widgets/directory_edit.h"
+#include "windows/widgets/directory_edit.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "widgets/file_list_box.h"
+#include "windows/widgets/file_list_box.h"
 
 #include <algorithm>
 

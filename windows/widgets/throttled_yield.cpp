@@ -1,4 +1,4 @@
-#include "widgets/throttled_yield.h"
+#include "windows/widgets/throttled_yield.h"
 
 #include <QCoreApplication>
 

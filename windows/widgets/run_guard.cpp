@@ -1,4 +1,4 @@
-#include "widgets/run_guard.h"
+#include "windows/widgets/run_guard.h"
 
 #include <exception>
 
