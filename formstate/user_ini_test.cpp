@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/file_io.h"
+#include "testing/temp_dir.h"
 
 namespace porter {
 namespace {
@@ -21,8 +22,6 @@ void touch(const fs::path& p, const std::string& content = "") {
 class UserIniTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/porter_ini_XXXXXX";
-        root_ = ::mkdtemp(tmpl);
         FreeUserIni(false);
         FreeUserIni(true);
         SetIniErrorReporter([this](const std::string& m) { reported_.push_back(m); });
@@ -31,7 +30,6 @@ protected:
         FreeUserIni(false);
         FreeUserIni(true);
         SetIniErrorReporter({});
-        fs::remove_all(root_);
     }
 
     // A clock that gives "t1", "t2", ... so every stamp can be told apart.
@@ -50,7 +48,8 @@ protected:
         return p;
     }
 
-    fs::path root_;
+    testing::TempDir tmp_{"porter_ini"};
+    const fs::path root_ = tmp_.root();
     int ticks_ = 0;
     std::vector<std::string> reported_;
 };

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "common/file_io.h"
+#include "testing/temp_dir.h"
 
 // Stand-ins for project widgets known to the component by class name only.
 namespace test {
@@ -160,18 +161,13 @@ struct ConverterWindow {
 class OnFormInfoIniTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/porter_formstate_XXXXXX";
-        root_ = ::mkdtemp(tmpl);
         fs::create_directories(root_ / "home/bin");
         std::ofstream(root_ / "home/bin/porter") << "";
         FreeUserIni();
         SetIniEnvironment({(root_ / "home/bin/porter").string(), (root_ / "home").string(), "", ""});
         iniPath_ = (root_ / "home/bin/user_config.ini").string();
     }
-    void TearDown() override {
-        FreeUserIni();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { FreeUserIni(); }
 
     void writeIni(const std::string& content) {
         FreeUserIni();
@@ -191,7 +187,8 @@ protected:
         return (root_ / name).string();
     }
 
-    fs::path root_;
+    testing::TempDir tmp_{"porter_formstate"};
+    const fs::path root_ = tmp_.root();
     std::string iniPath_;
 };
 

@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "bench/delphi_gen.h"
+#include "testing/delphi_gen.h"
 #include "windows/porter/F_Porter.h"
 #include "formstate/user_ini.h"
 #include "windows/widgets/directory_edit.h"
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path() + "/config");
     const QString top = home.path() + "/top";
     QDir().mkpath(top);
-    const std::string form = porter::bench::makeFormByLines(1, lines);
+    const std::string form = porter::testing::makeFormByLines(1, lines);
     const std::string path = (top + "/Form1.dfm").toStdString();
 
     std::vector<double> throttled, deaf, everyLine, throttledCpu, deafCpu, everyLineCpu, gaps, everyLineGaps;

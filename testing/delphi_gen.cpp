@@ -1,9 +1,9 @@
-#include "bench/delphi_gen.h"
+#include "testing/delphi_gen.h"
 
 #include <algorithm>
 #include <string_view>
 
-namespace porter::bench {
+namespace porter::testing {
 namespace {
 
 // Appends the template with every '#' replaced by id and every '@' by the
@@ -417,4 +417,4 @@ std::string makeProject(int number, int units) {
     return out;
 }
 
-}  // namespace porter::bench
+}  // namespace porter::testing

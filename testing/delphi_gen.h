@@ -1,5 +1,5 @@
 #pragma once
-// Generated Delphi sources for the benchmarks: units, forms and project files
+// Generated Delphi sources for the benchmarks and the tests: units, forms and project files
 // that look like the ones the tools meet in real projects, so that every rule
 // of the rewriters finds work (grids with view levels and columns, lookup list
 // columns, reports with millimetre positions and pipelines, style and print
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-namespace porter::bench {
+namespace porter::testing {
 
 // A form file of at least `lines` lines (ends with the form's "end").
 std::string makeFormByLines(int number, std::size_t lines);
@@ -23,4 +23,4 @@ std::string makeUnitByBytes(int number, std::size_t bytes);
 // A project file naming `units` units.
 std::string makeProject(int number, int units);
 
-}  // namespace porter::bench
+}  // namespace porter::testing

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace porter::converter {
+namespace porter::testing {
 
 // Empty when the lines read as one form; otherwise the first fault, with its
 // 1-based line number.
 std::string checkFormText(const std::vector<std::string>& lines);
 
-}  // namespace porter::converter
+}  // namespace porter::testing

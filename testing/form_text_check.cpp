@@ -1,11 +1,11 @@
-#include "converter/form_text_check.h"
+#include "testing/form_text_check.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "converter/unwanted.h"
 
-namespace porter::converter {
+namespace porter::testing {
 namespace {
 
 enum class Frame { Object, Collection, Item };
@@ -41,7 +41,7 @@ std::string checkFormText(const std::vector<std::string>& lines) {
             continue;
         }
         if (text.empty()) return at(i, "empty line");
-        if (const int column = blockHeaderColumn(line); column != 0) {
+        if (const int column = converter::blockHeaderColumn(line); column != 0) {
             if (open.empty() ? i != 0 : open.back().frame == Frame::Collection) {
                 return at(i, "block header outside a block or an item");
             }
@@ -93,4 +93,4 @@ std::string checkFormText(const std::vector<std::string>& lines) {
     return {};
 }
 
-}  // namespace porter::converter
+}  // namespace porter::testing
