@@ -5,7 +5,8 @@
 #   bench/run.sh [BUILD_DIR]
 #
 # BUILD_DIR (default build/perf) is a Release build configured with
-# -DPORTER_BENCHMARKS=ON; the targets are built first. The generated trees and
+# -DPORTER_BENCHMARKS=ON, configured here when it is not yet; the targets are
+# built first. The generated trees and
 # files go under /tmp and are removed at the end. Environment: FILES (2000),
 # MB (200), RUNS (5, hyperfine runs of each whole-process command).
 #
@@ -22,6 +23,8 @@ runs=${RUNS:-5}
 command -v hyperfine > /dev/null || { echo "hyperfine manquant : scripts/install-deps.sh" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time manquant : scripts/install-deps.sh" >&2; exit 2; }
 loadavg=$(cut -d' ' -f1-3 /proc/loadavg)
+[ -f "$build/CMakeCache.txt" ] ||
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPORTER_BENCHMARKS=ON > /dev/null
 cmake --build "$build" --target porter-cli gen_tree growth_bench migration_bench roundtrip -j2 > /dev/null
 # The window benchmark exists only in builds with the windows.
 cmake --build "$build" --target window_bench -j2 > /dev/null 2>&1 || true
