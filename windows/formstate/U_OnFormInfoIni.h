@@ -21,9 +21,10 @@
 // the window by the filter itself, so the window handles each exactly once.
 //
 // Controls are found by walking the window's objects and read and written by
-// property name through the meta-object system. A control with a property named
-// "Datasource" (any case) is data-aware and never kept; classes that are only
-// known by name are recognised by their class name without namespace.
+// property name through the meta-object system, as the table of control kinds
+// says (control_kinds.h). A control with a property named "Datasource" (any
+// case) is data-aware and never kept; classes that are only known by name are
+// recognised by their class name without namespace.
 
 #include <QFlags>
 #include <QObject>
@@ -36,6 +37,10 @@
 class QWidget;
 
 namespace porter {
+
+namespace formstate {
+struct StoredControl;
+}
 
 class TOnFormInfoIni : public QObject {
     Q_OBJECT
@@ -159,9 +164,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Calls visit on each control of the window, depth first; visit returns
+    // whether the walk may go into the control's children.
+    void forEachControl(QWidget* AForm, const std::function<bool(QObject*)>& visit);
     bool readOne(QObject* control, const QString& section, TIniFile* ini);
     bool writeOne(QObject* control, const QString& section, TIniFile* ini);
-    void writeControl(QObject* control, const QString& section, TIniFile* ini);
+    formstate::StoredControl storedControl(QObject* control, const QString& section, TIniFile* ini);
     QString restoredDirectory(QObject* control, TIniFile* ini, const QString& directory);
     void runCreate();
 
