@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "common/file_io.h"
@@ -82,6 +83,30 @@ protected:
 
 private:
     QObject* ini_ = nullptr;
+};
+
+// Controls of two kinds: a number edit is a line edit, a colour box a combo box,
+// and this directory edit a line edit too.
+class TExtNumEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+};
+class TColorBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(int Value READ Value WRITE setValue)
+public:
+    using QComboBox::QComboBox;
+    int Value() const { return value_; }
+    void setValue(int v) { value_ = v; }
+
+private:
+    int value_ = 0;
+};
+class TJvDirectoryEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
 };
 
 // A window that hands its state over from its destructor.
@@ -268,6 +293,62 @@ TEST_F(OnFormInfoIniTest, WindowSectionErasedBeforeEachWriteListSectionsOnlyWhen
     EXPECT_EQ(lines, (std::vector<std::string>{"*.pas", "*.dfm"}));
     ASSERT_TRUE(ReadStringList(*ini, "Form1-Messages", lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"ligne 1", "", "ligne 3"}));
+}
+
+// A window's control of class W, named "c".
+template <class W>
+std::function<QWidget*(QWidget*)> one() {
+    return [](QWidget* form) -> QWidget* { return ConverterWindow::named<W>(form, "c"); };
+}
+
+// The readers, then the writers, that recognise a control are asked in their
+// order whether their kind is kept, until one that is kept ends the control
+// (the plain edit's writer and the item lists go on to the next).
+TEST_F(OnFormInfoIniTest, KindsAreTriedInTheReadingAndTheWritingOrder) {
+    using Kinds = std::vector<F::TSaveEdit>;
+    struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        F::TSaveEdits kept;
+        Kinds read, write;
+    };
+    const Case cases[] = {
+        {"number edit, nothing kept", one<test::TExtNumEdit>(), {},
+         {F::feTEdit, F::feTCurrencyEdit}, {F::feTEdit, F::feTCurrencyEdit}},
+        {"number edit, plain edit kept: ends the reading, not the writing", one<test::TExtNumEdit>(),
+         F::feTEdit, {F::feTEdit}, {F::feTEdit, F::feTCurrencyEdit}},
+        {"directory edit on a line edit, nothing kept", one<test::TJvDirectoryEdit>(), {},
+         {F::feTEdit, F::feTDirectoryEdit}, {F::feTEdit, F::feTDirectoryEdit}},
+        {"colour box, nothing kept", one<test::TColorBox>(), {},
+         {F::feTColorCombo, F::feTComboBox, F::feTComboValue}, {F::feTColorCombo, F::feTComboValue, F::feTComboBox}},
+        {"colour box, colour kept", one<test::TColorBox>(), F::feTColorCombo,
+         {F::feTColorCombo}, {F::feTColorCombo}},
+        {"combo box, items kept: values still tried", one<QComboBox>(), F::feTComboBox,
+         {F::feTComboBox, F::feTComboValue}, {F::feTComboValue, F::feTComboBox}},
+        {"list box, values kept: items still written", one<QListWidget>(), F::feTListValue,
+         {F::feTListBox, F::feTListValue}, {F::feTListValue, F::feTListBox}},
+        {"tree, nothing kept: its column layout only", one<QTreeWidget>(), {}, {F::feTListView},
+         {F::feTListView}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        form.setObjectName("Form1");
+        auto* component = new F(&form);
+        component->setSaveEdits(F::TSaveEdits(0x3FFFFF));
+        QWidget* control = c.make(&form);
+        Kinds offered;
+        component->OnReadWriteComponent = [&](QObject* comp, F::TSaveEdit kind, TIniFile*, bool& keep) {
+            if (comp != control) return;
+            offered.push_back(kind);
+            keep = c.kept.testFlag(kind);
+        };
+        component->ExecuteRead(&form);
+        EXPECT_EQ(offered, c.read);
+        offered.clear();
+        component->ExecuteWrite(&form);
+        EXPECT_EQ(offered, c.write);
+    }
 }
 
 TEST_F(OnFormInfoIniTest, DataAwareControlNeverKept) {
