@@ -195,36 +195,28 @@ int runLfm(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-void addConvertCommand(CLI::App& app, int& status) {
+Run declareConvert(CLI::App& command) {
     auto options = std::make_shared<ConvertOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "convert",
-        "Convertit en place les unités (.pas) et les fiches (.dfm, .lfm) de chaque répertoire "
-        "(parcouru en entier) ou fichier donné, et affiche le journal de la conversion");
-    cmd->add_option_function<std::string>(
+    command.add_option_function<std::string>(
            "--revision",
            [options](const std::string& name) {
                options->revision = name == "earlier" ? Revision::Earlier : Revision::Current;
            },
            "Jeu de règles : current (complet, par défaut) ou earlier (renommages seuls)")
         ->check(CLI::IsMember({"current", "earlier"}));
-    cmd->add_flag("--dry-run", options->dryRun,
-                  "N'écrit rien ; affiche après chaque fichier le diff de ce qui changerait");
-    cmd->add_flag("--follow-links", options->followLinks,
-                  "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
-                  "(sans cette option, ils sont ignorés et nommés dans le journal)");
-    cmd->add_option("PATH", options->paths, "Répertoires et fichiers à convertir")->required();
-    cmd->callback([options, &status] { status = runConvert(*options); });
+    command.add_flag("--dry-run", options->dryRun,
+                     "N'écrit rien ; affiche après chaque fichier le diff de ce qui changerait");
+    command.add_flag("--follow-links", options->followLinks,
+                     "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
+                     "(sans cette option, ils sont ignorés et nommés dans le journal)");
+    command.add_option("PATH", options->paths, "Répertoires et fichiers à convertir")->required();
+    return [options] { return runConvert(*options); };
 }
 
-void addLfmCommand(CLI::App& app, int& status) {
+Run declareLfm(CLI::App& command) {
     auto paths = std::make_shared<std::vector<std::string>>();
-    CLI::App* cmd = app.add_subcommand(
-        "lfm",
-        "Écrit la fiche Lazarus de chaque fiche Delphi : texte converti de Windows-1252 en UTF-8, "
-        "composants champs retirés, enregistrée sous l'extension .lfm (la fiche .dfm reste telle quelle)");
-    cmd->add_option("FORMFILE", *paths, "Fiches à convertir")->required();
-    cmd->callback([paths, &status] { status = runLfm(*paths); });
+    command.add_option("FORMFILE", *paths, "Fiches à convertir")->required();
+    return [paths] { return runLfm(*paths); };
 }
 
 }  // namespace porter::cli

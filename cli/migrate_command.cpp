@@ -43,23 +43,16 @@ int runMigrate(const MigrateOptions& options) {
 
 }  // namespace
 
-void addMigrateCommand(CLI::App& app, int& status) {
+Run declareMigrate(CLI::App& command) {
     auto options = std::make_shared<MigrateOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "migrate",
-        "Migre sur place les fichiers de DIR (sans ses sous-répertoires ni ses fichiers cachés), "
-        "dans l'ordre des noms sans tenir compte de la casse, comme la liste de la fenêtre de migration : "
-        "ADO vers Zeos, ancien jeu de composants vers le nouveau. Un fichier qui contient un "
-        "octet nul est ignoré, de même qu'un lien vers un fichier hors de DIR. Statut 1 quand un fichier ne peut être lu ou écrit : il reste "
-        "intact, comme ceux qui le suivent");
-    cmd->add_option("DIR", options->directory, "Répertoire des fichiers à migrer")
+    command.add_option("DIR", options->directory, "Répertoire des fichiers à migrer")
         ->required()
         ->check(CLI::ExistingDirectory);
-    cmd->add_option("--mask", options->mask,
-                    "Masques séparés par ';', sans tenir compte de la casse, par exemple \"*.pas;*.dfm\" ; "
-                    "* ou *.* : tous les fichiers (par défaut)");
-    cmd->add_flag("--utf8", options->utf8, "Réencoder chaque fichier de ISO-8859-1 en UTF-8 avant de le migrer");
-    cmd->callback([options, &status] { status = runMigrate(*options); });
+    command.add_option("--mask", options->mask,
+                       "Masques séparés par ';', sans tenir compte de la casse, par exemple \"*.pas;*.dfm\" ; "
+                       "* ou *.* : tous les fichiers (par défaut)");
+    command.add_flag("--utf8", options->utf8, "Réencoder chaque fichier de ISO-8859-1 en UTF-8 avant de le migrer");
+    return [options] { return runMigrate(*options); };
 }
 
 }  // namespace porter::cli

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "common/file_io.h"
+#include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -49,24 +49,15 @@ private:
 
 class DriverTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("porter_driver_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        writeFaultsForTesting() = {};
-        fs::remove_all(root_);
-    }
-    std::string path(const std::string& rel) const { return (root_ / rel).string(); }
-    void put(const std::string& rel, const std::string& content) const {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(path(rel), std::ios::binary) << content;
-    }
+    // The unprivileged child of asUnprivileged walks the tree.
+    void SetUp() override { fs::permissions(root_, fs::perms(0755)); }
+    void TearDown() override { writeFaultsForTesting() = {}; }
+    std::string path(const std::string& rel) const { return tmp_.path(rel); }
+    void put(const std::string& rel, const std::string& content) const { tmp_.put(rel, content); }
     std::string get(const std::string& rel) const { return readFile(path(rel)); }
 
-    fs::path root_;
+    testing::TempDir tmp_{"porter_driver"};
+    const fs::path root_ = tmp_.root();
     RecordingHost host_;
     MarkingEngine engine_{host_};
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "common/errors.h"
@@ -28,6 +29,17 @@ struct TIniFile::Impl {
 };
 
 namespace {
+
+// A decimal integer with an optional sign, the whole text; nothing when it is
+// not one or does not fit T.
+template <class T>
+std::optional<T> parseInteger(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    T value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
 
 // A line that opens a section name and never closes it (a file cut short, a
 // hand edit) is made a comment. SimpleIni skips such a line but keeps pointing
@@ -78,13 +90,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 
 long TIniFile::ReadInteger(const std::string& section, const std::string& key, long def) const {
     const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
-    if (!v) return def;
-    std::string_view text(v);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return def;
-    return value;
+    return v ? parseInteger<long>(v).value_or(def) : def;
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, long value) {
@@ -181,9 +187,11 @@ constexpr long kMaxMissingLines = 1024;
 bool ReadStringList(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines) {
     if (!ini.SectionExists(section)) return false;
     lines.clear();
-    long count = ini.ReadInteger(section, "Count", 0);
-    if (count > kMaxMissingLines) count = std::min(count, storedLines(ini, section) + kMaxMissingLines);
-    for (long i = 1; i <= count; ++i) lines.push_back(ini.ReadString(section, "L" + std::to_string(i), ""));
+    // Read in 64 bits even where long has 32, so that the 32-bit build reads a
+    // damaged count as the 64-bit one does instead of as no count at all.
+    long long count = parseInteger<long long>(ini.ReadString(section, "Count", "")).value_or(0);
+    if (count > kMaxMissingLines) count = std::min<long long>(count, storedLines(ini, section) + kMaxMissingLines);
+    for (long long i = 1; i <= count; ++i) lines.push_back(ini.ReadString(section, "L" + std::to_string(i), ""));
     return true;
 }
 

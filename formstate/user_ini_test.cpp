@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/file_io.h"
+#include "testing/temp_dir.h"
 
 namespace porter {
 namespace {
@@ -22,8 +23,6 @@ void touch(const fs::path& p, const std::string& content = "") {
 class UserIniTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/porter_ini_XXXXXX";
-        root_ = ::mkdtemp(tmpl);
         FreeUserIni(false);
         FreeUserIni(true);
         SetIniErrorReporter([this](const std::string& m) { reported_.push_back(m); });
@@ -32,7 +31,6 @@ protected:
         FreeUserIni(false);
         FreeUserIni(true);
         SetIniErrorReporter({});
-        fs::remove_all(root_);
     }
 
     // A clock that gives "t1", "t2", ... so every stamp can be told apart.
@@ -51,7 +49,8 @@ protected:
         return p;
     }
 
-    fs::path root_;
+    testing::TempDir tmp_{"porter_ini"};
+    const fs::path root_ = tmp_.root();
     int ticks_ = 0;
     std::vector<std::string> reported_;
 };
@@ -281,6 +280,51 @@ TEST_F(UserIniTest, StringListsReadCountLinesAndRewriteTheirSection) {
     std::vector<std::string> lines{"kept"};
     EXPECT_TRUE(ReadStringList(ini, "Empty", lines));
     EXPECT_TRUE(lines.empty());
+}
+
+// A section header cut short (a file truncated, a hand edit) used to make the
+// keys after it part of a section named by several lines of the file, and
+// every store made that name longer until the keys were gone.
+TEST_F(UserIniTest, UnclosedSectionHeaderDoesNotSwallowTheNextSection) {
+    const fs::path file = root_ / "user_config.ini";
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bom.empty() ? "plain" : "after a byte-order mark");
+        touch(file, bom + "[Form1\nLeft=8\n\n[Form2]\nTop=3\n");
+        {
+            TIniFile ini(file.string());
+            EXPECT_EQ(ini.ReadString("Form2", "Top", ""), "3");
+            for (const std::string& section : ini.ReadSections()) {
+                EXPECT_EQ(section.find('\n'), std::string::npos) << section;
+            }
+            ini.WriteString("Form2", "Left", "5");
+            ini.UpdateFile();
+        }
+        const TIniFile again(file.string());
+        EXPECT_EQ(again.ReadString("Form2", "Top", ""), "3");
+        EXPECT_EQ(again.ReadString("Form2", "Left", ""), "5");
+        for (const std::string& section : again.ReadSections()) {
+            EXPECT_EQ(section.find('\n'), std::string::npos) << section;
+        }
+    }
+}
+
+// A damaged "Count" of a string list ("Count=8888888888") used to make
+// ReadStringList push billions of empty lines: the window hung at start-up until
+// memory ran out. Every stored line is still read, and missing ones still read
+// as empty lines, but no more of them than a fixed allowance.
+TEST_F(UserIniTest, HugeStringListCountDoesNotHang) {
+    const fs::path file = root_ / "user_config.ini";
+    touch(file, "[List]\nCount=8888888888\nL1=a\nL3=c\nL4000000000=z\n[Small]\nCount=3\nL1=a\nL3=c\n");
+    const TIniFile ini(file.string());
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadStringList(ini, "List", lines));
+    ASSERT_EQ(lines.size(), 3u + 1024u);
+    EXPECT_EQ(lines.at(0), "a");
+    EXPECT_EQ(lines.at(1), "");
+    EXPECT_EQ(lines.at(2), "c");
+    // An honest count with a missing line keeps its empty line.
+    ASSERT_TRUE(ReadStringList(ini, "Small", lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "c"}));
 }
 
 }  // namespace
