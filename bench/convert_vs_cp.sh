@@ -6,13 +6,19 @@
 #
 #   bench/convert_vs_cp.sh [PORTER_CLI] [FILES] [MB]
 #
-# PORTER_CLI defaults to build/driver/cli/porter-cli; FILES (default 2000) and
+# PORTER_CLI defaults to the porter-cli of build/perf, the Release build of
+# bench/run.sh, configured and built here when needed; FILES (default 2000) and
 # MB (default 200) set the size of the tree, which goes under /tmp and is
 # removed at the end. Uses hyperfine when present, else repeated `date`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cli=$(realpath "${1:-build/driver/cli/porter-cli}")
+if [ -z "${1:-}" ]; then
+    [ -f build/perf/CMakeCache.txt ] ||
+        cmake -S . -B build/perf -G Ninja -DCMAKE_BUILD_TYPE=Release -DPORTER_BENCHMARKS=ON > /dev/null
+    cmake --build build/perf --target porter-cli -j2 > /dev/null
+fi
+cli=$(realpath "${1:-build/perf/cli/porter-cli}")
 files=${2:-2000}
 megabytes=${3:-200}
 runs=${RUNS:-5}

@@ -17,12 +17,12 @@
 #include <iostream>
 #include <string>
 
-#include "bench/delphi_gen.h"
+#include "testing/delphi_gen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace porter::bench;
+using namespace porter::testing;
 
 void write(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bench/delphi_gen.h"
+#include "testing/delphi_gen.h"
 #include "common/host.h"
 #include "common/line_list.h"
 #include "converter/converter_engine.h"
@@ -22,7 +22,7 @@ const std::string& text(bool form, std::size_t lines) {
     static std::string cache[2][2];
     std::string& slot = cache[form ? 1 : 0][lines > 100'000 ? 1 : 0];
     if (slot.empty()) {
-        slot = form ? porter::bench::makeFormByLines(1, lines) : porter::bench::makeUnitByLines(1, lines);
+        slot = form ? porter::testing::makeFormByLines(1, lines) : porter::testing::makeUnitByLines(1, lines);
     }
     return slot;
 }

@@ -5,7 +5,8 @@
 #   bench/run.sh [BUILD_DIR]
 #
 # BUILD_DIR (default build/perf) is a Release build configured with
-# -DPORTER_BENCHMARKS=ON; the targets are built first. The generated trees and
+# -DPORTER_BENCHMARKS=ON, configured here when it is not yet; the targets are
+# built first. The generated trees and
 # files go under /tmp and are removed at the end. Environment: FILES (2000),
 # MB (200), RUNS (5, hyperfine runs of each whole-process command).
 #
@@ -22,6 +23,8 @@ runs=${RUNS:-5}
 command -v hyperfine > /dev/null || { echo "hyperfine manquant : scripts/install-deps.sh" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time manquant : scripts/install-deps.sh" >&2; exit 2; }
 loadavg=$(cut -d' ' -f1-3 /proc/loadavg)
+[ -f "$build/CMakeCache.txt" ] ||
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPORTER_BENCHMARKS=ON > /dev/null
 cmake --build "$build" --target porter-cli gen_tree growth_bench migration_bench roundtrip -j2 > /dev/null
 # The window benchmark exists only in builds with the windows.
 cmake --build "$build" --target window_bench -j2 > /dev/null 2>&1 || true
@@ -208,9 +211,9 @@ for key, label in names.items():
         print(f"(context) {label}, engine alone, warm, 1,000,000 vs 100,000 lines, {kind}|{big[i]:.0f} ms|{small[i]:.0f} ms|{big[i] / small[i]:.2f}|-")
 EOF
 
-if [ -x "$build/bench/window_bench" ]; then
+if [ -x "$build/windows/porter/window_bench" ]; then
     echo "fenêtre porter-tree ..." >&2
-    QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" 200000 101 > "$work/window.txt" 2> /dev/null
+    QT_QPA_PLATFORM=offscreen "$build/windows/porter/window_bench" 200000 101 > "$work/window.txt" 2> /dev/null
     w() { sed -n "s/^$1 //p" "$work/window.txt"; }
     row "porter-tree, 200,000-line form: longest gap between event passes" "$(printf '%.1f' "$(w longest_gap_ms)") ms" "50 ms" "$(ratio "$(w longest_gap_ms)" 50)" "<= 1"
     row "porter-tree: throttled yield vs do-nothing yield, elapsed (median)" "$(w throttled_s) s" "$(w no_yield_s) s" "$(printf '%.3f' "$(w yield_cost_ratio)")" "<= 1.05"

@@ -1,7 +1,7 @@
 #pragma once
-// What the end-to-end tests of porter-cli share: a temporary directory that is
-// removed whatever a test left in it, and a run of the built porter-cli that
-// captures standard output, standard error and the exit status.
+// What the end-to-end tests of porter-cli share: a run of the built porter-cli
+// that captures standard output, standard error and the exit status, and a
+// test working on a temporary tree of its own.
 // A test target that includes this defines PORTER_CLI, the path of the binary.
 
 #include <fcntl.h>
@@ -12,15 +12,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "testing/temp_dir.h"
 
 namespace porter::cli_test {
 
@@ -35,60 +35,15 @@ struct CliRun {
     std::string err;
 };
 
-// The bytes of a file, or nothing when it cannot be read.
-inline std::optional<std::string> readIfAny(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline std::string slurp(const fs::path& p) { return readIfAny(p).value_or(""); }
-
-// A fresh directory under the system's temporary directory, removed with all it
-// holds when the object goes; entries a test made unreadable or unwritable are
-// opened to their owner first, so that nothing is left behind.
-class TempDir {
-public:
-    explicit TempDir(const std::string& prefix = "porter_cli") {
-        std::string pattern = (fs::temp_directory_path() / (prefix + "_XXXXXX")).string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp: " + pattern);
-        root_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            std::error_code skip;
-            if (!it->is_symlink(skip)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, skip);
-        }
-        fs::remove_all(root_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& root() const { return root_; }
-    std::string path() const { return root_.string(); }
-    std::string path(const std::string& rel) const { return (root_ / rel).string(); }
-
-    // Writes a file, making the directories on its way.
-    void put(const std::string& rel, const std::string& content) const {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(path(rel), std::ios::binary) << content;
-    }
-    std::string get(const std::string& rel) const { return slurp(root_ / rel); }
-    std::optional<std::string> getIfAny(const std::string& rel) const { return readIfAny(root_ / rel); }
-
-private:
-    fs::path root_;
-};
+using testing::readIfAny;
+using testing::slurp;
+using testing::TempDir;
 
 struct CliOptions {
     fs::path workDir;                     // empty: the test's own
     bool unprivileged = false;            // gives up root first, so that file permissions hold
     std::optional<rlim_t> fileSizeLimit;  // bytes a written file may reach
+    std::vector<std::pair<std::string, std::string>> environment;  // variables set for the run
 };
 
 // Runs porter-cli with args (no shell in between).
@@ -111,6 +66,8 @@ inline CliRun runPorterCli(const std::vector<std::string>& args, const CliOption
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
         }
+        for (const auto& [name, value] : options.environment)
+            if (::setenv(name.c_str(), value.c_str(), 1) != 0) ::_exit(125);
         std::vector<char*> argv{const_cast<char*>(PORTER_CLI)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -1,6 +1,9 @@
 #pragma once
-// The subcommands of porter-cli. Each adds itself to the application and leaves,
-// through its callback, the exit status of the run in `status`.
+// The subcommands of porter-cli, one file each. A subcommand declares its
+// arguments on the CLI11 subcommand that main.cpp made for it from the command
+// table (name and help), and returns what runs it once the line is parsed.
+
+#include <functional>
 
 #include <CLI/CLI.hpp>
 
@@ -9,9 +12,19 @@ namespace porter::cli {
 // Exit statuses shared by the subcommands.
 enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2, kMismatch = 3 };
 
+// Runs a parsed subcommand; returns the exit status.
+using Run = std::function<int()>;
+
+// One row of the command table.
 struct Command {
     const char* name;
-    void (*add)(CLI::App& app, int& status);
+    const char* help;
+    Run (*declare)(CLI::App& command);
 };
+
+Run declareMergePo(CLI::App& command);  // merge_po_command.cpp
+Run declareConvert(CLI::App& command);  // convert_command.cpp
+Run declareLfm(CLI::App& command);      // convert_command.cpp
+Run declareMigrate(CLI::App& command);  // migrate_command.cpp
 
 }  // namespace porter::cli

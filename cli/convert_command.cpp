@@ -21,10 +21,11 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/host.h"
-#include "common/run_summary.h"
+#include "pipeline/run_summary.h"
 #include "common/line_list.h"
 #include "converter/converter_engine.h"
 #include "converter/driver.h"
+#include "forms/form_model.h"
 
 namespace porter::cli {
 namespace {
@@ -162,6 +163,8 @@ int runConvert(const ConvertOptions& options) {
             // inside what the user pointed at.
             driver.addTree(path);
         }
+        // One run: a unit may use the fields of a data module named by another PATH.
+        driver.collectPersistentFields(options.paths);
         for (const std::string& path : options.paths) {
             struct stat st {};
             if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -183,46 +186,47 @@ int runLfm(const std::vector<std::string>& paths) {
     NullHost host;
     ConverterEngine engine(host);
     Driver driver(engine, host);
+    int status = kSuccess;
     try {
-        for (const std::string& path : paths) driver.convertToLazarusForm(path);
+        for (const std::string& path : paths) {
+            try {
+                driver.convertToLazarusForm(path);
+            } catch (const forms::FormError& e) {
+                // A damaged binary form is named and passed over; the others are written.
+                std::cerr << "porter-cli : fiche laissée de côté : " << e.what() << '\n';
+                status = kFailure;
+            }
+        }
     } catch (const std::exception& e) {
         return reportFailure(e);
     }
-    return kSuccess;
+    return status;
 }
 
 }  // namespace
 
-void addConvertCommand(CLI::App& app, int& status) {
+Run declareConvert(CLI::App& command) {
     auto options = std::make_shared<ConvertOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "convert",
-        "Convertit en place les unités (.pas) et les fiches (.dfm, .lfm) de chaque répertoire "
-        "(parcouru en entier) ou fichier donné, et affiche le journal de la conversion");
-    cmd->add_option_function<std::string>(
+    command.add_option_function<std::string>(
            "--revision",
            [options](const std::string& name) {
                options->revision = name == "earlier" ? Revision::Earlier : Revision::Current;
            },
            "Jeu de règles : current (complet, par défaut) ou earlier (renommages seuls)")
         ->check(CLI::IsMember({"current", "earlier"}));
-    cmd->add_flag("--dry-run", options->dryRun,
-                  "N'écrit rien ; affiche après chaque fichier le diff de ce qui changerait");
-    cmd->add_flag("--follow-links", options->followLinks,
-                  "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
-                  "(sans cette option, ils sont ignorés et nommés dans le journal)");
-    cmd->add_option("PATH", options->paths, "Répertoires et fichiers à convertir")->required();
-    cmd->callback([options, &status] { status = runConvert(*options); });
+    command.add_flag("--dry-run", options->dryRun,
+                     "N'écrit rien ; affiche après chaque fichier le diff de ce qui changerait");
+    command.add_flag("--follow-links", options->followLinks,
+                     "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
+                     "(sans cette option, ils sont ignorés et nommés dans le journal)");
+    command.add_option("PATH", options->paths, "Répertoires et fichiers à convertir")->required();
+    return [options] { return runConvert(*options); };
 }
 
-void addLfmCommand(CLI::App& app, int& status) {
+Run declareLfm(CLI::App& command) {
     auto paths = std::make_shared<std::vector<std::string>>();
-    CLI::App* cmd = app.add_subcommand(
-        "lfm",
-        "Écrit la fiche Lazarus de chaque fiche Delphi : texte converti de Windows-1252 en UTF-8, "
-        "composants champs retirés, enregistrée sous l'extension .lfm (la fiche .dfm reste telle quelle)");
-    cmd->add_option("FORMFILE", *paths, "Fiches à convertir")->required();
-    cmd->callback([paths, &status] { status = runLfm(*paths); });
+    command.add_option("FORMFILE", *paths, "Fiches à convertir")->required();
+    return [paths] { return runLfm(*paths); };
 }
 
 }  // namespace porter::cli

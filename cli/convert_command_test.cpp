@@ -53,6 +53,8 @@ const std::string kUnit =
     "uses Windows, Forms, cxGrid;\r\n"
     "type\r\n"
     "  TForm1 = class(TForm)\r\n"
+    "    Query1: TQuery;\r\n"
+    "    Query1NOM: TStringField;\r\n"
     "  end;\r\n"
     "implementation\r\n"
     "procedure P;\r\n"
@@ -66,6 +68,10 @@ const std::string kUnitConverted =
     "uses Windows, Forms;\n"
     "type\n"
     "  TForm1 = class(TForm)\n"
+    "    Query1: TQuery;\n"
+    "{$IFNDEF FPC}\n"
+    "    Query1NOM: TStringField;\n"
+    "{$ENDIF}\n"
     "  end;\n"
     "implementation\n"
     "procedure P;\n"
@@ -277,6 +283,23 @@ TEST_F(ConvertCliTest, FilePathIsConvertedAloneAndPathsAreCheckedFirst) {
         EXPECT_EQ(get("Unit2.pas"), "uses Forms, cxGrid;\n");
     }
     EXPECT_NE(run.err.find("nom de répertoire vide"), std::string::npos) << run.err;
+}
+
+// The PATHs of a command make one run: a unit uses the fields that a data
+// module named by another PATH declares.
+TEST_F(ConvertCliTest, FieldsDeclaredUnderAnyPathAreReferencedFromEveryUnit) {
+    const std::string dataModule =
+        "interface\ntype\n  TDM1 = class(TDataModule)\n    Qry: TQuery;\n    QryNOM: TStringField;\n  end;\n"
+        "implementation\nend.\n";
+    const std::string formUnit = "implementation\nbegin\n  S := DM1.QryNOM.AsString;\nend.\n";
+    put("dm/DM.pas", dataModule);
+    put("app/Form1.pas", formUnit);
+    CliRun run = cli({"convert", "app/Form1.pas"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(get("app/Form1.pas"), formUnit) << "alone, the unit declares no field";
+    run = cli({"convert", "app/Form1.pas", "dm"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(get("app/Form1.pas"), "implementation\nbegin\n  S := DM1.Qry.FieldByName('NOM').AsString;\nend.\n");
 }
 
 TEST_F(ConvertCliTest, UsageErrorsExitWithTwo) {

@@ -2,41 +2,63 @@
 
 #include <array>
 #include <iostream>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/help_format.h"
 
 namespace porter::cli {
-void addMergePoCommand(CLI::App& app, int& status);
-void addConvertCommand(CLI::App& app, int& status);
-void addLfmCommand(CLI::App& app, int& status);
-void addMigrateCommand(CLI::App& app, int& status);
+namespace {
 
-// Each subcommand lives in its own file; this table is the list of them.
+// Every subcommand: the name it is called by, its help, and what declares its
+// arguments and runs it.
 constexpr std::array<Command, 4> kCommands{{
-    {"merge-po", addMergePoCommand},
-    {"convert", addConvertCommand},
-    {"lfm", addLfmCommand},
-    {"migrate", addMigrateCommand},
+    {"merge-po",
+     "Fusionne deux fichiers de traduction (.po) extraits de deux versions linguistiques : "
+     "les msgid de FILE1 et, en msgstr, les msgid de FILE2, appariés par leurs références. "
+     "Statut 3 quand des références ne correspondent pas (les entrées fusionnées jusque-là "
+     "sont écrites), 1 quand un fichier ne peut être lu ou écrit",
+     declareMergePo},
+    {"convert",
+     "Convertit en place les unités (.pas) et les fiches (.dfm, .lfm) de chaque répertoire "
+     "(parcouru en entier) ou fichier donné, et affiche le journal de la conversion",
+     declareConvert},
+    {"lfm",
+     "Écrit la fiche Lazarus de chaque fiche Delphi : texte converti de Windows-1252 en UTF-8, "
+     "composants champs retirés, enregistrée sous l'extension .lfm (la fiche .dfm reste telle quelle)",
+     declareLfm},
+    {"migrate",
+     "Migre sur place les fichiers de DIR (sans ses sous-répertoires ni ses fichiers cachés), "
+     "dans l'ordre des noms sans tenir compte de la casse, comme la liste de la fenêtre de migration : "
+     "ADO vers Zeos, ancien jeu de composants vers le nouveau. Un fichier qui contient un "
+     "octet nul est ignoré, de même qu'un lien vers un fichier hors de DIR. Statut 1 quand un "
+     "fichier ne peut être lu ou écrit : il reste intact, comme ceux qui le suivent",
+     declareMigrate},
 }};
-}  // namespace porter::cli
 
-int main(int argc, char** argv) {
-    using namespace porter::cli;
+int run(int argc, char** argv) {
     CLI::App app{"porter-cli : conversion de projets Delphi vers Lazarus, fusion de traductions, migration de composants"};
     app.set_version_flag("--version", std::string("porter-cli ") + PORTER_VERSION);
+    useFrenchHelp(app, helpWidth());
     app.require_subcommand(0, 1);
-    int status = kSuccess;
-    for (const Command& c : kCommands) c.add(app, status);
+    std::array<Run, kCommands.size()> runs;
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        runs[i] = kCommands[i].declare(*app.add_subcommand(kCommands[i].name, kCommands[i].help));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? kSuccess : kUsage;
     }
-    if (app.get_subcommands().empty()) {
-        std::cout << app.help();
-    }
-    return status;
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        if (app.got_subcommand(kCommands[i].name)) return runs[i]();
+    std::cerr << app.help();  // nothing asked: a usage error
+    return kUsage;
 }
+
+}  // namespace
+}  // namespace porter::cli
+
+int main(int argc, char** argv) { return porter::cli::run(argc, argv); }

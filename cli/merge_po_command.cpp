@@ -64,20 +64,14 @@ int runMergePo(const MergePoOptions& options) {
 
 }  // namespace
 
-void addMergePoCommand(CLI::App& app, int& status) {
+Run declareMergePo(CLI::App& command) {
     auto options = std::make_shared<MergePoOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "merge-po",
-        "Fusionne deux fichiers de traduction (.po) extraits de deux versions linguistiques : "
-        "les msgid de FILE1 et, en msgstr, les msgid de FILE2, appariés par leurs références. "
-        "Statut 3 quand des références ne correspondent pas (les entrées fusionnées jusque-là "
-        "sont écrites), 1 quand un fichier ne peut être lu ou écrit");
-    cmd->add_option("FILE1", options->file1, "Fichier .po de la langue source (les msgid)")->required();
-    cmd->add_option("FILE2", options->file2, "Fichier .po de l'autre langue (devient les msgstr)")
+    command.add_option("FILE1", options->file1, "Fichier .po de la langue source (les msgid)")->required();
+    command.add_option("FILE2", options->file2, "Fichier .po de l'autre langue (devient les msgstr)")
         ->required();
-    cmd->add_option("-o,--output", options->output, "Fichier .po à écrire (remplacé s'il existe)")
+    command.add_option("-o,--output", options->output, "Fichier .po à écrire (remplacé s'il existe)")
         ->required();
-    cmd->callback([options, &status] { status = runMergePo(*options); });
+    return [options] { return runMergePo(*options); };
 }
 
 }  // namespace porter::cli

@@ -1,18 +1,15 @@
 // porter-cli migrate: migrates the files of one directory in place, as the
 // migration window's button does for the files its list shows.
 
-#include <fnmatch.h>
-
-#include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "common/file_list.h"
 #include "common/host.h"
-#include "common/run_summary.h"
+#include "pipeline/run_summary.h"
 #include "migrator/migration_engine.h"
 
 namespace porter::cli {
@@ -29,48 +26,16 @@ public:
 
 struct MigrateOptions {
     std::string directory;
-    std::string mask;
+    std::string mask = "*";  // every file, as the window's list shows them by default
     bool utf8 = false;
 };
-
-// A mask is a list of wildcards separated by ';' ("*.pas;*.dfm"), as in the
-// window's filter; an empty mask shows every file.
-bool matchesMask(const std::string& name, const std::string& mask) {
-    bool anyPattern = false;
-    std::size_t start = 0;
-    while (start <= mask.size()) {
-        std::size_t end = mask.find(';', start);
-        if (end == std::string::npos) end = mask.size();
-        const std::string pattern = mask.substr(start, end - start);
-        if (!pattern.empty()) {
-            anyPattern = true;
-            if (::fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
-        }
-        start = end + 1;
-    }
-    return !anyPattern;
-}
-
-// The regular files of the directory (not its subdirectories' files) whose
-// names match, in name order.
-std::vector<std::string> listFiles(const std::string& directory, const std::string& mask) {
-    std::vector<std::string> names;
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory)) {
-        std::error_code error;
-        if (!entry.is_regular_file(error)) continue;
-        std::string name = entry.path().filename().string();
-        if (matchesMask(name, mask)) names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 int runMigrate(const MigrateOptions& options) {
     StdoutLog log;
     migrator::MigrationEngine engine(log);
     engine.setUtf8Checked(options.utf8);
     try {
-        engine.migrateFileList(options.directory, listFiles(options.directory, options.mask));
+        engine.migrateFileList(options.directory, listShownFiles(options.directory, options.mask));
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "porter-cli : échec : " << e.what() << '\n';
@@ -85,21 +50,16 @@ int runMigrate(const MigrateOptions& options) {
 
 }  // namespace
 
-void addMigrateCommand(CLI::App& app, int& status) {
+Run declareMigrate(CLI::App& command) {
     auto options = std::make_shared<MigrateOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "migrate",
-        "Migre sur place les fichiers de DIR (sans ses sous-répertoires), dans l'ordre des noms : "
-        "ADO vers Zeos, ancien jeu de composants vers le nouveau. Un fichier qui contient un "
-        "octet nul est ignoré, de même qu'un lien vers un fichier hors de DIR. Statut 1 quand un fichier ne peut être lu ou écrit : il reste "
-        "intact, comme ceux qui le suivent");
-    cmd->add_option("DIR", options->directory, "Répertoire des fichiers à migrer")
+    command.add_option("DIR", options->directory, "Répertoire des fichiers à migrer")
         ->required()
         ->check(CLI::ExistingDirectory);
-    cmd->add_option("--mask", options->mask,
-                    "Masques séparés par ';', par exemple \"*.pas;*.dfm\" (par défaut : tous les fichiers)");
-    cmd->add_flag("--utf8", options->utf8, "Réencoder chaque fichier de ISO-8859-1 en UTF-8 avant de le migrer");
-    cmd->callback([options, &status] { status = runMigrate(*options); });
+    command.add_option("--mask", options->mask,
+                       "Masques séparés par ';', sans tenir compte de la casse, par exemple \"*.pas;*.dfm\" ; "
+                       "* ou *.* : tous les fichiers (par défaut)");
+    command.add_flag("--utf8", options->utf8, "Réencoder chaque fichier de ISO-8859-1 en UTF-8 avant de le migrer");
+    return [options] { return runMigrate(*options); };
 }
 
 }  // namespace porter::cli

@@ -1,6 +1,7 @@
 // Runs the built porter-cli migrate on a temporary directory and checks what a
 // script sees: standard output, standard error, exit status and file bytes.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ TEST(MigrateCommand, Utf8OptionAndBinaryFile) {
     dir.put("Unit1.pas", "// \xE9t\xE9\n");
     const CliRun r = migrate({"--utf8", dir.path()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier Unit1.pas converti...", "  - Fichier logo.png ignoré..."}));
+    EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier logo.png ignoré...", "  - Fichier Unit1.pas converti..."}));
     EXPECT_EQ(dir.get("Unit1.pas"), "// \xC3\xA9t\xC3\xA9\n");
     EXPECT_EQ(dir.get("logo.png"), image);
 }
@@ -76,18 +77,46 @@ TEST(MigrateCommand, EmptyAndThreeFileRuns) {
     EXPECT_EQ(dir.get("c.pas"), "uses ZDataset;\n");
 }
 
-TEST(MigrateCommand, MaskAndSubdirectories) {
-    TempDir dir;
-    dir.put("Unit1.pas", "uses ADODB;\n");
-    dir.put("Form1.dfm", "uses ADODB;\n");
-    dir.put("notes.txt", "uses ADODB;\n");
-    fs::create_directory(dir.path() + "/sub");
-    dir.put("sub/Unit2.pas", "uses ADODB;\n");
-    const CliRun r = migrate({"--mask", "*.pas;*.dfm", dir.path()});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier Form1.dfm converti...", "  - Fichier Unit1.pas converti..."}));
-    EXPECT_EQ(dir.get("notes.txt"), "uses ADODB;\n");
-    EXPECT_EQ(dir.get("sub/Unit2.pas"), "uses ADODB;\n");
+// The files a mask picks, and their order, are those of the migration window's
+// list: letter case ignored in both, hidden files and subdirectories left out.
+TEST(MigrateCommand, MaskPicksAndOrdersLikeTheWindowsList) {
+    const std::vector<std::string> names = {"Unit1.DFM", "unit2.pas", "Beta.PAS", "alpha.dfm",
+                                            "readme",    "notes.txt", ".hidden.pas"};
+    const std::vector<std::string> everyFile = {"alpha.dfm", "Beta.PAS", "notes.txt", "readme", "Unit1.DFM",
+                                                "unit2.pas"};
+    struct Row {
+        std::vector<std::string> maskArgs;
+        std::vector<std::string> migrated;
+    };
+    const Row rows[] = {
+        {{"--mask", "*.pas;*.dfm"}, {"alpha.dfm", "Beta.PAS", "Unit1.DFM", "unit2.pas"}},
+        {{"--mask", "*.PAS"}, {"Beta.PAS", "unit2.pas"}},
+        {{"--mask", " *.txt ; read?e"}, {"notes.txt", "readme"}},
+        {{"--mask", "*"}, everyFile},
+        {{"--mask", "*.*"}, everyFile},
+        {{}, everyFile},
+        {{"--mask", "*.po"}, {}},
+    };
+    for (const Row& row : rows) {
+        const std::string mask = row.maskArgs.empty() ? "(none)" : row.maskArgs[1];
+        SCOPED_TRACE(mask);
+        TempDir dir;
+        for (const std::string& name : names) dir.put(name, "uses ADODB;\n");
+        dir.put("sub/Unit3.pas", "uses ADODB;\n");
+        std::vector<std::string> args = row.maskArgs;
+        args.push_back(dir.path());
+        const CliRun r = migrate(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> lines;
+        for (const std::string& name : row.migrated) lines.push_back("  - Fichier " + name + " converti...");
+        EXPECT_EQ(r.out, logOf(dir.path(), lines));
+        for (const std::string& name : names) {
+            const bool picked = std::find(row.migrated.begin(), row.migrated.end(), name) != row.migrated.end();
+            EXPECT_EQ(dir.get(name), picked ? "uses ZDataset;\n" : "uses ADODB;\n") << name;
+        }
+        EXPECT_EQ(dir.get("sub/Unit3.pas"), "uses ADODB;\n");
+    }
 }
 
 // A linked file of the directory is migrated through when it leads to a file

@@ -20,10 +20,8 @@
 #include "common/file_io.h"
 #include "common/host.h"
 #include "common/line_list.h"
-#include "common/text_ops.h"
 #include "converter/converter_engine.h"
 #include "converter/driver.h"
-#include "formstate/user_ini.h"
 #include "migrator/migration_engine.h"
 
 namespace fs = std::filesystem;
@@ -393,84 +391,6 @@ TEST_F(Robustness, CrOnlyFilesConvertLikeLfFiles) {
         EXPECT_EQ(results["cr"], results["lf"]);
         EXPECT_NE(results["lf"], c.text) << "the case must make the tool change something";
     }
-}
-
-// The case-insensitive search reads its text in growing windows, so that a
-// loop of searches over one long line stays linear; a match must be found
-// wherever it falls against the window edges, in either letter case.
-TEST(CaseInsensitiveSearch, FindsEveryMatchAcrossWindowEdges) {
-    for (std::size_t at : {0u, 1u, 250u, 255u, 256u, 257u, 511u, 767u, 768u, 1790u, 4000u}) {
-        for (const char* needle : {"TADOQuery", "tadoquery", "T", "q"}) {
-            SCOPED_TRACE(std::to_string(at) + " " + needle);
-            // Decoys: the first letter in both cases, alone and in near misses.
-            std::string hay;
-            while (hay.size() < at) hay += hay.size() % 7 == 0 ? "t" : hay.size() % 11 == 0 ? "TADOQuer" : "x";
-            hay.resize(at);
-            hay += "TaDoQuErY";
-            hay += std::string(300, 'T');
-            const std::string n = needle;
-            std::size_t expected = std::string::npos;
-            for (std::size_t i = 0; i + n.size() <= hay.size() && expected == std::string::npos; ++i) {
-                if (porter::equalsIgnoreCase(std::string_view(hay).substr(i, n.size()), n)) expected = i;
-            }
-            EXPECT_EQ(porter::find(hay, n, 0, porter::Case::Ignore), expected);
-            // From every start in a stretch around the match.
-            for (std::size_t from = at > 3 ? at - 3 : 0; from <= at + 2; ++from) {
-                std::size_t want = std::string::npos;
-                for (std::size_t i = from; i + n.size() <= hay.size() && want == std::string::npos; ++i) {
-                    if (porter::equalsIgnoreCase(std::string_view(hay).substr(i, n.size()), n)) want = i;
-                }
-                EXPECT_EQ(porter::find(hay, n, from, porter::Case::Ignore), want) << "from " << from;
-            }
-        }
-    }
-}
-
-// A section header cut short (a file truncated, a hand edit) used to make the
-// keys after it part of a section named by several lines of the file, and
-// every store made that name longer until the keys were gone.
-TEST_F(Robustness, UnclosedSectionHeaderInIniDoesNotSwallowTheNextSection) {
-    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
-        SCOPED_TRACE(bom.empty() ? "plain" : "after a byte-order mark");
-        put("user_config.ini", bom + "[Form1\nLeft=8\n\n[Form2]\nTop=3\n");
-        {
-            porter::TIniFile ini(path("user_config.ini"));
-            EXPECT_EQ(ini.ReadString("Form2", "Top", ""), "3");
-            for (const std::string& section : ini.ReadSections()) {
-                EXPECT_EQ(section.find('\n'), std::string::npos) << section;
-            }
-            ini.WriteString("Form2", "Left", "5");
-            ini.UpdateFile();
-        }
-        const porter::TIniFile again(path("user_config.ini"));
-        EXPECT_EQ(again.ReadString("Form2", "Top", ""), "3");
-        EXPECT_EQ(again.ReadString("Form2", "Left", ""), "5");
-        for (const std::string& section : again.ReadSections()) {
-            EXPECT_EQ(section.find('\n'), std::string::npos) << section;
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// A damaged "Count" of a string list ("Count=8888888888") used to make
-// ReadStringList push billions of empty lines: the window hung at start-up until
-// memory ran out. Every stored line is still read, and missing ones still read
-// as empty lines, but no more of them than a fixed allowance.
-TEST_F(Robustness, HugeStringListCountInIniDoesNotHang) {
-    put("user_config.ini", "[List]\nCount=8888888888\nL1=a\nL3=c\nL4000000000=z\n[Small]\nCount=3\nL1=a\nL3=c\n");
-    const porter::TIniFile ini(path("user_config.ini"));
-    std::vector<std::string> lines;
-    ASSERT_TRUE(porter::ReadStringList(ini, "List", lines));
-    ASSERT_EQ(lines.size(), 3u + 1024u);
-    EXPECT_EQ(lines.at(0), "a");
-    EXPECT_EQ(lines.at(1), "");
-    EXPECT_EQ(lines.at(2), "c");
-    // An honest count with a missing line keeps its empty line.
-    ASSERT_TRUE(porter::ReadStringList(ini, "Small", lines));
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "c"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "common/errors.h"
 #include "common/line_list.h"
+#include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +20,6 @@ namespace {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("porter_io_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     static void put(const std::string& p, const std::string& content) {
         std::ofstream(p, std::ios::binary) << content;
@@ -36,7 +27,8 @@ protected:
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
-    fs::path dir_;
+    testing::TempDir tmp_{"porter_io"};
+    const fs::path dir_ = tmp_.root();
 };
 
 TEST_F(FileIoTest, SavingWritesLfEndedLinesAndKeepsPermissions) {

@@ -58,5 +58,36 @@ TEST(TextOps, FoldingAndSubstring) {
     for (const auto& t : cases) EXPECT_EQ(subString("Hello", t.start, t.count), t.want) << t.start;
 }
 
+// The case-insensitive search reads its text in growing windows, so that a
+// loop of searches over one long line stays linear; a match must be found
+// wherever it falls against the window edges, in either letter case.
+TEST(CaseInsensitiveSearch, FindsEveryMatchAcrossWindowEdges) {
+    for (std::size_t at : {0u, 1u, 250u, 255u, 256u, 257u, 511u, 767u, 768u, 1790u, 4000u}) {
+        for (const char* needle : {"TADOQuery", "tadoquery", "T", "q"}) {
+            SCOPED_TRACE(std::to_string(at) + " " + needle);
+            // Decoys: the first letter in both cases, alone and in near misses.
+            std::string hay;
+            while (hay.size() < at) hay += hay.size() % 7 == 0 ? "t" : hay.size() % 11 == 0 ? "TADOQuer" : "x";
+            hay.resize(at);
+            hay += "TaDoQuErY";
+            hay += std::string(300, 'T');
+            const std::string n = needle;
+            std::size_t expected = std::string::npos;
+            for (std::size_t i = 0; i + n.size() <= hay.size() && expected == std::string::npos; ++i) {
+                if (equalsIgnoreCase(std::string_view(hay).substr(i, n.size()), n)) expected = i;
+            }
+            EXPECT_EQ(porter::find(hay, n, 0, Case::Ignore), expected);
+            // From every start in a stretch around the match.
+            for (std::size_t from = at > 3 ? at - 3 : 0; from <= at + 2; ++from) {
+                std::size_t want = std::string::npos;
+                for (std::size_t i = from; i + n.size() <= hay.size() && want == std::string::npos; ++i) {
+                    if (equalsIgnoreCase(std::string_view(hay).substr(i, n.size()), n)) want = i;
+                }
+                EXPECT_EQ(porter::find(hay, n, from, Case::Ignore), want) << "from " << from;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace porter

@@ -30,11 +30,16 @@ bool FB_PosUnwanted(std::string_view as_Begin, std::string_view as_Ligne, bool a
 // Field test: dataset field classes, three Indy classes and, in the current
 // revision, the OEM code-page routines ("oemto", "tooem" in any case).
 bool FB_IsField(std::string_view as_Ligne, Revision revision = Revision::Current);
+// Whether a declaration of this type is a dataset field that the field test
+// hides: the type holds one of the field classes (the Indy classes aside).
+bool isDatasetFieldClass(std::string_view typeName);
 // Replaces the first occurrence (any case) of each of the four old button
 // classes by its new prefix followed by as_ReplaceEnd.
 void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd);
 
 class MergeDialogs;  // the host's message box and save dialog for the .po merge
+class PersistentFieldIndex;
+class FieldReferences;
 
 // The build switches as one engine sees them; the defaults are the constants.
 struct Switches {
@@ -72,9 +77,17 @@ public:
     void DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd);
     // Removes every block whose header line the field test accepts.
     void ConvertitLigneLFM(TStringList& ast_Lignes);
-    // Turns Query1NOM.Value into Query1.FieldByName('NOM').Value, scanning from
-    // the 1-based position ai_LengthBegin.
-    void ConvertitField(std::string& as_Ligne, int ai_LengthBegin) const;
+    // Turns each reference to a persistent field on the line into a FieldByName
+    // call on its dataset: Query1NOM.Value becomes Query1.FieldByName('NOM').Value
+    // when Query1NOM is declared as a field. The references know the unit's
+    // fields and where its previous line left its comments.
+    void ConvertitField(std::string& as_Ligne, FieldReferences& references) const;
+
+    // The persistent fields declared by the units of the current run, which
+    // the driver reads before converting; nullptr (the default) leaves each
+    // unit with its own declarations alone. The index must outlive its use.
+    void setPersistentFields(const PersistentFieldIndex* fields) { fields_ = fields; }
+    const PersistentFieldIndex* persistentFields() const { return fields_; }
 
     // The conversion driver: walk a tree, convert one file, the Lazarus-form pass.
     void ConvertirDir(const std::string& as_Directory);
@@ -98,6 +111,7 @@ private:
     Revision revision_;
     Switches switches_;
     Disk* disk_ = &realDisk();
+    const PersistentFieldIndex* fields_ = nullptr;
 };
 
 }  // namespace porter::converter

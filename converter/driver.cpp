@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
+#include "forms/form_files.h"
 
 namespace porter::converter {
 
@@ -45,13 +46,19 @@ Driver::Driver(ConverterEngine& engine, Host& host)
     pipeline_.setFailureLogged(true);
 }
 
+Driver::~Driver() {
+    if (engine_.persistentFields() == &fields_) engine_.setPersistentFields(nullptr);
+}
+
 void Driver::ConvertirDir(const std::string& as_Directory) {
     if (as_Directory.empty()) throw EngineError(std::string(kEmptyDirectoryMessage));
     trees_.addRoot(as_Directory);
+    if (!fieldsCollected_) collectPersistentFields({as_Directory});
     pipeline_.run([&] { walk(as_Directory); });
 }
 
 void Driver::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
+    if (!fieldsCollected_) collectPersistentFields({FilePath});
     pipeline_.run([&] { convertFile(FilePath, FileName); });
 }
 
@@ -121,8 +128,12 @@ void Driver::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
 }
 
 void Driver::convertToLazarusForm(const std::string& formPath) {
-    const std::string content = disk_.read(formPath);
-    if (isBinaryContent(content)) {
+    std::string content = disk_.read(formPath);
+    // A binary form is turned into text first; the text Delphi writes holds
+    // no byte above 127, so the re-encoding leaves it as it is.
+    if (forms::isBinaryForm(content)) {
+        content = forms::binaryFormToText(content, formPath);
+    } else if (isBinaryContent(content)) {
         throw FileError(formPath, "fichier binaire : seul un fichier de fiche en texte peut être converti");
     }
     TStringList lines;

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "common/disk.h"
-#include "common/file_pipeline.h"
+#include "pipeline/file_pipeline.h"
 #include "common/host.h"
 #include "common/line_list.h"
 #include "common/tree_bounds.h"
 #include "converter/converter_engine.h"
+#include "converter/persistent_fields.h"
 
 namespace porter::converter {
 
@@ -37,6 +38,19 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk = real
 class Driver {
 public:
     Driver(ConverterEngine& engine, Host& host);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Reads the persistent field declarations of every unit under paths
+    // (directories walked as ConvertirDir walks them, files taken as they
+    // are), each with its form file, for the units this driver converts
+    // next. ConvertirDir and ConvertitFichier do it for their own path when
+    // it has not been done; a run over several paths calls it once with all
+    // of them first, since a unit may use the fields of a data module named
+    // by another path. What cannot be read here is left to the conversion,
+    // which reports it in its turn.
+    void collectPersistentFields(const std::vector<std::string>& paths);
 
     // Walks the tree below as_Directory depth first, subdirectories before
     // files, converting every unit and form file. as_Directory becomes one of
@@ -47,8 +61,9 @@ public:
     void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
     // The Lazarus-form pass on lines already loaded from FilePath.
     void P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath);
-    // Loads a form file and runs the Lazarus-form pass on it; a file that is
-    // not text is refused (FileError) since its text cannot be re-encoded.
+    // Loads a form file and runs the Lazarus-form pass on it. A binary form
+    // is turned into text first (forms::FormError when it cannot be read);
+    // any other file that is not text is refused (FileError).
     void convertToLazarusForm(const std::string& formPath);
 
     // Adds a directory or file the run was given to its trees, before the walk,
@@ -87,6 +102,8 @@ private:
     TreeBounds trees_;
     bool followLinks_ = false;
     std::set<FileId> walkedDirectories_;
+    PersistentFieldIndex fields_;
+    bool fieldsCollected_ = false;
     FilePipeline pipeline_;
 };
 

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
 #include "common/file_io.h"
+#include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -50,21 +50,14 @@ private:
 
 class DriverTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("porter_driver_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    std::string path(const std::string& rel) const { return (root_ / rel).string(); }
-    void put(const std::string& rel, const std::string& content) const {
-        fs::create_directories((root_ / rel).parent_path());
-        std::ofstream(path(rel), std::ios::binary) << content;
-    }
+    // The unprivileged child of asUnprivileged walks the tree.
+    void SetUp() override { fs::permissions(root_, fs::perms(0755)); }
+    std::string path(const std::string& rel) const { return tmp_.path(rel); }
+    void put(const std::string& rel, const std::string& content) const { tmp_.put(rel, content); }
     std::string get(const std::string& rel) const { return readFile(path(rel)); }
 
-    fs::path root_;
+    testing::TempDir tmp_{"porter_driver"};
+    const fs::path root_ = tmp_.root();
     RecordingHost host_;
     MarkingEngine engine_{host_};
 };
@@ -481,6 +474,93 @@ TEST_F(DriverTest, OneDriverConvertsATreeNamedTwiceOnlyOnce) {
     driver.ConvertitFichier(path("o/Unit1.pas"), "Unit1.pas");
     EXPECT_EQ(get("o/Unit1.pas"), "pas:u\n");
     EXPECT_EQ(host_.messages.back(), "  - Fichier Unit1.pas ignoré...");
+}
+
+// A form unit uses the fields of a data module in another directory of the
+// tree; the data module's form tells each field's dataset and FieldName.
+TEST_F(DriverTest, FieldReferencesReachTheFieldsOfEveryUnitOfTheRun) {
+    const std::string dataModule =
+        "unit DM;\n"
+        "interface\n"
+        "type\n"
+        "  TDM1 = class(TDataModule)\n"
+        "    Qry: TIBQuery;\n"
+        "    QryNOM: TIBStringField;\n"
+        "    IBWID: TIBQuery;\n"
+        "    IBWIDCH: TIBStringField;\n"
+        "  end;\n"
+        "var\n"
+        "  DM1: TDM1;\n"
+        "implementation\n"
+        "end.\n";
+    const std::string dataModuleForm =
+        "object DM1: TDM1\r\n"
+        "  object Qry: TIBQuery\r\n"
+        "    object QryNOM: TIBStringField\r\n"
+        "      FieldName = 'NOM'\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "  object IBWID: TIBQuery\r\n"
+        "    object IBWIDCH: TIBStringField\r\n"
+        "      FieldName = 'CH'\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "end\r\n";
+    const std::string formUnit =
+        "unit Form1;\n"
+        "interface\n"
+        "implementation\n"
+        "uses DM;\n"
+        "{ THIS SOFTWARE IS PROVIDED AS IS, WITHOUT ANY WARRANTY,\n"
+        "  EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE. }\n"
+        "procedure TForm1.Button1Click(Sender: TObject);\n"
+        "begin\n"
+        "  Edit1.Text := DM1.QryNOM.AsString;\n"
+        "  DM1.IBQ_MPMS.Close;\n"
+        "  if DM1.IBWIDCH.Value = 'QryNOM.Value' then TFrmPesquisaIB.Create(Self);\n"
+        "end;\n"
+        "end.\n";
+    const std::string converted =
+        "unit Form1;\n"
+        "interface\n"
+        "implementation\n"
+        "uses DM;\n"
+        "{ THIS SOFTWARE IS PROVIDED AS IS, WITHOUT ANY WARRANTY,\n"
+        "  EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE. }\n"
+        "procedure TForm1.Button1Click(Sender: TObject);\n"
+        "begin\n"
+        "  Edit1.Text := DM1.Qry.FieldByName('NOM').AsString;\n"
+        "  DM1.IBQ_MPMS.Close;\n"
+        "  if DM1.IBWID.FieldByName('CH').Value = 'QryNOM.Value' then TFrmPesquisaIB.Create(Self);\n"
+        "end;\n"
+        "end.\n";
+    put("p/dm/DM.pas", dataModule);
+    put("p/dm/DM.DFM", dataModuleForm);
+    put("p/Form1.pas", formUnit);
+    RecordingHost host;
+    ConverterEngine engine(host);
+    engine.ConvertirDir(path("p"));
+    EXPECT_EQ(get("p/Form1.pas"), converted);
+    EXPECT_EQ(engine.persistentFields(), nullptr) << "the run's fields do not outlive it";
+    engine.ConvertirDir(path("p"));
+    EXPECT_EQ(get("p/Form1.pas"), converted) << "a second run changes no reference again";
+
+    // Converted alone, a unit knows only its own declarations.
+    put("p/Form1.pas", formUnit);
+    engine.ConvertitFichier(path("p/Form1.pas"), "Form1.pas");
+    EXPECT_EQ(get("p/Form1.pas"), formUnit);
+    // One driver given both files converts them as one run.
+    Driver driver(engine, host);
+    driver.collectPersistentFields({path("p/Form1.pas"), path("p/dm/DM.pas")});
+    driver.ConvertitFichier(path("p/Form1.pas"), "Form1.pas");
+    EXPECT_EQ(get("p/Form1.pas"), converted);
+
+    // Declarations behind a link that leads out of the tree are not read: the
+    // walk does not convert them, so the references stay as they are.
+    put("q/Form1.pas", formUnit);
+    fs::create_directory_symlink("../p/dm", path("q/dm"));
+    engine.ConvertirDir(path("q"));
+    EXPECT_EQ(get("q/Form1.pas"), formUnit);
 }
 
 TEST_F(DriverTest, LazarusFormPassReencodesRemovesFieldBlocksAndWritesTheLfm) {

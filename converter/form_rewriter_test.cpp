@@ -8,12 +8,13 @@
 #include "common/line_list.h"
 #include "common/line_skips.h"
 #include "converter/converter_engine.h"
-#include "converter/form_text_check.h"
+#include "testing/form_text_check.h"
 
 namespace porter::converter {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::checkFormText;
 
 struct FormCase {
     const char* name;

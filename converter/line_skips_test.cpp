@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/delphi_gen.h"
+#include "testing/delphi_gen.h"
 #include "common/errors.h"
 #include "common/host.h"
 #include "common/line_skips.h"
@@ -108,8 +108,8 @@ struct SkipCase {
 };
 
 TEST(LineSkips, GiveWhatTheFullRulesGive) {
-    const std::string form = bench::makeFormByLines(1, 4000);
-    const std::string unit = bench::makeUnitByLines(1, 4000);
+    const std::string form = testing::makeFormByLines(1, 4000);
+    const std::string unit = testing::makeUnitByLines(1, 4000);
     const Switches plain{};
     const Switches switchedOn{true, true};
     const std::vector<SkipCase> cases = {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/line_skips.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
+#include "converter/persistent_fields.h"
 
 namespace porter::converter {
 namespace {
@@ -27,12 +27,6 @@ constexpr std::string_view kImplementationUsesCloser = "begin";
 constexpr std::array<std::string_view, 2> kRoutineWords = {"procedure", "function"};
 constexpr std::string_view kOpenConditional = "{$IFNDEF FPC}";
 constexpr std::string_view kCloseConditional = "{$ENDIF}";
-
-// Where ConvertitField starts scanning: just after the dataset name's stem.
-struct FieldReferenceStart {
-    std::string_view stem;
-    Case match;
-};
 
 // word is in lower case; the line may be in any case.
 bool beginsWith(std::string_view line, std::string_view word) {
@@ -133,25 +127,6 @@ private:
     enum class Comment { None, Brace, Paren };
     Comment comment_ = Comment::None;
 };
-
-// ConvertitField rewrites a line only at a dot whose last two characters
-// before it, blanks aside, are capitals or underscores (the end of a field
-// name's run); wherever it starts scanning, a line without such a dot comes
-// out unchanged.
-bool mayHoldFieldReference(std::string_view line) {
-    const auto inRun = [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; };
-    for (std::size_t dot = line.find('.'); dot != std::string_view::npos; dot = line.find('.', dot + 1)) {
-        int capitals = 0;
-        for (std::size_t k = dot; k > 0 && capitals < 2; --k) {
-            const char c = line[k - 1];
-            if (c == ' ') continue;
-            if (!inRun(c)) break;
-            ++capitals;
-        }
-        if (capitals == 2) return true;
-    }
-    return false;
-}
 
 // Conditional directives, by name in upper case.
 constexpr std::array<std::string_view, 4> kConditionalOpeners = {"IF", "IFDEF", "IFNDEF", "IFOPT"};
@@ -314,8 +289,8 @@ struct UsesClause {
 
 class PascalPass {
 public:
-    PascalPass(const ConverterEngine& engine, Host& host, TStringList& lines)
-        : engine_(engine), host_(host), lines_(lines) {}
+    PascalPass(const ConverterEngine& engine, Host& host, TStringList& lines, const std::string& path)
+        : engine_(engine), host_(host), lines_(lines), references_(engine.persistentFields(), path, lines) {}
 
     void run() {
         while (li_Pos1 < lines_.count() - 1) {
@@ -327,14 +302,18 @@ public:
             if (!implementationSeen_) lineFacts_ = conditionals_.feed(ls_Ligne);
             lowerReady_ = false;
             lineGone_ = false;
+            const int read = li_Pos1;
             if (interfaceSeen_ && !interfaceUses_.closed) interfaceUses_.closed = usesStep(interfaceUses_);
             if (implementationSeen_ && !implementationUses_.closed && !lineGone_) {
                 implementationUses_.closed = usesStep(implementationUses_);
             }
             if (lineGone_) continue;
+            // A uses clause that lost its last line hands the iteration the
+            // line before, whose references have been rewritten already.
+            const bool earlierLine = li_Pos1 < read;
             markSections();
             wrapFieldDeclaration();
-            convertFieldReferences();
+            if (!earlierLine) engine_.ConvertitField(ls_Ligne, references_);
             engine_.ConvertitLigneDFMPas(ls_Ligne);
             // Most lines come out as they went in; storing only the changed
             // ones keeps ls_Ligne's buffer for the next line.
@@ -458,24 +437,10 @@ private:
         }
     }
 
-    void convertFieldReferences() {
-        // Most lines with a dot hold no field reference: the searches for the
-        // dataset names are left out where ConvertitField could change nothing.
-        if (lineSkipsEnabled() && !mayHoldFieldReference(ls_Ligne)) return;
-        if (const std::size_t at = pos("query", ls_Ligne, Case::Ignore)) {
-            engine_.ConvertitField(ls_Ligne, static_cast<int>(at + 5));
-        }
-        // Second chance for IBX datasets, on the line as the first call left it.
-        if (const std::size_t at = pos("ibq", ls_Ligne, Case::Ignore)) {
-            engine_.ConvertitField(ls_Ligne, static_cast<int>(at + 3));
-        } else if (const std::size_t ib = pos("IB", ls_Ligne)) {
-            engine_.ConvertitField(ls_Ligne, static_cast<int>(ib + 2));
-        }
-    }
-
     const ConverterEngine& engine_;
     Host& host_;
     TStringList& lines_;
+    FieldReferences references_;
 
     int li_Pos1 = -1;
     std::string ls_Ligne;
@@ -493,42 +458,16 @@ private:
 
 }  // namespace
 
-void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
+void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes) {
     if (revision() == Revision::Earlier) {
         renameEachLine(ast_Lignes);
         return;
     }
-    PascalPass(*this, host(), ast_Lignes).run();
+    PascalPass(*this, host(), ast_Lignes, as_Lignes).run();
 }
 
-void ConverterEngine::ConvertitField(std::string& as_Ligne, int ai_LengthBegin) const {
-    // A field name is a run of at least two capitals or underscores right
-    // before the first dot; it starts at the run's first capital.
-    bool capitalRun = false;
-    bool longRun = false;
-    std::size_t start = 0;  // 1-based
-    const std::size_t length = as_Ligne.size();
-    for (std::size_t k = static_cast<std::size_t>(std::max(ai_LengthBegin, 1)); k <= length; ++k) {
-        const char c = as_Ligne[k - 1];
-        if (c == '.') {
-            if (longRun) {
-                // The later place first, so that the earlier one stays put.
-                as_Ligne.insert(k - 1, "')");
-                as_Ligne.insert(start - 1, ".FieldByName('");
-            }
-            return;
-        }
-        if ((c >= 'A' && c <= 'Z') || c == '_') {
-            if (capitalRun) {
-                if (!longRun) start = k - 1;
-                longRun = true;
-            }
-            capitalRun = true;
-        } else if (c != ' ') {
-            capitalRun = false;
-            longRun = false;
-        }
-    }
+void ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references) const {
+    references.rewrite(as_Ligne);
 }
 
 }  // namespace porter::converter

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "common/host.h"
-#include "common/line_skips.h"
-#include "common/text_ops.h"
 #include "converter/converter_engine.h"
 
 namespace porter::converter {
@@ -220,20 +218,30 @@ TEST(ConvertitLignePas, UnwantedDeclarations) {
 }
 
 TEST(ConvertitLignePas, FieldReferencesAndRenaming) {
+    // The unit declares its datasets and their fields; references to other
+    // names stay as they are (FieldReferences tests the rule in detail).
+    const Lines declarations = {"type", "  TForm1 = class(TForm)", "    Query1: TQuery;", "    IBQuery1: TIBQuery;",
+                                "    Query1NOM: TStringField;", "    IBQuery1NOM: TIBStringField;", "  end;",
+                                "implementation"};
+    const auto withDeclarations = [&](const Lines& body) {
+        Lines all = declarations;
+        all.insert(all.end(), body.begin(), body.end());
+        return all;
+    };
+    const auto wrapped = [&](const Lines& body) {
+        Lines all = {"type", "  TForm1 = class(TForm)", "    Query1: TQuery;", "    IBQuery1: TIBQuery;",
+                     "{$IFNDEF FPC}", "    Query1NOM: TStringField;", "    IBQuery1NOM: TIBStringField;",
+                     "{$ENDIF}", "  end;", "implementation"};
+        all.insert(all.end(), body.begin(), body.end());
+        return all;
+    };
     const UnitCase cases[] = {
-        {"query field", {"  S := Query1NOM.Value;"}, {"  S := Query1.FieldByName('NOM').Value;"}},
-        {"mixed-case field name kept", {"  S := Query1Nom.Value;"}, {"  S := Query1Nom.Value;"}},
-        {"digit in field name kept", {"  S := Query1CODE2.Value;"}, {"  S := Query1CODE2.Value;"}},
-        {"underscore belongs to the name", {"  S := qry.Query1CODE_POSTAL.AsString;"},
-         {"  S := qry.Query1.FieldByName('CODE_POSTAL').AsString;"}},
-        {"only the first dot counts", {"  S := Query1.Nom + Query1NOM.Value;"},
-         {"  S := Query1.Nom + Query1NOM.Value;"}},
-        {"one rewrite per line", {"  Query1NOM.AsString := Query2PRENOM.AsString;"},
-         {"  Query1.FieldByName('NOM').AsString := Query2PRENOM.AsString;"}},
-        {"IBX query", {"  S := IBQuery1NOM.AsString;"}, {"  S := IBQuery1.FieldByName('NOM').AsString;"}},
-        {"IBX dataset named with IB", {"  S := IBTable1NOM.AsString;"},
-         {"  S := IBTable1.FieldByName('NOM').AsString;"}},
-        {"ibq in lower case", {"  S := ibqClientNOM.AsString;"}, {"  S := ibqClient.FieldByName('NOM').AsString;"}},
+        {"query field", withDeclarations({"  S := Query1NOM.Value;"}),
+         wrapped({"  S := Query1.FieldByName('NOM').Value;"})},
+        {"names that are not declared", withDeclarations({"  S := Query1Nom2.Value + Query1CODE.Value;"}),
+         wrapped({"  S := Query1Nom2.Value + Query1CODE.Value;"})},
+        {"every reference of the line", withDeclarations({"  Query1NOM.AsString := IBQuery1NOM.AsString;"}),
+         wrapped({"  Query1.FieldByName('NOM').AsString := IBQuery1.FieldByName('NOM').AsString;"})},
         {"component classes renamed", {"type", "    BtnFermer: TJvXPButton;"}, {"type", "    BtnFermer: TFWClose;"}},
         {"property paths flattened", {"  EdCode.Properties.ReadOnly := True;"}, {"  EdCode.ReadOnly := True;"}},
     };
@@ -270,75 +278,10 @@ TEST(ConvertitLignePas, YieldsOncePerIteration) {
     }
 }
 
-TEST(ConvertitField, ScanFromGivenPosition) {
-    struct Case {
-        const char* line;
-        int start;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"Query1NOM.Value", 6, "Query1.FieldByName('NOM').Value"},
-        {"Query1NOM.Value", 8, "Query1N.FieldByName('OM').Value"},  // the run counts from the scan start
-        {"Query1N.Value", 6, "Query1N.Value"},
-        {"Query1NOM", 6, "Query1NOM"},
-        {"Query1NOM.Value", 40, "Query1NOM.Value"},
-        {"Query1N OM .Value", 6, "Query1N.FieldByName(' OM ').Value"},  // blanks keep the run going
-        {"Query1NOM.", 6, "Query1.FieldByName('NOM')."},
-        {"", 3, ""},
-    };
-    NullHost host;
-    const ConverterEngine engine(host);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        std::string line = c.line;
-        engine.ConvertitField(line, c.start);
-        EXPECT_EQ(line, c.expected);
-    }
-}
-
 TEST(ConvertitLignePas, UntouchedBytesComeBackUnchanged) {
     const Lines input = {"unit U;\r", "// caf\xe9 \x80\xff", "interface", "uses Forms;", "type",
                          "  TForm1 = class(TForm)", "  end;", "implementation", "end."};
     EXPECT_EQ(convert(input), input);
-}
-
-// With the line skips on, the dataset names are searched for only on lines
-// holding a dot right after two capitals or underscores, blanks aside; the
-// shortcut must give what the full searches give, on lines where it could go
-// wrong, in upper and lower case too.
-TEST(ConvertitLignePas, FieldReferenceShortcutAgreesWithTheFullSearches) {
-    const char* lines[] = {
-        ".",
-        "AB.",
-        ".AB",
-        "A.B",
-        "  X := Query1NOM.Value;",
-        "  X := Query1N OM .Value;",
-        "  X := Query1A .Value;",
-        "  X := Query1_ _.Value;",
-        "  X := Query1 A1B.Value;",
-        "  X := Q.Query1NOM.Value;",
-        "  X := Query1.Open; Y := Query2NOM.Value;",
-        "  X := ibqCLIENT  .AsString;",
-        "  X := IBT1A B.Value + IBQ2CD.Value;",
-        "  X := iBTable1NOM.Value;",
-        "  QueryNOM.",
-    };
-    const auto converted = [](const std::string& line, bool skips) {
-        LineSkipsForTesting setting(skips);
-        return convert({"implementation", line});
-    };
-    int changed = 0;
-    for (const char* original : lines) {
-        for (const std::string& line : {std::string(original), upperAscii(original), lowerAscii(original)}) {
-            SCOPED_TRACE(line);
-            const Lines full = converted(line, false);
-            EXPECT_EQ(converted(line, true), full);
-            changed += full != Lines{"implementation", line};
-        }
-    }
-    // The lines must give the rules work, or the comparison proves little.
-    EXPECT_GT(changed, 10);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "common/errors.h"
 #include "common/file_io.h"
-#include "common/file_pipeline.h"
+#include "pipeline/file_pipeline.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "common/host.h"
 #include "common/line_list.h"
 #include "converter/converter_engine.h"
+#include "testing/temp_dir.h"
 
 namespace porter::converter {
 namespace {
@@ -210,29 +210,7 @@ TEST(PoMerge, PairingTable) {
 // ---------------------------------------------------------------------------
 // The engine operation: loading, dialogs, saving, the log line
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "po_merge_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& relative) const { return (path_ / relative).string(); }
-    std::string write(const std::string& relative, const std::string& content) const {
-        const fs::path p = path_ / relative;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-
-private:
-    fs::path path_;
-};
+using testing::TempDir;
 
 // Records what the merge asked of its host, in order, and answers the save
 // dialog with `answer`.
@@ -262,25 +240,25 @@ const std::string kMerged = kCreatedHeaderText +
 
 TEST(PoMergeFiles, SavesWhereTheUserChoosesAndLogsTheFile) {
     TempDir dir;
-    const std::string f1 = dir.write("fr/fr.po", kFile1);
-    const std::string f2 = dir.write("en/en.po", kFile2);
-    const std::string out = dir.write("out/merged.po", "an older, longer content that must go entirely\n");
+    const std::string f1 = dir.put("fr/fr.po", kFile1);
+    const std::string f2 = dir.put("en/en.po", kFile2);
+    const std::string out = dir.put("out/merged.po", "an older, longer content that must go entirely\n");
     RecordingHost host;
     ScriptedDialogs dialogs(out);
     ConverterEngine(host).ConvertitFichierPO(f1, "fr.po", f2, "en.po", dialogs);
 
     EXPECT_EQ(readFile(out), kMerged);
-    EXPECT_EQ(dialogs.events, std::vector<std::string>{"save dialog in " + dir.file("fr")});
+    EXPECT_EQ(dialogs.events, std::vector<std::string>{"save dialog in " + dir.path("fr")});
     EXPECT_EQ(host.messages, std::vector<std::string>{"  - Fichier fr.po converti..."});
     EXPECT_EQ(host.yields, 2);
 }
 
 TEST(PoMergeFiles, MismatchShowsTheMessageThenOffersThePairsMergedSoFar) {
     TempDir dir;
-    const std::string f1 = dir.write("fr.po", kFile1);
-    const std::string f2 = dir.write("en.po", "#: tform1.b1.caption\nmsgid \"Yes\"\nmsgstr \"\"\n\n"
+    const std::string f1 = dir.put("fr.po", kFile1);
+    const std::string f2 = dir.put("en.po", "#: tform1.b1.caption\nmsgid \"Yes\"\nmsgstr \"\"\n\n"
                                               "#: tform1.b2.hint\nmsgid \"No\"\nmsgstr \"\"\n");
-    const std::string out = dir.file("merged.po");
+    const std::string out = dir.path("merged.po");
     RecordingHost host;
     ScriptedDialogs dialogs(out);
     ConverterEngine(host).ConvertitFichierPO(f1, "fr.po", f2, "en.po", dialogs);
@@ -295,8 +273,8 @@ TEST(PoMergeFiles, MismatchShowsTheMessageThenOffersThePairsMergedSoFar) {
 
 TEST(PoMergeFiles, CancellingWritesNothingYetLogsTheFile) {
     TempDir dir;
-    const std::string f1 = dir.write("fr.po", kFile1);
-    const std::string f2 = dir.write("en.po", kFile2);
+    const std::string f1 = dir.put("fr.po", kFile1);
+    const std::string f2 = dir.put("en.po", kFile2);
     RecordingHost host;
     ScriptedDialogs dialogs(std::nullopt);
     ConverterEngine(host).ConvertitFichierPO(f1, "fr.po", f2, "en.po", dialogs);
@@ -327,12 +305,12 @@ TEST(PoMergeFiles, UnreadableInputEndsTheMergeBeforeAnyDialog) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        dir.write("fr.po", kFile1);
-        dir.write("en.po", kFile2);
-        dir.write("sub/x.po", kFile1);
-        auto full = [&](const std::string& rel) { return rel.empty() ? rel : dir.file(rel); };
+        dir.put("fr.po", kFile1);
+        dir.put("en.po", kFile2);
+        dir.put("sub/x.po", kFile1);
+        auto full = [&](const std::string& rel) { return rel.empty() ? rel : dir.path(rel); };
         RecordingHost host;
-        ScriptedDialogs dialogs(dir.file("merged.po"));
+        ScriptedDialogs dialogs(dir.path("merged.po"));
         try {
             ConverterEngine(host).ConvertitFichierPO(full(c.file1), c.file1Name, full(c.file2), "en.po",
                                                      dialogs);
@@ -342,7 +320,7 @@ TEST(PoMergeFiles, UnreadableInputEndsTheMergeBeforeAnyDialog) {
             EXPECT_EQ(std::string(e.what()).rfind(full(c.failingFile) + ": ", 0), 0u) << c.name << ": " << e.what();
         }
         EXPECT_TRUE(dialogs.events.empty()) << c.name;
-        EXPECT_FALSE(fs::exists(dir.file("merged.po"))) << c.name;
+        EXPECT_FALSE(fs::exists(dir.path("merged.po"))) << c.name;
         EXPECT_EQ(host.messages, std::vector<std::string>{"  - Fichier " + c.file1Name + " converti..."})
             << c.name;
     }
@@ -350,9 +328,9 @@ TEST(PoMergeFiles, UnreadableInputEndsTheMergeBeforeAnyDialog) {
 
 TEST(PoMergeFiles, FailedSaveLeavesTheOldFileAndStillLogs) {
     TempDir dir;
-    const std::string f1 = dir.write("fr.po", kFile1);
-    const std::string f2 = dir.write("en.po", kFile2);
-    const std::string out = dir.write("merged.po", "old content\n");
+    const std::string f1 = dir.put("fr.po", kFile1);
+    const std::string f2 = dir.put("en.po", kFile2);
+    const std::string out = dir.put("merged.po", "old content\n");
 
     struct Case {
         const char* name;
@@ -361,7 +339,7 @@ TEST(PoMergeFiles, FailedSaveLeavesTheOldFileAndStillLogs) {
     };
     const std::vector<Case> cases = {
         {"rename refused", out, true},
-        {"directory does not exist", dir.file("nowhere/merged.po"), false},
+        {"directory does not exist", dir.path("nowhere/merged.po"), false},
     };
     for (const auto& c : cases) {
         FaultyDisk disk;
@@ -508,7 +486,7 @@ TEST(PoMergeRealistic, MergedFileIsAcceptedByMsgfmt) {
     if (!hasMsgfmt()) GTEST_SKIP() << "msgfmt is not installed";
     const std::string data = PORTER_PO_TESTDATA;
     TempDir dir;
-    const std::string out = dir.file("fr_en.po");
+    const std::string out = dir.path("fr_en.po");
     RecordingHost host;
     ScriptedDialogs dialogs(out);
     ConverterEngine(host).ConvertitFichierPO(data + "/fr.po", "fr.po", data + "/en.po", "en.po", dialogs);

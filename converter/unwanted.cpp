@@ -261,6 +261,13 @@ bool FB_IsField(std::string_view as_Ligne, Revision revision) {
     return false;
 }
 
+bool isDatasetFieldClass(std::string_view typeName) {
+    for (std::string_view p : kFieldClasses) {
+        if (p.front() != ':' && typeName.find(p) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // The rest of the header test, on the few lines whose first word starts like

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "common/errors.h"
@@ -27,6 +29,17 @@ struct TIniFile::Impl {
 };
 
 namespace {
+
+// A decimal integer with an optional sign, the whole text; nothing when it is
+// not one or does not fit T.
+template <class T>
+std::optional<T> parseInteger(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    T value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
 
 // A line that opens a section name and never closes it (a file cut short, a
 // hand edit) is made a comment. SimpleIni skips such a line but keeps pointing
@@ -77,13 +90,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 
 long TIniFile::ReadInteger(const std::string& section, const std::string& key, long def) const {
     const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
-    if (!v) return def;
-    std::string_view text(v);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return def;
-    return value;
+    return v ? parseInteger<long>(v).value_or(def) : def;
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, long value) {
@@ -180,9 +187,11 @@ constexpr long kMaxMissingLines = 1024;
 bool ReadStringList(const TIniFile& ini, const std::string& section, std::vector<std::string>& lines) {
     if (!ini.SectionExists(section)) return false;
     lines.clear();
-    long count = ini.ReadInteger(section, "Count", 0);
-    if (count > kMaxMissingLines) count = std::min(count, storedLines(ini, section) + kMaxMissingLines);
-    for (long i = 1; i <= count; ++i) lines.push_back(ini.ReadString(section, "L" + std::to_string(i), ""));
+    // Read in 64 bits even where long has 32, so that the 32-bit build reads a
+    // damaged count as the 64-bit one does instead of as no count at all.
+    long long count = parseInteger<long long>(ini.ReadString(section, "Count", "")).value_or(0);
+    if (count > kMaxMissingLines) count = std::min<long long>(count, storedLines(ini, section) + kMaxMissingLines);
+    for (long long i = 1; i <= count; ++i) lines.push_back(ini.ReadString(section, "L" + std::to_string(i), ""));
     return true;
 }
 
@@ -288,12 +297,33 @@ std::string IniTimestamp() {
     return buf;
 }
 
+namespace {
+
+// Creates dir and every missing directory above it, each with mode (less the
+// umask); true when dir is a directory at the end.
+bool makeDirectories(const std::string& dir, mode_t mode) {
+    if (isDirectory(dir)) return true;
+    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        const std::string step = dir.substr(0, slash);
+        // EEXIST: made meanwhile by another program, or already there.
+        if (!isDirectory(step) && ::mkdir(step.c_str(), mode) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return isDirectory(dir);
+}
+
+}  // namespace
+
 std::string IniDirectory(const IniPaths& paths, bool machine) {
     const std::string programDir = programDirectory(paths.executablePath);
     if (liesUnder(paths.executablePath, paths.homeDirectory)) return programDir;
     const std::string dir = machine ? paths.systemConfigDirectory : paths.userConfigDirectory;
     if (dir.empty()) return programDir;
-    if (!isDirectory(dir) && ::mkdir(dir.c_str(), 0777) != 0) return programDir;
+    // With its parents: on a fresh account ~/.config does not exist yet, and the
+    // program's directory, the fallback, is not writable for an installed program,
+    // so the state would be lost without a word. A user's own directories are
+    // private to them (0700, as the freedesktop base-directory rules ask).
+    if (!makeDirectories(dir, machine ? 0755 : 0700)) return programDir;
     return withSlash(dir);
 }
 

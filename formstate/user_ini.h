@@ -93,7 +93,8 @@ inline constexpr const char* kIniLaunchKey = "lancement";
 
 // The directory (with a trailing '/') the file goes to: the program's directory
 // when the program lies under the home directory, else the configuration
-// directory, created when missing (one level only), else the program's directory.
+// directory, created with its parents when missing, else (when it cannot be
+// created) the program's directory.
 std::string IniDirectory(const IniPaths& paths, bool machine);
 
 // "user_config.ini", "root_config.ini" or "soft_" + name + ".ini".

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "common/file_io.h"
+#include "testing/temp_dir.h"
 
 namespace porter {
 namespace {
@@ -21,8 +23,6 @@ void touch(const fs::path& p, const std::string& content = "") {
 class UserIniTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/porter_ini_XXXXXX";
-        root_ = ::mkdtemp(tmpl);
         FreeUserIni(false);
         FreeUserIni(true);
         SetIniErrorReporter([this](const std::string& m) { reported_.push_back(m); });
@@ -31,7 +31,6 @@ protected:
         FreeUserIni(false);
         FreeUserIni(true);
         SetIniErrorReporter({});
-        fs::remove_all(root_);
     }
 
     // A clock that gives "t1", "t2", ... so every stamp can be told apart.
@@ -50,7 +49,8 @@ protected:
         return p;
     }
 
-    fs::path root_;
+    testing::TempDir tmp_{"porter_ini"};
+    const fs::path root_ = tmp_.root();
     int ticks_ = 0;
     std::vector<std::string> reported_;
 };
@@ -68,6 +68,7 @@ TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirecto
     fs::create_directories(root_ / "etc");
     touch(root_ / "home/ann/bin/porter");
     touch(root_ / "opt/bin/porter");
+    touch(root_ / "afile");
     const Case cases[] = {
         {"under home", r + "/home/ann/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", false, "",
          "home/ann/bin/user_config.ini"},
@@ -77,13 +78,15 @@ TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirecto
          "cfg/porter/user_config.ini"},
         {"home is only a prefix of the program's directory name", r + "/home/ann/bin/porter", r + "/home/an",
          r + "/cfg/porter", r + "/etc/porter", false, "", "cfg/porter/user_config.ini"},
-        {"configuration directory needs two levels", r + "/opt/bin/porter", r + "/home/ann",
-         r + "/missing/porter", r + "/etc/porter", false, "", "opt/bin/user_config.ini"},
+        {"configuration directory made with its parents", r + "/opt/bin/porter", r + "/home/ann",
+         r + "/missing/.config/porter", r + "/etc/porter", false, "", "missing/.config/porter/user_config.ini"},
+        {"configuration directory that cannot be made", r + "/opt/bin/porter", r + "/home/ann",
+         r + "/afile/porter", r + "/etc/porter", false, "", "opt/bin/user_config.ini"},
         {"machine-wide file", r + "/opt/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", true, "",
          "etc/porter/root_config.ini"},
         {"application's own file", r + "/opt/bin/porter", r + "/home/ann", r + "/cfg/porter", r + "/etc/porter", false,
          "porter", "cfg/porter/soft_porter.ini"},
-        {"program no longer on disk", r + "/opt/bin/gone/porter", r + "/home/ann", r + "/missing/porter",
+        {"program no longer on disk", r + "/opt/bin/gone/porter", r + "/home/ann", r + "/afile/porter",
          r + "/etc/porter", false, "", "opt/bin/user_config.ini"},
     };
     for (const auto& c : cases) {
@@ -97,6 +100,39 @@ TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirecto
         EXPECT_TRUE(fs::is_regular_file(root_ / c.expected));
         FreeUserIni(c.machine);
     }
+    EXPECT_TRUE(reported_.empty());
+}
+
+// An installed program on a fresh account: no ~/.config yet, and the program's
+// directory is not the user's to write in.
+TEST_F(UserIniTest, FreshHomeGetsItsConfigurationDirectoryMade) {
+    struct SavedVariable {
+        const char* name;
+        std::optional<std::string> value;
+        explicit SavedVariable(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) value = v;
+        }
+        ~SavedVariable() { value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name); }
+    };
+    const SavedVariable home("HOME"), xdg("XDG_CONFIG_HOME");
+    const fs::path fresh = root_ / "home/newcomer";
+    fs::create_directories(fresh);
+    ::setenv("HOME", fresh.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+
+    const IniPaths paths = DefaultIniPaths();
+    ASSERT_FALSE(paths.executablePath.starts_with(root_.string())) << "the test program must lie outside HOME";
+    useEnvironment(paths);
+    TIniFile* ini = GetUserIni();
+    const fs::path expected = fresh / ".config" / fs::path(paths.executablePath).filename() / "user_config.ini";
+    EXPECT_EQ(ini->FileName(), expected.string());
+    ini->WriteString("Form1", "DirectoryEdit", "/tmp");
+    ASSERT_TRUE(FlushUserIni(ini, true));
+    EXPECT_NE(readFile(expected.string()).find("DirectoryEdit=/tmp"), std::string::npos);
+    FreeUserIni();
+    // The user's own directories are private to them.
+    EXPECT_EQ(fs::status(fresh / ".config").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(expected.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_TRUE(reported_.empty());
 }
 
@@ -244,6 +280,51 @@ TEST_F(UserIniTest, StringListsReadCountLinesAndRewriteTheirSection) {
     std::vector<std::string> lines{"kept"};
     EXPECT_TRUE(ReadStringList(ini, "Empty", lines));
     EXPECT_TRUE(lines.empty());
+}
+
+// A section header cut short (a file truncated, a hand edit) used to make the
+// keys after it part of a section named by several lines of the file, and
+// every store made that name longer until the keys were gone.
+TEST_F(UserIniTest, UnclosedSectionHeaderDoesNotSwallowTheNextSection) {
+    const fs::path file = root_ / "user_config.ini";
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(bom.empty() ? "plain" : "after a byte-order mark");
+        touch(file, bom + "[Form1\nLeft=8\n\n[Form2]\nTop=3\n");
+        {
+            TIniFile ini(file.string());
+            EXPECT_EQ(ini.ReadString("Form2", "Top", ""), "3");
+            for (const std::string& section : ini.ReadSections()) {
+                EXPECT_EQ(section.find('\n'), std::string::npos) << section;
+            }
+            ini.WriteString("Form2", "Left", "5");
+            ini.UpdateFile();
+        }
+        const TIniFile again(file.string());
+        EXPECT_EQ(again.ReadString("Form2", "Top", ""), "3");
+        EXPECT_EQ(again.ReadString("Form2", "Left", ""), "5");
+        for (const std::string& section : again.ReadSections()) {
+            EXPECT_EQ(section.find('\n'), std::string::npos) << section;
+        }
+    }
+}
+
+// A damaged "Count" of a string list ("Count=8888888888") used to make
+// ReadStringList push billions of empty lines: the window hung at start-up until
+// memory ran out. Every stored line is still read, and missing ones still read
+// as empty lines, but no more of them than a fixed allowance.
+TEST_F(UserIniTest, HugeStringListCountDoesNotHang) {
+    const fs::path file = root_ / "user_config.ini";
+    touch(file, "[List]\nCount=8888888888\nL1=a\nL3=c\nL4000000000=z\n[Small]\nCount=3\nL1=a\nL3=c\n");
+    const TIniFile ini(file.string());
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadStringList(ini, "List", lines));
+    ASSERT_EQ(lines.size(), 3u + 1024u);
+    EXPECT_EQ(lines.at(0), "a");
+    EXPECT_EQ(lines.at(1), "");
+    EXPECT_EQ(lines.at(2), "c");
+    // An honest count with a missing line keeps its empty line.
+    ASSERT_TRUE(ReadStringList(ini, "Small", lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "c"}));
 }
 
 }  // namespace

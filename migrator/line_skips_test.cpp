@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/delphi_gen.h"
+#include "testing/delphi_gen.h"
 #include "common/errors.h"
 #include "common/line_skips.h"
 #include "common/text_ops.h"
@@ -65,8 +65,8 @@ TEST(MigrationLineSkips, GiveWhatTheFullRowsGive) {
         std::string generated;
     };
     const Row rows[] = {
-        {"migrate_pascal", false, bench::makeUnitByLines(1, 4000)},
-        {"migrate_form", true, bench::makeFormByLines(1, 4000)},
+        {"migrate_pascal", false, porter::testing::makeUnitByLines(1, 4000)},
+        {"migrate_form", true, porter::testing::makeFormByLines(1, 4000)},
     };
     for (const Row& row : rows) {
         int renamed = 0;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/disk.h"
-#include "common/file_pipeline.h"
+#include "pipeline/file_pipeline.h"
 #include "common/host.h"
 #include "common/line_list.h"
 

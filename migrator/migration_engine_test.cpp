@@ -3,33 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "common/errors.h"
 #include "common/file_io.h"
+#include "testing/temp_dir.h"
 
 namespace porter::migrator {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "migrator_test_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string& name, const std::string& content) const {
-        const std::string p = path_ + "/" + name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using porter::testing::TempDir;
 
 // A form file and a Pascal source differ on this content: only the form
 // rewriter turns the table name into a query.
@@ -47,7 +31,7 @@ TEST(ConvertitFichier, KindOfFileFromTheName) {
     RecordingHost host;
     MigrationEngine engine(host);
     for (const auto& [name, form] : cases) {
-        const std::string path = dir.file(name, kKindProbe);
+        const std::string path = dir.put(name, kKindProbe);
         engine.ConvertitFichier(path, name);
         EXPECT_EQ(readFile(path), form ? kAsForm : kAsPascal) << name;
     }
@@ -72,7 +56,7 @@ TEST(ConvertitFichier, LineEndsAndBytes) {
     RecordingHost host;
     MigrationEngine engine(host);
     for (const auto& [name, input, expected] : cases) {
-        const std::string path = dir.file("Unit1.pas", input);
+        const std::string path = dir.put("Unit1.pas", input);
         engine.ConvertitFichier(path, "Unit1.pas");
         EXPECT_EQ(readFile(path), expected) << name;
     }
@@ -92,7 +76,7 @@ TEST(ConvertitFichier, Utf8OptionReencodesBeforeTheRules) {
     MigrationEngine engine(host);
     engine.setUtf8Checked(true);
     for (const auto& [name, input, expected] : cases) {
-        const std::string path = dir.file("Unit1.pas", input);
+        const std::string path = dir.put("Unit1.pas", input);
         engine.ConvertitFichier(path, "Unit1.pas");
         EXPECT_EQ(readFile(path), expected) << name;
     }
@@ -101,7 +85,7 @@ TEST(ConvertitFichier, Utf8OptionReencodesBeforeTheRules) {
 TEST(ConvertitFichier, FileWithNulBytesIsSkipped) {
     TempDir dir;
     const std::string image("\x89PNG\r\n\x1A\n\0\0\0\rIHDR TADOTable", 25);
-    const std::string path = dir.file("logo.png", image);
+    const std::string path = dir.put("logo.png", image);
     RecordingHost host;
     MigrationEngine engine(host);
     engine.setUtf8Checked(true);
@@ -141,7 +125,7 @@ public:
 TEST(ConvertitFichier, FailingRewriterWritesNothing) {
     TempDir dir;
     const std::string original = "object F: TF\r\n  Caption = '\xE9'\r\nend";
-    const std::string path = dir.file("Form1.dfm", original);
+    const std::string path = dir.put("Form1.dfm", original);
     RecordingHost host;
     FailingWindow window(host);
     try {
@@ -157,9 +141,9 @@ TEST(ConvertitFichier, FailingRewriterWritesNothing) {
 
 TEST(MigrateFileList, LogLinesOfARun) {
     TempDir dir;
-    dir.file("a.pas", "uses ADODB;\n");
-    dir.file("b.dfm", "object F: TF\nend\n");
-    dir.file("c.pas", "x\n");
+    dir.put("a.pas", "uses ADODB;\n");
+    dir.put("b.dfm", "object F: TF\nend\n");
+    dir.put("c.pas", "x\n");
     RecordingHost host;
     MigrationEngine engine(host);
 
@@ -180,8 +164,8 @@ TEST(MigrateFileList, LogLinesOfARun) {
 
 TEST(MigrateFileList, FailureEndsTheRunAtThatFile) {
     TempDir dir;
-    dir.file("a.pas", "uses ADODB;\n");
-    dir.file("c.pas", "uses ADODB;\n");
+    dir.put("a.pas", "uses ADODB;\n");
+    dir.put("c.pas", "uses ADODB;\n");
     RecordingHost host;
     MigrationEngine engine(host);
     EXPECT_THROW(engine.migrateFileList(dir.path(), {"a.pas", "b.pas", "c.pas"}), FileError);
@@ -195,9 +179,9 @@ TEST(MigrateFileList, FailureEndsTheRunAtThatFile) {
 // ends the run naming its file, and the file migrated meanwhile is not written.
 TEST(MigrateFileList, FailedWriteEndsTheRunAndTheNextFileStaysAsItWas) {
     TempDir dir;
-    dir.file("a.pas", "uses ADODB;\n");
-    dir.file("b.pas", "uses ADODB;\n");
-    dir.file("c.pas", "uses ADODB;\n");
+    dir.put("a.pas", "uses ADODB;\n");
+    dir.put("b.pas", "uses ADODB;\n");
+    dir.put("c.pas", "uses ADODB;\n");
     int renames = 0;
     FaultyDisk disk;
     disk.writeFaults.allowRename = [&renames] { return ++renames == 1; };

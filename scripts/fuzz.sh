@@ -3,8 +3,8 @@
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each for a given time.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     SECONDS defaults to 60; TARGET to all
 #   FUZZ_PARALLEL=2 scripts/fuzz.sh 600       two targets at a time
-# Targets: line_list pascal_current pascal_earlier form_current form_earlier
-#          lazarus_form po_merge migrate_pascal migrate_form ini
+# Targets: the fuzzers of fuzz/CMakeLists.txt without their "fuzz_" prefix
+# (build/fuzz/fuzz/fuzzers.txt lists them once configured), e.g. line_list, ini.
 # The seeds of fuzz/corpus/<target> are copied into build/fuzz/corpus/<target>,
 # which grows from run to run; crashing, hanging or exhausting inputs go to
 # build/fuzz/findings/<target>/. Prints one line per target: seconds, executions,
@@ -14,10 +14,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 shift || true
-all=(line_list pascal_current pascal_earlier form_current form_earlier lazarus_form po_merge
-     migrate_pascal migrate_form ini)
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 parallel=${FUZZ_PARALLEL:-1}
 
 if ! command -v clang++ >/dev/null; then
@@ -28,6 +25,7 @@ fi
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPORTER_FUZZ=ON -DPORTER_ENGINE_ONLY=ON -DPORTER_WERROR=ON >/dev/null
+[ ${#targets[@]} -eq 0 ] && mapfile -t targets < "$build/fuzz/fuzzers.txt"
 cmake --build "$build" --target $(printf 'fuzz_%s ' "${targets[@]}") -j 2
 
 run_one() {

@@ -9,6 +9,9 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libcli11-dev libsimpleini-dev libdtl-dev libjemalloc-dev
   gettext
+  # cpack's Debian package: dpkg-shlibdeps (dpkg-dev), helped by file, finds
+  # the run-time dependencies in the binaries.
+  dpkg-dev file
   xvfb xauth
   hyperfine
   g++-multilib qemu-user

@@ -7,12 +7,12 @@ scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$(nproc)"
 
-if [ -x build/release/converter/porter ]; then
+if [ -x build/release/windows/porter/porter ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Aucun affichage graphique (DISPLAY n'est pas défini) : la fenêtre ne peut pas s'ouvrir."
     echo "Utilisez l'outil en ligne de commande : build/release/cli/porter-cli --help"
     exit 1
   fi
-  exec build/release/converter/porter "$@"
+  exec build/release/windows/porter/porter "$@"
 fi
 exec build/release/cli/porter-cli --help

@@ -31,7 +31,7 @@ shoot() {  # program path, picture name
   HOME="$work" XDG_CONFIG_HOME="$work/config" LANG=fr_FR.UTF-8 \
     xvfb-run -a -s "-screen 0 1400x900x24" "$root/$build/$1" --screenshot "$root/docs/$2"
 }
-shoot converter/porter porter.png
-shoot converter/porter-tree porter-tree.png
-shoot migrator/migrer migrer.png
+shoot windows/porter/porter porter.png
+shoot windows/porter/porter-tree porter-tree.png
+shoot windows/migrer/migrer migrer.png
 echo "docs/porter.png docs/porter-tree.png docs/migrer.png"

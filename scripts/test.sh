@@ -27,17 +27,12 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize -j "$jobs" --output-on-failure
 
 echo "== Construction 32 bits (i386) et tests sous qemu-i386"
-# Only what the 32-bit deliverables need and the tests that matter there: every
-# test case carries its executable's name as a label. Under emulation a test
-# runs several times slower, so the benchmarks and the command-line tests stay
-# in the 64-bit stages.
-i386_tests=(common_tests converter_pascal_tests converter_form_tests driver_tests po_merge_tests
-  migrator_tests formstate_ini_tests porter_tree_window_tests migrer_window_tests)
+# Only what the 32-bit deliverables need and the tests that matter there: CMake
+# knows both, as the target i386_all and the test label i386.
 cmake -S . -B build/i386 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-linux-gnu.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORTER_WERROR=ON -DPORTER_ENGINE_ONLY=OFF \
   -DPORTER_REFERENCE_CLI="$root/build/test/cli/porter-cli" >/dev/null
-cmake --build build/i386 -j "$jobs" --target F_Porter F_Migrer porter-tree migrer porter-cli "${i386_tests[@]}"
-ctest --test-dir build/i386 -j "$jobs" --output-on-failure \
-  -L "^($(IFS='|'; echo "${i386_tests[*]}")|same_output_32_64)\$"
+cmake --build build/i386 -j "$jobs" --target i386_all
+ctest --test-dir build/i386 -j "$jobs" --output-on-failure -L '^i386$'
 
 echo "Tous les tests sont passés."

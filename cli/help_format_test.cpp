@@ -1,0 +1,162 @@
+// The French help of porter-cli: the wrapping and the translation of usage
+// errors on their own, then what a user sees from the built program.
+
+#include "cli/help_format.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_test_support.h"
+
+namespace {
+
+using porter::cli::frenchUsageError;
+using porter::cli::wrapText;
+using porter::cli_test::CliOptions;
+using porter::cli_test::CliRun;
+
+TEST(WrapText, BreaksAtBlanksCountingCharactersNotBytes) {
+    struct Row {
+        const char* name;
+        const char* text;
+        std::size_t width, indent;
+        const char* wrapped;
+    };
+    const Row rows[] = {
+        {"fits", "un deux trois", 13, 0, "un deux trois"},
+        {"breaks before the word that overflows", "un deux trois", 12, 0, "un deux\ntrois"},
+        {"accented letters take one column each", "été été été", 11, 0, "été été été"},
+        {"continuation lines indented", "un deux trois quatre", 9, 2, "un deux\n  trois\n  quatre"},
+        {"a word wider than the line stays whole", "a /un/chemin/très/long b", 8, 0, "a\n/un/chemin/très/long\nb"},
+        {"a colon never starts a line", "le statut : 1", 10, 0, "le\nstatut : 1"},
+        {"a semicolon neither", "N'écrit rien ; affiche", 13, 0, "N'écrit\nrien ;\naffiche"},
+        {"line breaks of the text kept", "un\ndeux trois", 20, 2, "un\n  deux trois"},
+        {"blanks collapse", "  un   deux ", 20, 0, "un deux"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(wrapText(r.text, r.width, r.indent), r.wrapped) << r.name;
+}
+
+TEST(FrenchUsageError, TranslatesCli11sMessages) {
+    struct Row {
+        const char* english;
+        const char* french;
+    };
+    const Row rows[] = {
+        {"DIR is required", "DIR est obligatoire"},
+        {"The following argument was not expected: --bogus", "argument inattendu : --bogus"},
+        {"The following arguments were not expected: a b", "arguments inattendus : a b"},
+        {"DIR: Directory does not exist: /a: b", "DIR : répertoire introuvable : /a: b"},
+        {"DIR: Directory is actually a file: /etc/passwd", "DIR : ce n'est pas un répertoire : /etc/passwd"},
+        {"--mask: 1 required TEXT missing", "--mask : valeur manquante"},
+        {"--revision: latest not in {current,earlier}", "--revision : latest ne fait pas partie de {current,earlier}"},
+        {"Something else entirely", "Something else entirely"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(frenchUsageError(r.english), r.french);
+}
+
+CliRun runWithColumns(const std::vector<std::string>& args, const std::string& columns) {
+    CliOptions options;
+    options.environment = {{"COLUMNS", columns}};
+    return porter::cli_test::runPorterCli(args, options);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The text as one line, runs of blanks and line breaks made one blank: what
+// reads the same whatever the wrapping.
+std::string flattened(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+}
+
+std::size_t columnsOf(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(
+        line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+TEST(PorterCliHelp, NoSubcommandIsAUsageErrorShowingTheHelp) {
+    const CliRun bare = runWithColumns({}, "");
+    const CliRun asked = runWithColumns({"--help"}, "");
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_EQ(bare.out, "");
+    EXPECT_EQ(asked.status, 0);
+    EXPECT_EQ(asked.err, "");
+    EXPECT_EQ(bare.err, asked.out);
+    EXPECT_NE(bare.err.find("Utilisation : "), std::string::npos) << bare.err;
+    EXPECT_NE(bare.err.find("Sous-commandes :"), std::string::npos) << bare.err;
+    EXPECT_NE(bare.err.find("--version"), std::string::npos) << bare.err;
+}
+
+// Every help, at the terminal's width (COLUMNS here, since the tests run
+// without a terminal), in French down to CLI11's own options and headings.
+TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
+    struct Width {
+        std::string columns;
+        std::size_t limit;  // the width used
+    };
+    const Width widths[] = {{"", 80}, {"52", 52}, {"100", 100}, {"500", 120}, {"10", 40}};
+    const std::vector<std::vector<std::string>> calls = {
+        {"--help"}, {"convert", "--help"}, {"lfm", "--help"}, {"migrate", "--help"}, {"merge-po", "--help"}};
+    const char* english[] = {"Usage",       "Print this", "Display program", "Positionals", "Subcommands",
+                             "SUBCOMMAND",  "REQUIRED",   "TEXT ",           "TEXT:",       "Needs",
+                             "Excludes"};
+    for (const Width& w : widths) {
+        for (const std::vector<std::string>& call : calls) {
+            SCOPED_TRACE("COLUMNS=" + w.columns + " " + call.front());
+            const CliRun run = runWithColumns(call, w.columns);
+            ASSERT_EQ(run.status, 0);
+            EXPECT_NE(flattened(run.out).find("-h,--help Affiche cette aide et quitte"), std::string::npos) << run.out;
+            for (const char* word : english) EXPECT_EQ(run.out.find(word), std::string::npos) << word << "\n" << run.out;
+            std::size_t widest = 0;
+            for (const std::string& line : linesOf(run.out)) {
+                // Only a single word (the program's path) may overflow.
+                const bool oneWord = line.find(' ', line.find_first_not_of(' ')) == std::string::npos;
+                if (!oneWord) {
+                    EXPECT_LE(columnsOf(line), w.limit) << line;
+                }
+                if (line.find(PORTER_CLI) == std::string::npos) widest = std::max(widest, columnsOf(line));
+            }
+            // The width is used, not only respected: the long descriptions fill it.
+            EXPECT_GT(widest, w.limit - 12) << run.out;
+        }
+    }
+    const CliRun root = runWithColumns({"--help"}, "");
+    EXPECT_NE(flattened(root.out).find("--version Affiche la version du programme et quitte"), std::string::npos)
+        << root.out;
+}
+
+TEST(PorterCliHelp, UsageErrorsInFrenchPointToTheRightHelp) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"migrate"}, "porter-cli : DIR est obligatoire\nVoir « porter-cli migrate --help ».\n"},
+        {{"--bogus"}, "porter-cli : argument inattendu : --bogus\nVoir « porter-cli --help ».\n"},
+        {{"convert", "--revision", "latest", "x"},
+         "porter-cli : --revision : latest ne fait pas partie de {current,earlier}\n"
+         "Voir « porter-cli convert --help ».\n"},
+    };
+    for (const Row& r : rows) {
+        const CliRun run = runWithColumns(r.args, "");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, r.err);
+    }
+}
+
+}  // namespace

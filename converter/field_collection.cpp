@@ -1,0 +1,150 @@
+// The driver's first pass: before a run converts anything, it reads which
+// persistent fields the units of the run declare, so that the Pascal rewriting
+// rewrites the references to them, and only those, whichever unit holds them.
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/disk.h"
+#include "common/file_io.h"
+#include "common/file_kind.h"
+#include "common/text_ops.h"
+#include "converter/driver.h"
+
+namespace porter::converter {
+namespace {
+
+// A unit's form file has the unit's name with the extension .dfm or .lfm, in
+// any case. The Delphi form comes first: a Lazarus form written from it has
+// lost its field objects.
+constexpr std::array<std::string_view, 2> kFormExtensions = {".dfm", ".lfm"};
+
+// The form files of one directory, by lower-case name without the extension.
+using FormsByStem = std::map<std::string, std::string>;
+
+FormsByStem formsOf(const std::vector<std::string>& files) {
+    FormsByStem forms;
+    for (std::string_view ext : kFormExtensions) {
+        for (const std::string& path : files) {
+            const std::string name = lowerAscii(baseName(path));
+            if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) {
+                forms.emplace(name.substr(0, name.size() - ext.size()), path);  // a .dfm stays first
+            }
+        }
+    }
+    return forms;
+}
+
+// The stem a unit shares with its form: the name before its ".pas".
+std::string unitStem(const std::string& path) {
+    const std::string name = lowerAscii(baseName(path));
+    return name.substr(0, name.rfind(".pas"));
+}
+
+class Collector {
+public:
+    // staysInTree: the walk's own test, so that the collection reads nothing
+    // behind a link that the conversion would not follow.
+    Collector(PersistentFieldIndex& index, Disk& disk, std::function<bool(const std::string&)> staysInTree)
+        : index_(index), disk_(disk), staysInTree_(std::move(staysInTree)) {}
+
+    void walk(const std::string& directory) {
+        const FileStatus status = disk_.status(directory);
+        if (!status.exists()) return;
+        if (!walked_.insert(status.id).second) return;
+        DirectoryListing listing;
+        try {
+            listing = fb_FindFiles(directory, disk_);
+        } catch (const std::exception&) {
+            return;
+        }
+        for (const std::string& sub : listing.directories) {
+            if (staysInTree_(sub)) walk(sub);
+        }
+        const FormsByStem forms = formsOf(listing.files);
+        for (const std::string& file : listing.files) {
+            if (fileKindOf(file) == FileKind::Pascal && staysInTree_(file)) unit(file, forms);
+        }
+    }
+
+    void file(const std::string& path) {
+        if (fileKindOf(path) != FileKind::Pascal) return;
+        // A bare name lies in the current directory; "" would list "/".
+        const std::size_t slash = path.rfind('/');
+        const std::string directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+        auto it = formsByDirectory_.find(directory);
+        if (it == formsByDirectory_.end()) {
+            FormsByStem forms;
+            try {
+                forms = formsOf(fb_FindFiles(directory, disk_).files);
+            } catch (const std::exception&) {
+            }
+            it = formsByDirectory_.emplace(directory, std::move(forms)).first;
+        }
+        unit(path, it->second);
+    }
+
+private:
+    void unit(const std::string& path, const FormsByStem& forms) {
+        const std::string text = readText(path);
+        // A unit left out here reads its own declarations when it is converted.
+        if (text.empty()) return;
+        const UnitDeclarations declarations = readUnitDeclarations(text);
+        std::string form;
+        if (!declarations.fields.empty()) {
+            if (const auto it = forms.find(unitStem(path)); it != forms.end() && staysInTree_(it->second)) {
+                form = readText(it->second);
+            }
+        }
+        index_.addUnit(path, declarations, form);
+    }
+
+    // The text of a file, empty when it cannot be read as text.
+    std::string readText(const std::string& path) {
+        // Reading a pipe or a device named like a unit would wait for ever.
+        if (!disk_.status(path).isRegular()) return {};
+        try {
+            std::string text = disk_.read(path);
+            if (isBinaryContent(text)) return {};
+            return text;
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+
+    PersistentFieldIndex& index_;
+    Disk& disk_;
+    std::function<bool(const std::string&)> staysInTree_;
+    std::set<FileId> walked_;
+    std::map<std::string, FormsByStem> formsByDirectory_;
+};
+
+}  // namespace
+
+void Driver::collectPersistentFields(const std::vector<std::string>& paths) {
+    fieldsCollected_ = true;
+    // The earlier rules rewrite no field reference.
+    if (engine_.revision() != Revision::Current) return;
+    fields_ = PersistentFieldIndex();
+    // No yield here: the host's hook runs once after each converted file.
+    Collector collector(fields_, disk_, [this](const std::string& path) { return staysInTree(path); });
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        const FileStatus status = disk_.status(path);
+        if (!status.exists()) continue;
+        if (status.isDirectory()) {
+            collector.walk(path);
+        } else {
+            collector.file(path);
+        }
+    }
+    engine_.setPersistentFields(&fields_);
+}
+
+}  // namespace porter::converter

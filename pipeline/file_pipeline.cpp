@@ -1,0 +1,233 @@
+#include "pipeline/file_pipeline.h"
+
+#include <exception>
+#include <utility>
+
+#include "common/errors.h"
+#include "common/file_io.h"
+#include "common/file_kind.h"
+#include "forms/form_files.h"
+
+namespace porter {
+namespace {
+
+using Outcome = FileEvent::Outcome;
+using Reason = FileEvent::Reason;
+
+// Whether lines, each followed by LF, are the bytes of text: the file then
+// needs no writing. Compared line by line, so no second copy of the text is
+// made for files that did not change.
+bool sameText(const TStringList& lines, std::string_view text) {
+    std::size_t at = 0;
+    const int n = lines.count();
+    for (int i = 0; i < n; ++i) {
+        const std::string& line = lines.get(i);
+        if (text.size() - at < line.size() + 1) return false;
+        if (text.compare(at, line.size(), line) != 0 || text[at + line.size()] != '\n') return false;
+        at += line.size() + 1;
+    }
+    return at == text.size();
+}
+
+FileEvent eventFor(const std::string& path, const std::string& name, Outcome outcome,
+                   Reason reason = Reason::None) {
+    FileEvent event;
+    event.outcome = outcome;
+    event.reason = reason;
+    event.path = path;
+    event.name = name;
+    return event;
+}
+
+}  // namespace
+
+std::string logLine(const FileEvent& event) {
+    switch (event.outcome) {
+        case Outcome::Changed:
+        case Outcome::Unchanged:
+        case Outcome::Failed:
+            return "  - Fichier " + event.name + " converti...";
+        case Outcome::Ignored:
+            return "  - Fichier " + event.name + " ignoré...";
+        case Outcome::LinkSkipped:
+            return "  - Lien " + event.name + " ignoré (hors de l'arborescence)...";
+        case Outcome::Refused:
+            return "  - Fichier " + event.name + " laissé tel quel : " +
+                   (event.reason == Reason::DamagedBinaryForm ? "la fiche binaire ne se lit pas ("
+                                                              : "la fiche convertie ne se lit plus (") +
+                   event.detail + ")";
+    }
+    return {};
+}
+
+void rethrowNamingFile(const std::string& path, const TStringList& lines) {
+    try {
+        throw;
+    } catch (const FileError&) {
+        throw;
+    } catch (const RuleError& e) {
+        const long line = e.line() > 0 ? lines.sourceIndex(static_cast<int>(e.line() - 1)) + 1 : 0;
+        throw FileError(path, line, e.what());
+    } catch (const std::exception& e) {
+        throw FileError(path, e.what());
+    }
+}
+
+FilePipeline::FilePipeline(Host& host, Disk& disk) : host_(host), disk_(disk) {}
+
+void FilePipeline::run(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        // A write that failed before the error came is the failure raised.
+        settle();
+        throw;
+    }
+    settle();
+}
+
+void FilePipeline::report(const FileEvent& event, bool logged) {
+    if (logged) host_.addMessage(logLine(event));
+    host_.fileDone(event);
+}
+
+void FilePipeline::ignore(const std::string& path, const std::string& name, FileEvent::Reason reason) {
+    settle();
+    report(eventFor(path, name, Outcome::Ignored, reason));
+    host_.processMessages();
+}
+
+void FilePipeline::skipLink(const std::string& path, const std::string& name) {
+    settle();
+    report(eventFor(path, name, Outcome::LinkSkipped));
+    host_.processMessages();
+}
+
+bool FilePipeline::seen(const FileId& id) {
+    if (seen_.count(id) != 0) return true;
+    // The file being written has its old id until its new content is renamed
+    // over it, and a new one after; both are that file.
+    return pending_ && disk_.status(pending_->path).id == id;
+}
+
+void FilePipeline::settle() {
+    try {
+        behind_.wait();  // runs written() when the write went through
+    } catch (const std::exception& e) {
+        if (!pending_) throw;
+        FileEvent failed = std::move(*pending_);
+        pending_.reset();
+        failed.outcome = Outcome::Failed;
+        failed.detail = e.what();
+        report(failed, false);
+        throw;
+    }
+}
+
+void FilePipeline::written() {
+    FileEvent event = std::move(*pending_);
+    pending_.reset();
+    // The new content has an id of its own: reached again through a link,
+    // the file is still known.
+    const FileStatus after = disk_.status(event.path);
+    if (after.exists()) seen_.insert(after.id);
+    report(event);
+}
+
+void FilePipeline::process(const std::string& path, const std::string& name, FileRewriter& rewriter) {
+    FileEvent event = eventFor(path, name, Outcome::Changed);
+    auto failed = [&](const std::exception& e, bool logged) {
+        settle();
+        event.outcome = Outcome::Failed;
+        event.detail = e.what();
+        report(event, logged);
+    };
+
+    std::string content;
+    try {
+        const FileStatus status = disk_.status(path);
+        // Reading a pipe or a device named like a unit would wait for ever.
+        if (status.exists() && !status.isRegular()) {
+            throw FileError(path, "lecture impossible : ce n'est pas un fichier ordinaire");
+        }
+        content = disk_.read(path);
+        seen_.insert(status.id);
+    } catch (const std::exception& e) {
+        failed(e, false);
+        throw;
+    }
+    const bool form = isFormFile(path);
+    // A binary form becomes the text Delphi would have written for it, which
+    // the rules then take as any text form.
+    std::string fromBinary;
+    if (form && forms::isBinaryForm(content)) {
+        try {
+            fromBinary = forms::binaryFormToText(content, path);
+        } catch (const forms::FormError& e) {
+            refuse(event, Reason::DamagedBinaryForm, e.what());
+            return;
+        }
+        event.fromBinaryForm = true;
+        std::string().swap(content);
+    } else if (isBinaryContent(content)) {
+        // Split into lines and written back, an image or a compiled resource
+        // would be destroyed.
+        ignore(path, name, Reason::NotText);
+        return;
+    }
+    const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
+    // Only a form that reads before the rules can be judged after them.
+    const bool readsBefore = form && !forms::findFormTextError(text, path);
+
+    TStringList lines;
+    try {
+        try {
+            rewriter.rewrite(path, text, lines);
+        } catch (...) {
+            rethrowNamingFile(path, lines);
+        }
+    } catch (const FileError& e) {
+        // The file is left as it was; the log may still name it, just before
+        // the error ends the run.
+        failed(e, failureLogged_);
+        throw;
+    }
+
+    if (!event.fromBinaryForm && sameText(lines, content)) {
+        settle();
+        event.outcome = Outcome::Unchanged;
+        report(event);
+        return;
+    }
+    std::string().swap(content);
+    std::string().swap(fromBinary);
+    // The previous file is on disk before this one's text is made: at most
+    // one file's text waits for the writing thread.
+    settle();
+    std::string after = lines.text();
+    lines.clear();
+    if (readsBefore) {
+        if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
+            // The rules broke the form: better the file as it was, and the run
+            // told, than a form the IDE cannot open.
+            refuse(event, Reason::FormNoLongerReads, error->what());
+            return;
+        }
+    }
+    event.outcome = Outcome::Changed;
+    pending_ = std::move(event);
+    behind_.start(
+        path, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
+        [this] { written(); });
+}
+
+void FilePipeline::refuse(FileEvent& event, FileEvent::Reason reason, const std::string& why) {
+    settle();
+    event.outcome = Outcome::Refused;
+    event.reason = reason;
+    event.detail = why;
+    report(event);
+    host_.processMessages();
+}
+
+}  // namespace porter

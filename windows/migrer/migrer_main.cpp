@@ -1,0 +1,14 @@
+// migrer: the component-migration window.
+
+#include <QApplication>
+
+#include "windows/migrer/F_Migrer.h"
+#include "windows/widgets/window_main.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("migrer"));
+    TForm1 window;
+    Form1 = &window;
+    return runMainWindow(app, window);
+}

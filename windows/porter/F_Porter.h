@@ -1,0 +1,95 @@
+#pragma once
+// The converter's window, in two builds of the one unit:
+// - porter (the default): Convertir merges the translation file current in
+//   FileListBox with the one current in FileListBoxLang2 and asks where to save;
+// - the tree converter (F_PORTER_TREE defined): Convertir converts every unit
+//   and form file of the tree under DirectoryEdit, with the earlier rule revision.
+// TForm1 is the engine itself: the rewriters are its overridable methods, and it
+// is the engine's host (message log and yield hook).
+
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "converter/converter_engine.h"
+#include "windows/widgets/run_guard.h"
+#include "windows/widgets/window_host.h"
+#ifndef F_PORTER_TREE
+#include "converter/po_merge.h"
+#endif
+
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+class TDirectoryEdit;
+class TFileListBox;
+class TFilterComboBox;
+namespace porter {
+class TOnFormInfoIni;
+}
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget,
+               public WindowHost,
+               public porter::converter::ConverterEngine
+#ifndef F_PORTER_TREE
+    ,
+               public porter::converter::MergeDialogs
+#endif
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls, under the names the form description gives them.
+    QCheckBox* ch_utf8;
+    TDirectoryEdit* DirectoryEdit;
+#ifndef F_PORTER_TREE
+    TFileListBox* FileListBoxLang2;
+#endif
+    porter::TOnFormInfoIni* OnFormInfoIni;
+    QFrame* Panel1;
+    TFileListBox* FileListBox;
+    QPushButton* Convertir;
+    TFilterComboBox* FilterComboBox;
+    QPlainTextEdit* Messages;
+    QFrame* Panel2;
+#ifndef F_PORTER_TREE
+    QFileDialog* SaveDialog;
+
+    // Where the merge shows its messages and asks for the output file; the window
+    // itself unless replaced (tests answer the dialogs this way).
+    void setMergeDialogs(porter::converter::MergeDialogs* dialogs);
+
+    void showMessage(const std::string& text) override;
+    std::optional<std::string> askSavePath(const std::string& initialDirectory) override;
+#endif
+
+    // Whether a run is under way.
+    bool running() const { return run_.running(); }
+
+public slots:
+    void ConvertirClick(QObject* Sender);
+    void DirectoryEditChange(QObject* Sender);
+    void FilterComboBoxChange(QObject* Sender);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Ui::TForm1* ui_;
+    RunGuard run_;
+#ifndef F_PORTER_TREE
+    porter::converter::MergeDialogs* dialogs_ = this;
+#endif
+};
+
+// The one window of the program.
+extern TForm1* Form1;

@@ -1,0 +1,16 @@
+// porter: the translation-file merge window.
+
+#include <QApplication>
+
+#include "windows/porter/F_Porter.h"
+#include "converter/package_registry.h"
+#include "windows/widgets/window_main.h"
+
+int main(int argc, char** argv) {
+    porter::RegisterLinkedPackages();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("porter"));
+    TForm1 window;
+    Form1 = &window;
+    return runMainWindow(app, window);
+}

@@ -1,0 +1,14 @@
+// porter-tree: the window that converts a whole Delphi project tree in place.
+
+#include <QApplication>
+
+#include "windows/porter/F_Porter.h"
+#include "windows/widgets/window_main.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("porter-tree"));
+    TForm1 window;
+    Form1 = &window;
+    return runMainWindow(app, window);
+}

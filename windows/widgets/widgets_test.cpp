@@ -1,0 +1,309 @@
+// The shared controls and run helpers, driven as a window drives them.
+
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "windows/widgets/directory_edit.h"
+#include "windows/widgets/file_list_box.h"
+#include "windows/widgets/filter_combo_box.h"
+#include "windows/widgets/run_guard.h"
+#include "windows/widgets/throttled_yield.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void touch(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// Closes the next modal message box once it is up, keeping its text.
+QString* closeNextMessageBox() {
+    auto* text = new QString;
+    QTimer::singleShot(0, [text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        *text = box->text();
+        box->accept();
+    });
+    return text;
+}
+
+}  // namespace
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fileListShowsMatchingFilesSorted_data();
+    void fileListShowsMatchingFilesSorted();
+    void fileListCurrentFileName();
+    void fileListOfMissingDirectoryIsEmpty();
+
+    void directoryEditRaisesOneChangeForEveryKindOfChange();
+    void directoryEditKeepsItsDirectoryWhenChooserIsCancelled();
+
+    void filterEntriesFromText_data();
+    void filterEntriesFromText();
+
+    void throttledYieldLetsOneCallPerInterval();
+    void throttledYieldReadsTheClockOnOneCallInStride();
+
+    void runGuardDisablesControlsDuringRun();
+    void runGuardShowsFailureAndRestoresControls();
+    void runGuardRefusesSecondStart();
+};
+
+void WidgetsTest::fileListShowsMatchingFilesSorted_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("expected");
+    // The directory holds: b.pas, A.dfm, Unit1.PAS, readme, c.lfm, .hidden.pas,
+    // Project1.dpr, Unit1.pas.old and a subdirectory sub.pas.
+    QTest::newRow("every file, even without a dot")
+        << "*.*" << QStringList{"A.dfm", "b.pas", "c.lfm", "Project1.dpr", "readme", "Unit1.PAS", "Unit1.pas.old"};
+    QTest::newRow("one pattern ignores case, not a longer extension")
+        << "*.pas" << QStringList{"b.pas", "Unit1.PAS"};
+    QTest::newRow("union of patterns")
+        << "*.dpr;*.pas;*.dfm;*.lfm" << QStringList{"A.dfm", "b.pas", "c.lfm", "Project1.dpr", "Unit1.PAS"};
+    QTest::newRow("blanks around patterns") << " *.dfm ; *.lfm" << QStringList{"A.dfm", "c.lfm"};
+    QTest::newRow("question mark") << "?.pas" << QStringList{"b.pas"};
+    QTest::newRow("nothing matches") << "*.po" << QStringList{};
+    QTest::newRow("empty mask") << "" << QStringList{};
+}
+
+void WidgetsTest::fileListShowsMatchingFilesSorted() {
+    QFETCH(QString, mask);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    for (const char* name : {"b.pas", "A.dfm", "Unit1.PAS", "readme", "c.lfm", ".hidden.pas", "Project1.dpr",
+                             "Unit1.pas.old"})
+        touch(dir.filePath(name));
+    QVERIFY(QDir(dir.path()).mkdir("sub.pas"));
+
+    TFileListBox list;
+    list.setMask(mask);
+    list.setDirectory(dir.path());
+    QCOMPARE(list.Items(), expected);
+}
+
+void WidgetsTest::fileListCurrentFileName() {
+    QTemporaryDir dir;
+    touch(dir.filePath("a.pas"));
+    touch(dir.filePath("b.pas"));
+    TFileListBox list;
+    list.setDirectory(dir.path());
+    QCOMPARE(list.FileName(), QString());
+
+    list.setCurrentRow(1);
+    QCOMPARE(list.FileName(), dir.path() + "/b.pas");
+    QCOMPARE(list.property("FileName").toString(), dir.path() + "/b.pas");
+
+    // Refilling the list (new mask or directory) leaves nothing current.
+    list.setMask("*.pas");
+    QCOMPARE(list.FileName(), QString());
+
+    // Several items can be selected at once.
+    QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list.sizeHintForRow(0), 19);
+}
+
+void WidgetsTest::fileListOfMissingDirectoryIsEmpty() {
+    QTemporaryDir dir;
+    touch(dir.filePath("a.pas"));
+    TFileListBox list;
+    list.setDirectory(dir.path());
+    QCOMPARE(list.count(), 1);
+    list.setDirectory(dir.filePath("missing"));
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.FileName(), QString());
+}
+
+void WidgetsTest::directoryEditRaisesOneChangeForEveryKindOfChange() {
+    TDirectoryEdit edit;
+    // The form state finds the control by its class name and sets Directory.
+    QCOMPARE(QString(edit.metaObject()->className()), QString("TDirectoryEdit"));
+    QCOMPARE(edit.ButtonWidth(), 23);
+    QSignalSpy spy(&edit, &TDirectoryEdit::DirectoryChanged);
+
+    // Restored through the property.
+    QVERIFY(edit.setProperty("Directory", "/tmp"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last().at(0).toString(), QString("/tmp"));
+    QCOMPARE(edit.property("Text").toString(), QString("/tmp"));
+
+    // Typed: one change per keystroke, the last one with the whole text.
+    edit.lineEdit()->clear();
+    spy.clear();
+    QTest::keyClicks(edit.lineEdit(), "/usr");
+    QCOMPARE(spy.count(), 4);
+    QCOMPARE(spy.last().at(0).toString(), QString("/usr"));
+
+    // Chosen with the button.
+    QString startedAt;
+    edit.setChooser([&](QWidget*, const QString& start) {
+        startedAt = start;
+        return QString("/var");
+    });
+    spy.clear();
+    edit.button()->click();
+    QCOMPARE(startedAt, QString("/usr"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(edit.Directory(), QString("/var"));
+
+    // Setting the same directory again is no change.
+    spy.clear();
+    edit.setDirectory("/var");
+    QCOMPARE(spy.count(), 0);
+}
+
+void WidgetsTest::directoryEditKeepsItsDirectoryWhenChooserIsCancelled() {
+    TDirectoryEdit edit;
+    edit.setDirectory("/tmp");
+    edit.setChooser([](QWidget*, const QString&) { return QString(); });
+    QSignalSpy spy(&edit, &TDirectoryEdit::DirectoryChanged);
+    edit.button()->click();
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(edit.Directory(), QString("/tmp"));
+}
+
+void WidgetsTest::filterEntriesFromText_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QStringList>("masks");
+    QTest::newRow("pairs") << "Unités DELPHI|*.pas|Fichiers projet|*.dpr" << QStringList{"Unités DELPHI", "Fichiers projet"}
+                           << QStringList{"*.pas", "*.dpr"};
+    QTest::newRow("mask with several patterns") << "Tout|*.dpr;*.pas" << QStringList{"Tout"} << QStringList{"*.dpr;*.pas"};
+    QTest::newRow("description without mask") << "A|*.a|B" << QStringList{"A", "B"} << QStringList{"*.a", "*.*"};
+    QTest::newRow("trailing bar") << "A|*.a|" << QStringList{"A"} << QStringList{"*.a"};
+    QTest::newRow("empty") << "" << QStringList{} << QStringList{};
+}
+
+void WidgetsTest::filterEntriesFromText() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QStringList, masks);
+    TFilterComboBox combo;
+    combo.setProperty("Filter", filter);
+    QStringList gotDescriptions, gotMasks;
+    for (int i = 0; i < combo.count(); ++i) {
+        gotDescriptions << combo.itemText(i);
+        gotMasks << combo.maskAt(i);
+    }
+    QCOMPARE(gotDescriptions, descriptions);
+    QCOMPARE(gotMasks, masks);
+    QCOMPARE(combo.ItemIndex(), descriptions.isEmpty() ? -1 : 0);
+    QCOMPARE(combo.Mask(), masks.isEmpty() ? QString("*.*") : masks.first());
+    if (masks.size() > 1) {
+        // The form state restores the entry by its index.
+        QSignalSpy spy(&combo, &QComboBox::currentIndexChanged);
+        QVERIFY(combo.setProperty("ItemIndex", 1));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(combo.Mask(), masks[1]);
+    }
+    // The entry is kept by index only: the box publishes no Text.
+    QCOMPARE(combo.metaObject()->indexOfProperty("Text"), -1);
+}
+
+void WidgetsTest::throttledYieldLetsOneCallPerInterval() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now{};
+    int processed = 0;
+    ThrottledYield yield(20ms, [&] { ++processed; }, [&] { return now; }, 1);
+    struct Step {
+        int atMs;
+        bool expected;
+    };
+    // The first call goes through; then one per 20 ms at most, measured from the
+    // last call that went through.
+    const std::vector<Step> steps{{0, true}, {1, false}, {19, false}, {20, true}, {39, false},
+                                  {45, true}, {46, false}, {200, true}};
+    for (const Step& step : steps) {
+        now = Clock::time_point(std::chrono::milliseconds(step.atMs));
+        QCOMPARE(yield(), step.expected);
+    }
+    QCOMPARE(processed, 4);
+    yield.reset();
+    QVERIFY(yield());
+}
+
+// With a stride, only one call in stride reads the clock: the calls between
+// return at once however late it is, and the first call after a reset goes
+// through at once.
+void WidgetsTest::throttledYieldReadsTheClockOnOneCallInStride() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now{};
+    int processed = 0;
+    int clockReads = 0;
+    ThrottledYield yield(20ms, [&] { ++processed; }, [&] { ++clockReads; return now; }, 4);
+    QString outcomes;
+    for (int call = 0; call < 10; ++call) {
+        now += 1s;  // always past the interval: only the stride holds calls back
+        outcomes += yield() ? 'y' : '-';
+    }
+    QCOMPARE(outcomes, QString("y---y---y-"));
+    QCOMPARE(clockReads, 3);
+    yield.reset();
+    QVERIFY(yield());
+    QCOMPARE(processed, 4);
+}
+
+void WidgetsTest::runGuardDisablesControlsDuringRun() {
+    QWidget window;
+    auto* start = new QPushButton(&window);
+    auto* other = new QPushButton(&window);
+    auto* alreadyOff = new QPushButton(&window);
+    alreadyOff->setEnabled(false);
+    RunGuard guard(&window);
+    guard.setControls({start, alreadyOff});
+    bool startEnabledDuringRun = true, otherEnabledDuringRun = false, runningDuringRun = false;
+    QVERIFY(guard.run([&] {
+        startEnabledDuringRun = start->isEnabled();
+        otherEnabledDuringRun = other->isEnabled();
+        runningDuringRun = guard.running();
+    }));
+    QVERIFY(!startEnabledDuringRun);
+    QVERIFY(otherEnabledDuringRun);
+    QVERIFY(runningDuringRun);
+    QVERIFY(start->isEnabled());
+    QVERIFY(!alreadyOff->isEnabled());
+    QVERIFY(!guard.running());
+}
+
+void WidgetsTest::runGuardShowsFailureAndRestoresControls() {
+    QWidget window;
+    auto* start = new QPushButton(&window);
+    RunGuard guard(&window);
+    guard.setControls({start});
+    std::unique_ptr<QString> shown(closeNextMessageBox());
+    QVERIFY(!guard.run([] { throw std::runtime_error("Unit1.pas: cannot open"); }));
+    QCOMPARE(*shown, QString("Unit1.pas: cannot open"));
+    QVERIFY(start->isEnabled());
+    QVERIFY(!guard.running());
+}
+
+void WidgetsTest::runGuardRefusesSecondStart() {
+    QWidget window;
+    RunGuard guard(&window);
+    int inner = 0;
+    bool secondAccepted = true;
+    QVERIFY(guard.run([&] { secondAccepted = guard.run([&] { ++inner; }); }));
+    QVERIFY(!secondAccepted);
+    QCOMPARE(inner, 0);
+}
+
+QTEST_MAIN(WidgetsTest)
+#include "widgets_test.moc"

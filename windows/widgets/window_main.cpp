@@ -1,0 +1,33 @@
+#include "windows/widgets/window_main.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+int runMainWindow(QApplication& app, QWidget& window) {
+    const QStringList arguments = app.arguments();
+    const qsizetype option = arguments.indexOf(QStringLiteral("--screenshot"));
+    window.show();
+    if (option < 0) return app.exec();
+
+    if (option + 1 >= arguments.size()) {
+        std::fprintf(stderr, "--screenshot : nom du fichier PNG manquant\n");
+        return 2;
+    }
+    const QString path = arguments.at(option + 1);
+    int status = 0;
+    // Let the window lay itself out and restore its state before the grab.
+    QTimer::singleShot(500, &window, [&] {
+        if (!window.grab().save(path, "PNG")) {
+            std::fprintf(stderr, "impossible d'écrire %s\n", qPrintable(path));
+            status = 1;
+        }
+        window.close();
+    });
+    const int loop = app.exec();
+    return status != 0 ? status : loop;
+}
