@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
+#include "forms/binary_form.h"
+#include "forms/form_text_parser.h"
 
 namespace fs = std::filesystem;
 
@@ -142,18 +144,28 @@ TEST_F(ConvertCliTest, FileKindsHiddenEntriesAndLineEnds) {
     EXPECT_EQ(run.out.find(".svn"), std::string::npos) << "the hidden directory is not entered";
 }
 
-TEST_F(ConvertCliTest, SymbolicLinkCycleEndsAndBinaryFormIsLeftAlone) {
-    put("c/sub/Unit1.pas", "interface\nuses Forms, cxGrid;\n");
+// A binary form in the tree is turned into text and then converted as the
+// text form would be; a damaged one is named in the log with its byte offset
+// and left as it was, the run goes on to its end, and the status is 1. A cycle
+// of links still ends.
+TEST_F(ConvertCliTest, BinaryFormsBecomeTextAndDamagedOnesAreLeftAlone) {
+    put("c/sub/deep/Unit1.pas", "interface\nuses Forms, cxGrid;\n");
     fs::create_directory_symlink("..", path("c/sub/back"));
-    const std::string binary("TPF0\x07TButton\x00\x00\x01\xe9\r\n", 16);
-    put("c/Form1.dfm", binary);
+    put("c/sub/Form1.dfm", porter::forms::writeBinaryForm(porter::forms::parseFormText(kForm, "Form1.dfm")));
+    const std::string damaged("TPF0\x07TButton\x00\x00\x01\xe9\r\n", 16);
+    put("c/Form2.dfm", damaged);
     const CliRun run = cli({"convert", "c"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(get("c/sub/Unit1.pas"), "interface\nuses Forms;\n");
-    EXPECT_EQ(get("c/Form1.dfm"), binary);
-    EXPECT_EQ(run.out, lines({"-> Parcours de c", "-> Parcours de c/sub", "  - Fichier Unit1.pas converti...",
-                              "-> Fin pour c/sub.", "  - Fichier Form1.dfm ignoré...", "-> Fin pour c.",
-                              "-> Tout est fini ."}));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(get("c/sub/deep/Unit1.pas"), "interface\nuses Forms;\n");
+    EXPECT_EQ(get("c/sub/Form1.dfm"), kFormConverted);
+    EXPECT_EQ(get("c/Form2.dfm"), damaged);
+    const std::string why = "c/Form2.dfm: octet 16 : flux tronqué : nom de composant incomplet (1 octets attendus, 0 restants)";
+    EXPECT_EQ(run.out, lines({"-> Parcours de c", "-> Parcours de c/sub", "-> Parcours de c/sub/deep",
+                              "  - Fichier Unit1.pas converti...", "-> Fin pour c/sub/deep.",
+                              "  - Fichier Form1.dfm converti...", "-> Fin pour c/sub.",
+                              "  - Fichier Form2.dfm laissé tel quel : la fiche binaire ne se lit pas (" + why + ")",
+                              "-> Fin pour c.", "-> Tout est fini ."}));
+    EXPECT_EQ(run.err, "porter-cli : 1 fiche laissée telle quelle :\n  " + why + "\n");
 }
 
 // A downloaded project holding links to a folder and a unit outside it: without
@@ -334,11 +346,22 @@ TEST_F(ConvertCliTest, LfmWritesTheLazarusFormNextToTheDelphiForm) {
               "  end\n"
               "end\n");
 
+    // A binary form is turned into text first; a damaged one is named with
+    // its byte offset and passed over, the forms after it still written.
+    const std::string binaryForm = porter::forms::writeBinaryForm(porter::forms::parseFormText(dfm, "Form1.dfm"));
+    put("f/Form2.dfm", binaryForm);
     put("f/Bin.dfm", std::string("TPF0\0\x01", 6));
-    const CliRun binary = cli({"lfm", "f/Bin.dfm"});
+    const CliRun binary = cli({"lfm", "f/Bin.dfm", "f/Form2.dfm"});
     EXPECT_EQ(binary.status, 1);
-    EXPECT_NE(binary.err.find("f/Bin.dfm: "), std::string::npos) << binary.err;
+    EXPECT_NE(binary.err.find("f/Bin.dfm: octet "), std::string::npos) << binary.err;
     EXPECT_FALSE(fs::exists(path("f/Bin.lfm")));
+    EXPECT_EQ(get("f/Form2.dfm"), binaryForm);
+    EXPECT_EQ(get("f/Form2.lfm"),
+              "object Form1: TForm1\n"
+              "  Caption = 'R'#233'sum'#233\n"
+              "  object Query1: TQuery\n"
+              "  end\n"
+              "end\n");
 }
 
 }  // namespace

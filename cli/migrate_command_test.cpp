@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_test_support.h"
+#include "forms/binary_form.h"
+#include "forms/form_text_parser.h"
 
 namespace {
 
@@ -55,11 +57,16 @@ TEST(MigrateCommand, Utf8OptionAndBinaryFile) {
     const std::string image("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xE9", 17);
     dir.put("logo.png", image);
     dir.put("Unit1.pas", "// \xE9t\xE9\n");
+    // A binary form becomes the text Delphi writes, then is migrated as text.
+    dir.put("Form1.dfm", porter::forms::writeBinaryForm(porter::forms::parseFormText(
+                             "object Form1: TForm1\r\n  Caption = 'Fen\xeatre'\r\nend\r\n", "Form1.dfm")));
     const CliRun r = migrate({"--utf8", dir.path()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier logo.png ignoré...", "  - Fichier Unit1.pas converti..."}));
+    EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier Form1.dfm converti...", "  - Fichier logo.png ignoré...",
+                                        "  - Fichier Unit1.pas converti..."}));
     EXPECT_EQ(dir.get("Unit1.pas"), "// \xC3\xA9t\xC3\xA9\n");
     EXPECT_EQ(dir.get("logo.png"), image);
+    EXPECT_EQ(dir.get("Form1.dfm"), "object Form1: TForm1\n  Caption = 'Fen'#234'tre'\nend\n");
 }
 
 TEST(MigrateCommand, EmptyAndThreeFileRuns) {

@@ -23,16 +23,21 @@ using Log = std::vector<std::string>;
 
 // Stands in for the real rewriters: marks every line with the rewriter that
 // saw it, so a file's bytes show which one ran (and that the driver reached it
-// through the engine's dispatch), and fails on request.
+// through the engine's dispatch), and fails on request. A form's mark is an
+// indentation, which leaves a form readable: the driver leaves a form the
+// rules make unreadable as it was.
+constexpr const char* kPasMark = "pas:";
+constexpr const char* kFormMark = "  ";
+
 class MarkingEngine : public ConverterEngine {
 public:
     using ConverterEngine::ConverterEngine;
 
     void ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes) override {
-        mark(ast_Lignes, as_Lignes, "pas:");
+        mark(ast_Lignes, as_Lignes, kPasMark);
     }
     void ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& as_Lignes) override {
-        mark(ast_Lignes, as_Lignes, "dfm:");
+        mark(ast_Lignes, as_Lignes, kFormMark);
     }
 
     // Name of the file to fail on, and what to throw there.
@@ -80,7 +85,7 @@ TEST_F(DriverTest, WalkLogsEachDirectoryAndFileInOrder) {
          {{"p/Unit1.pas", "u\n"}, {"p/sub/Form1.dfm", "f\n"}}, "p",
          {"-> Parcours de @/p", "-> Parcours de @/p/sub", "  - Fichier Form1.dfm converti...",
           "-> Fin pour @/p/sub.", "  - Fichier Unit1.pas converti...", "-> Fin pour @/p."},
-         {{"p/Unit1.pas", "pas:u\n"}, {"p/sub/Form1.dfm", "dfm:f\n"}}},
+         {{"p/Unit1.pas", "pas:u\n"}, {"p/sub/Form1.dfm", "  f\n"}}},
         {"top given with a trailing slash keeps it; children get one slash",
          {{"q/sub/a.pas", "x\n"}}, "q/",
          {"-> Parcours de @/q/", "-> Parcours de @/q/sub", "  - Fichier a.pas converti...",
@@ -118,7 +123,7 @@ TEST_F(DriverTest, WalkLogsEachDirectoryAndFileInOrder) {
 
 TEST_F(DriverTest, FileKindDecidesTheRewriterAndWhatIsLeftAlone) {
     const std::vector<std::tuple<std::string, std::string>> cases = {
-        {"Unit1.PAS", "pas:"}, {"Form1.dfm~", "dfm:"}, {"Form1.dfmx", "dfm:"}, {"Form2.LFM", "dfm:"},
+        {"Unit1.PAS", "pas:"}, {"Form1.dfm~", kFormMark}, {"Form1.dfmx", kFormMark}, {"Form2.LFM", kFormMark},
         {"Unit2.pas~", "pas:"}, {"Project1.dpr", ""}, {"Unit1.pas.old", ""}, {"readme.txt", ""},
     };
     for (const auto& [name, tag] : cases) put("k/" + name, "line\n");
@@ -139,7 +144,7 @@ TEST_F(DriverTest, ConvertingOneFileAloneUsesTheSameKindTest) {
     put("Project1.dpr", "program Project1;\n");
     engine_.ConvertitFichier(path("Form1.dfm"), "Form1.dfm");
     engine_.ConvertitFichier(path("Project1.dpr"), "Project1.dpr");
-    EXPECT_EQ(get("Form1.dfm"), "dfm:object Form1: TForm1\ndfm:end\n");
+    EXPECT_EQ(get("Form1.dfm"), "  object Form1: TForm1\n  end\n");
     EXPECT_EQ(get("Project1.dpr"), "program Project1;\n");
     EXPECT_EQ(host_.messages, Log{"  - Fichier Form1.dfm converti..."});
     // A pipe named like a unit would block the run for ever if it were read;
@@ -173,7 +178,8 @@ TEST_F(DriverTest, EmptyDirectoryNameIsRefusedBeforeAnythingIsWalked) {
 }
 
 TEST_F(DriverTest, FileHoldingANulByteIsLoggedAsIgnoredAndLeftByteIdentical) {
-    const std::string binary("TPF0\x06TForm1\x05" "Form1\x00\x00\r\n\xff", 20);
+    // Text with a NUL byte in it: no binary form either.
+    const std::string binary("object Form1: TForm1\x00\x00\r\n\xff", 25);
     put("b/sub/Form1.dfm", binary);
     put("b/Unit1.pas", "u\n");
     engine_.ConvertirDir(path("b"));
@@ -267,7 +273,7 @@ TEST_F(DriverTest, LinksLeadingOutOfTheTreeAreLeftAloneUnlessFollowed) {
         EXPECT_EQ(get("proj/Unit1.pas"), "pas:u\n");
         if (c.follow) {
             EXPECT_EQ(get("outside/Victim.pas"), "pas:v\n");
-            EXPECT_EQ(get("outside/deep/Deep.dfm"), "dfm:object F: TF\ndfm:end\n");
+            EXPECT_EQ(get("outside/deep/Deep.dfm"), "  object F: TF\n  end\n");
         } else {
             EXPECT_EQ(snapshot(path("outside")), outside);
         }
