@@ -26,5 +26,7 @@ Run declareMergePo(CLI::App& command);  // merge_po_command.cpp
 Run declareConvert(CLI::App& command);  // convert_command.cpp
 Run declareLfm(CLI::App& command);      // convert_command.cpp
 Run declareMigrate(CLI::App& command);  // migrate_command.cpp
+Run declareFormText(CLI::App& command); // form_commands.cpp
+Run declareCheck(CLI::App& command);    // form_commands.cpp
 
 }  // namespace porter::cli

@@ -14,7 +14,7 @@ namespace {
 
 // Every subcommand: the name it is called by, its help, and what declares its
 // arguments and runs it.
-constexpr std::array<Command, 4> kCommands{{
+constexpr std::array<Command, 6> kCommands{{
     {"merge-po",
      "Fusionne deux fichiers de traduction (.po) extraits de deux versions linguistiques : "
      "les msgid de FILE1 et, en msgstr, les msgid de FILE2, appariés par leurs références. "
@@ -23,19 +23,35 @@ constexpr std::array<Command, 4> kCommands{{
      declareMergePo},
     {"convert",
      "Convertit en place les unités (.pas) et les fiches (.dfm, .lfm) de chaque répertoire "
-     "(parcouru en entier) ou fichier donné, et affiche le journal de la conversion",
+     "(parcouru en entier) ou fichier donné, et affiche le journal de la conversion. Une fiche "
+     "binaire est d'abord écrite en texte. Un fichier que la conversion ne change pas n'est pas "
+     "réécrit. Une fiche que les règles rendraient illisible, ou une fiche binaire abîmée, reste "
+     "telle quelle, est nommée dans le journal, et la conversion continue puis finit avec le statut 1",
      declareConvert},
     {"lfm",
-     "Écrit la fiche Lazarus de chaque fiche Delphi : texte converti de Windows-1252 en UTF-8, "
+     "Écrit la fiche Lazarus de chaque fiche Delphi (une fiche binaire d'abord écrite en texte) : "
+     "texte converti de Windows-1252 en UTF-8, "
      "composants champs retirés, enregistrée sous l'extension .lfm (la fiche .dfm reste telle quelle)",
      declareLfm},
     {"migrate",
      "Migre sur place les fichiers de DIR (sans ses sous-répertoires ni ses fichiers cachés), "
      "dans l'ordre des noms sans tenir compte de la casse, comme la liste de la fenêtre de migration : "
-     "ADO vers Zeos, ancien jeu de composants vers le nouveau. Un fichier qui contient un "
-     "octet nul est ignoré, de même qu'un lien vers un fichier hors de DIR. Statut 1 quand un "
-     "fichier ne peut être lu ou écrit : il reste intact, comme ceux qui le suivent",
+     "ADO vers Zeos, ancien jeu de composants vers le nouveau. Une fiche binaire est d'abord "
+     "écrite en texte ; un autre fichier qui contient un octet nul est ignoré, de même qu'un lien "
+     "vers un fichier hors de DIR. Une fiche que la migration rendrait illisible, ou une fiche binaire "
+     "abîmée, reste telle quelle, est nommée dans le journal et donne le statut 1 à la fin. Statut 1 "
+     "aussi quand un fichier ne peut être lu ou écrit : il reste intact, comme ceux qui le suivent",
      declareMigrate},
+    {"form-text",
+     "Écrit en texte, sur place, chaque fiche binaire donnée (le texte qu'écrit Delphi) ; une fiche "
+     "déjà en texte reste telle quelle. Statut 1 quand une fiche binaire est abîmée : le message "
+     "donne la position de l'octet fautif, et le fichier reste intact",
+     declareFormText},
+    {"check",
+     "Lit chaque fiche (.dfm, .lfm, en texte ou binaire) des répertoires et fichiers donnés, parcourus "
+     "comme par convert, et affiche fichier:ligne:colonne: message pour chacune qui ne se lit pas, puis "
+     "un bilan. Ne modifie rien. Statut 1 quand une fiche ne se lit pas",
+     declareCheck},
 }};
 
 int run(int argc, char** argv) {

@@ -63,36 +63,49 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
 }
 
 void Driver::walk(const std::string& directory) {
+    TreeVisitor conversion;
+    conversion.enter = [this](const std::string& dir) {
+        pipeline_.settle();
+        host_.addMessage("-> Parcours de " + dir);
+    };
+    conversion.file = [this](const std::string& path) { convertFile(path, baseName(path)); };
+    conversion.linkOut = [this](const std::string& path, bool directory) {
+        // A file link is named only when the walk would have converted what
+        // it leads to; a directory link hides a whole tree.
+        const FileKind kind = fileKindOf(path);
+        if (directory || kind == FileKind::Form || kind == FileKind::Pascal) pipeline_.skipLink(path, baseName(path));
+    };
+    conversion.leave = [this](const std::string& dir) {
+        pipeline_.settle();
+        host_.addMessage("-> Fin pour " + dir + ".");
+    };
+    visitTree(directory, conversion);
+}
+
+void Driver::visitTree(const std::string& directory, const TreeVisitor& visitor) {
     // A directory reached again (through a link, or named twice) is not walked
     // again: that is what makes a walk through a cycle of links end.
     if (const FileStatus status = disk_.status(directory); status.isDirectory()) {
         if (!walkedDirectories_.insert(status.id).second) return;
     }
-    pipeline_.settle();
-    host_.addMessage("-> Parcours de " + directory);
+    if (visitor.enter) visitor.enter(directory);
     const DirectoryListing listing = fb_FindFiles(directory, disk_);
     for (const auto* group : {&listing.directories, &listing.files}) {
         for (const std::string& path : *group) {
             const FileStatus entry = disk_.status(path);
             if (!entry.exists()) continue;
             if (!staysInTree(path)) {
-                // A file link is named only when the walk would have converted
-                // what it leads to; a directory link hides a whole tree.
-                const FileKind kind = fileKindOf(path);
-                if (entry.isDirectory() || kind == FileKind::Form || kind == FileKind::Pascal) {
-                    pipeline_.skipLink(path, baseName(path));
-                }
+                if (visitor.linkOut) visitor.linkOut(path, entry.isDirectory());
                 continue;
             }
             if (entry.isDirectory()) {
-                walk(path);
-            } else if (entry.isRegular()) {
-                convertFile(path, baseName(path));
+                visitTree(path, visitor);
+            } else if (entry.isRegular() && visitor.file) {
+                visitor.file(path);
             }
         }
     }
-    pipeline_.settle();
-    host_.addMessage("-> Fin pour " + directory + ".");
+    if (visitor.leave) visitor.leave(directory);
 }
 
 bool Driver::staysInTree(const std::string& path) const {

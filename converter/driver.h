@@ -6,6 +6,7 @@
 // tree named twice, or reached again through a link, is converted only once.
 // The disk is the engine's (a dry run gives the engine one that writes nothing).
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -76,6 +77,20 @@ public:
     // unless links are followed. A pass that reads the tree ahead of the
     // conversion asks the same.
     bool staysInTree(const std::string& path) const;
+
+    // What a walk of a tree does at each step; a step left empty does nothing.
+    struct TreeVisitor {
+        std::function<void(const std::string& directory)> enter, leave;
+        std::function<void(const std::string& path)> file;
+        // An entry that leads outside the run's trees, left alone.
+        std::function<void(const std::string& path, bool directory)> linkOut;
+    };
+    // Walks the tree below directory exactly as ConvertirDir does (depth
+    // first, subdirectories first, hidden ones left out, each real directory
+    // once, links out of the run's trees left alone unless followed), handing
+    // each step to visitor instead of converting. directory should be one of
+    // the run's trees (addTree).
+    void visitTree(const std::string& directory, const TreeVisitor& visitor);
 
     // The path the Lazarus-form pass writes: the last three characters become "lfm".
     static std::string lazarusFormPath(const std::string& formPath);
