@@ -62,13 +62,16 @@ TForm1::~TForm1() {
 bool TForm1::utf8Checked() const { return ch_utf8->isChecked(); }
 
 void TForm1::ConvertirClick(QObject*) {
+    if (run_.running()) return;
     run_.run([this] {
         Messages->clear();
         restartYield();
+        restartSummary();
         std::vector<std::string> entries;
         for (const QString& name : FileListBox->Items()) entries.push_back(name.toStdString());
         migrateFileList(DirectoryEdit->Directory().toStdString(), entries);
     });
+    showSummary(this);
 }
 
 void TForm1::DirectoryEdit1Change(QObject*) {}

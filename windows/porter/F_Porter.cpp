@@ -94,9 +94,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ConvertirClick(QObject*) {
+    if (run_.running()) return;
     run_.run([this] {
         Messages->clear();
         restartYield();
+        restartSummary();
 #ifdef F_PORTER_TREE
         ConvertirDir(toStd(DirectoryEdit->Directory()));
 #else
@@ -106,6 +108,7 @@ void TForm1::ConvertirClick(QObject*) {
 #endif
         addMessage("-> Tout est fini .");
     });
+    showSummary(this);
 }
 
 void TForm1::DirectoryEditChange(QObject*) {

@@ -49,6 +49,12 @@ public:
         if (failWith) throw porter::RuleError(2, failWith);
         TForm1::ConvertitLignePas(lines, path);
     }
+    // Rules that misfire on a form: its last "end" goes.
+    void ConvertitLigneDFM(porter::TStringList& lines, const std::string& path) override {
+        TForm1::ConvertitLigneDFM(lines, path);
+        if (breakForms) lines.erase(lines.count() - 1);
+    }
+    bool breakForms = false;
 
     int pascalFiles = 0;
     bool convertirEnabled = true, directoryEnabled = true, filterEnabled = true, eventsProcessed = false,
@@ -69,6 +75,7 @@ private slots:
     void convertsTheTree_data();
     void convertsTheTree();
     void failureShowsItsMessageAndKeepsTheLog();
+    void formsLeftAsTheyWereAreSummedUpAtTheEnd();
     void controlsInactiveDuringRun();
 
 private:
@@ -162,6 +169,35 @@ void TreeWindowTest::failureShowsItsMessageAndKeepsTheLog() {
     // Usable again: the next run goes to its end.
     window.failWith = nullptr;
     QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QCOMPARE(logOf(window).last(), QString("-> Tout est fini ."));
+}
+
+// A form the rules would leave unreadable stays as it was; the log names it,
+// the run goes to its end, and a message box then says how many forms were
+// left and why.
+void TreeWindowTest::formsLeftAsTheyWereAreSummedUpAtTheEnd() {
+    const QByteArray form = readAll(top_ + "/sub/Form1.dfm");
+    ObservedWindow window;
+    window.breakForms = true;
+    window.show();
+    window.DirectoryEdit->setDirectory(top_);
+
+    ModalAnswerer answerer;
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+
+    QCOMPARE(readAll(top_ + "/sub/Form1.dfm"), form);
+    const QString why = top_ + "/sub/Form1.dfm:3:1: fin du texte : le bloc ouvert ligne 1 n'a pas de « end »";
+    QCOMPARE(logOf(window), (QStringList{"-> Parcours de " + top_, "-> Parcours de " + top_ + "/sub",
+                                         "  - Fichier Form1.dfm laissé tel quel : la fiche convertie ne se lit plus (" +
+                                             why + ")",
+                                         "-> Fin pour " + top_ + "/sub.", "  - Fichier Unit1.pas converti...",
+                                         "-> Fin pour " + top_ + ".", "-> Tout est fini ."}));
+    QCOMPARE(answerer.messages(), QStringList{"1 fiche laissée telle quelle :\n  " + why + "\n"});
+
+    // A run that leaves every form readable says nothing more.
+    window.breakForms = false;
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QCOMPARE(answerer.messages().size(), 1);
     QCOMPARE(logOf(window).last(), QString("-> Tout est fini ."));
 }
 
