@@ -616,14 +616,26 @@ TEST_F(DriverTest, LazarusFormPassFailuresNameTheFile) {
     put("Bin.dfm", std::string("TPF0\0x", 6));
     EXPECT_THROW(Driver(engine_, host_).convertToLazarusForm(path("Bin.dfm")), FileError);
     EXPECT_FALSE(fs::exists(path("Bin.lfm")));
-    // A field block without its closing line: the removal cannot finish.
-    put("Open.dfm", "object F: TF\n  object Q1NOM: TStringField\n    FieldName = 'NOM'\n");
+    // A field block without its closing line: the removal cannot finish. The
+    // error names the header's line in the file, though a block above it has
+    // been removed from the list by then.
+    put("Open.dfm",
+        "object F: TF\n"
+        "  object Q1: TQuery\n"
+        "    object Q1NOM: TStringField\n"
+        "      FieldName = 'NOM'\n"
+        "    end\n"
+        "    object Q1CODE: TStringField\n"
+        "      FieldName = 'CODE'\n"
+        "  end\n"
+        "end\n");
     try {
         Driver(engine_, host_).convertToLazarusForm(path("Open.dfm"));
         FAIL();
     } catch (const FileError& e) {
         EXPECT_EQ(e.path(), path("Open.dfm"));
-        EXPECT_EQ(std::string(e.what()).rfind(path("Open.dfm") + ":", 0), 0u) << e.what();
+        EXPECT_EQ(e.line(), 6);
+        EXPECT_EQ(std::string(e.what()), path("Open.dfm") + ":6: pas de ligne « end » fermant le bloc ouvert ici");
     }
     EXPECT_FALSE(fs::exists(path("Open.lfm")));
 }

@@ -176,8 +176,6 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
         return;
     }
     const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
-    // Only a form that reads before the rules can be judged after them.
-    const bool readsBefore = form && !forms::findFormTextError(text, path);
 
     TStringList lines;
     try {
@@ -201,24 +199,41 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     }
     std::string().swap(content);
     std::string().swap(fromBinary);
-    // The previous file is on disk before this one's text is made: at most
-    // one file's text waits for the writing thread.
-    settle();
     std::string after = lines.text();
     lines.clear();
-    if (readsBefore) {
+    // Done while the previous file is being written.
+    if (form) {
         if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
-            // The rules broke the form: better the file as it was, and the run
-            // told, than a form the IDE cannot open.
-            refuse(event, Reason::FormNoLongerReads, error->what());
-            return;
+            // The rules broke a form that read before them: better the file as
+            // it was, and the run told, than a form the IDE cannot open. A form
+            // that did not read before cannot be judged, and is written.
+            if (readBefore(path, event.fromBinaryForm)) {
+                refuse(event, Reason::FormNoLongerReads, error->what());
+                return;
+            }
         }
     }
+    // The previous file is on disk before this one is handed over: at most
+    // one file waits for the writing thread.
+    settle();
     event.outcome = Outcome::Changed;
     pending_ = std::move(event);
     behind_.start(
         path, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
         [this] { written(); });
+}
+
+bool FilePipeline::readBefore(const std::string& path, bool binaryForm) {
+    // The text as read is gone by now; the rules' output seldom fails to
+    // read, so the file is read again then rather than its text kept for
+    // every form.
+    try {
+        std::string text = disk_.read(path);
+        if (binaryForm) text = forms::binaryFormToText(text, path);
+        return !forms::findFormTextError(text, path);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void FilePipeline::refuse(FileEvent& event, FileEvent::Reason reason, const std::string& why) {

@@ -91,6 +91,8 @@ public:
 
 private:
     void report(const FileEvent& event, bool logged = true);
+    // Whether the form file at path, read again, read as a form before the rules.
+    bool readBefore(const std::string& path, bool binaryForm);
     // Logs a file left as it was while the run goes on.
     void refuse(FileEvent& event, FileEvent::Reason reason, const std::string& why);
     void written();
