@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "errors.h"
+#include "system_errors.h"
 
 namespace porter {
 namespace {
 
-std::string systemError(int err) { return std::strerror(err); }
+std::string systemError(int err) { return systemErrorText(err); }
 
 // Follows a chain of symbolic links to the path that is finally written.
 std::string resolveLinks(const std::string& path) {
@@ -124,8 +125,8 @@ void writeFileAtomic(const std::string& path, std::string_view content) {
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keeps root as owner */ }
     }
     if (::close(closer.release()) != 0) fail("écriture impossible : ", errno);
-    if (faults.allowRename && !faults.allowRename()) fail("renommage impossible : ", EACCES);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("renommage impossible : ", errno);
+    if (faults.allowRename && !faults.allowRename()) fail("enregistrement impossible : ", EACCES);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("enregistrement impossible : ", errno);
 }
 
 bool isBinaryContent(std::string_view content) {

@@ -7,7 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
+
 namespace porter {
+
+// Raised by a run that stopped between two files because its host asked it to
+// (stopRequested): every file handed over before is written, the next one is
+// not touched.
+class RunStopped : public EngineError {
+public:
+    RunStopped() : EngineError("arrêté par l'utilisateur") {}
+};
 
 class Host {
 public:
@@ -16,6 +26,9 @@ public:
     virtual void addMessage(std::string_view line) = 0;
     // Lets the host process pending events; called between files and once per line.
     virtual void processMessages() = 0;
+    // Asked between files: true ends the run with RunStopped once the file
+    // being written is on disk. A window's cancel button sets it.
+    virtual bool stopRequested() { return false; }
 };
 
 class NullHost : public Host {

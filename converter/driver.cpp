@@ -11,6 +11,7 @@
 #include "common/encoding.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
+#include "common/system_errors.h"
 
 namespace porter::converter {
 namespace {
@@ -63,7 +64,7 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory) {
             // A listing cut short by an error (EOVERFLOW on a 32-bit build
             // without large-file offsets, an I/O error) must not pass for the
             // whole directory: files after the cut would silently stay as they were.
-            if (errno != 0) throw FileError(as_Directory, std::string("lecture du répertoire interrompue : ") + std::strerror(errno));
+            if (errno != 0) throw FileError(as_Directory, std::string("lecture du répertoire interrompue : ") + systemErrorText(errno));
             break;
         }
         if (isSkippedName(entry->d_name)) continue;
@@ -125,6 +126,10 @@ void Driver::walk(const std::string& directory) {
     const DirectoryListing listing = fb_FindFiles(directory);
     for (const auto* group : {&listing.directories, &listing.files}) {
         for (const std::string& path : *group) {
+            if (host_.stopRequested()) {
+                settle();
+                throw RunStopped();
+            }
             struct stat entry {};
             if (::stat(path.c_str(), &entry) != 0) continue;
             if (!staysInTree(path)) {

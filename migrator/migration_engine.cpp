@@ -96,6 +96,10 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
     tree.addRoot(directory);
     behind_.runThenWait([&] {
         for (const std::string& entry : entries) {
+            if (host_.stopRequested()) {
+                behind_.wait();
+                throw RunStopped();
+            }
             const std::string path = directory + "/" + entry;
             if (tree.leadsOutside(path)) {
                 behind_.wait();
