@@ -1,7 +1,78 @@
 #include "windows/widgets/window_host.h"
 
+#include <algorithm>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QObject>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 
 void WindowHost::addMessage(std::string_view line) {
     log_->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    if (!inRun_) return;
+    const long before = summary_.filesDone();
+    tallyLogLine(summary_, line);
+    if (summary_.filesDone() != before) showProgress();
+}
+
+void WindowHost::setRunControls(QProgressBar* progress, QPushButton* cancel, QLabel* status) {
+    progress_ = progress;
+    cancel_ = cancel;
+    status_ = status;
+    if (cancel_) {
+        cancel_->setEnabled(false);
+        QObject::connect(cancel_, &QPushButton::clicked, cancel_, [this] { requestStop(); });
+    }
+    if (progress_) progress_->setValue(0);
+}
+
+void WindowHost::beginRun(long total) {
+    summary_ = RunSummary();
+    total_ = std::max(total, 0L);
+    uncountedDone_ = 0;
+    stopRequested_ = false;
+    inRun_ = true;
+    if (cancel_) cancel_->setEnabled(true);
+    if (status_) status_->clear();
+    showProgress();
+}
+
+void WindowHost::logStopped() {
+    summary_.stopped = true;
+    const long done = summary_.filesDone() + uncountedDone_;
+    addMessage(("-> Arrêté par l'utilisateur après " + std::to_string(done) +
+                (done > 1 ? " fichiers." : " fichier."))
+                   .c_str());
+}
+
+void WindowHost::endRun(bool failed, bool showSummary) {
+    if (!inRun_) return;
+    inRun_ = false;
+    stopRequested_ = false;
+    if (failed) ++summary_.errors;
+    if (cancel_) cancel_->setEnabled(false);
+    if (status_ && showSummary) {
+        status_->setText(statusLine(summary_));
+        status_->setToolTip(status_->text());
+    }
+}
+
+bool WindowHost::askStopForClose(QWidget* window) {
+    const auto answer = QMessageBox::question(
+        window, QObject::tr("Traitement en cours"),
+        QObject::tr("Un traitement est en cours. L'arrêter après le fichier en cours d'écriture et fermer la fenêtre ?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return false;
+    requestStop();
+    return true;
+}
+
+void WindowHost::showProgress() {
+    if (!progress_) return;
+    const long done = summary_.filesDone() + uncountedDone_;
+    // A file added meanwhile may take the count past the total counted first.
+    progress_->setMaximum(static_cast<int>(std::max({total_, done, 1L})));
+    progress_->setValue(static_cast<int>(done));
 }

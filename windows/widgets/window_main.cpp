@@ -3,10 +3,25 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
+
+bool installFrenchQtTranslations(QCoreApplication& app) {
+    // The windows are French whatever the user's locale, so Qt's texts are too.
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 int runMainWindow(QApplication& app, QWidget& window) {
     const QStringList arguments = app.arguments();
