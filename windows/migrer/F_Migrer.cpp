@@ -78,6 +78,8 @@ void TForm1::ConvertirClick(QObject*) {
         std::vector<std::string> entries;
         for (const QString& name : FileListBox->Items()) entries.push_back(name.toStdString());
         beginRun(static_cast<long>(entries.size()));
+        // The migration does not tell a file rewritten to the bytes it had.
+        runSummary().changesKnown = false;
         restartYield();
         try {
             migrateFileList(DirectoryEdit->Directory().toStdString(), entries);

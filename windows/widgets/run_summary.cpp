@@ -19,8 +19,12 @@ QString counted(long n, const char* singular, const char* plural) {
 
 QString statusLine(const RunSummary& s) {
     QStringList parts;
-    parts << counted(s.changed(), "fichier modifié", "fichiers modifiés");
-    parts << counted(s.unchanged, "inchangé", "inchangés");
+    if (s.changesKnown) {
+        parts << counted(s.changed(), "fichier modifié", "fichiers modifiés");
+        parts << counted(s.unchanged, "inchangé", "inchangés");
+    } else {
+        parts << counted(s.converted, "fichier converti", "fichiers convertis");
+    }
     if (s.fromBinaryForms > 0)
         parts << counted(s.fromBinaryForms, "fiche binaire convertie en texte", "fiches binaires converties en texte");
     const long leftAlone = s.ignored + s.notText + s.seenBefore + s.linksSkipped;

@@ -18,6 +18,9 @@ struct RunSummary {
     long refused = 0;          // forms left unchanged by the form check
     long errors = 0;           // the failure that ended the run
     bool stopped = false;      // the user stopped the run
+    // Whether the run tells the files it rewrote to the same bytes from the
+    // others; when not, they are all "converted".
+    bool changesKnown = true;
 
     long changed() const { return converted - unchanged; }
     // Files the run is through with (the progress bar's value).
