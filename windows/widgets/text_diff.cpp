@@ -16,6 +16,9 @@ std::vector<DiffLine> unifiedDiff(std::string_view before, std::string_view afte
         out.push_back({DiffLine::Kind::Note, "fins de ligne ramenées à LF"});
         return out;
     }
+    // The line ends change too, on lines the diff shows as unchanged.
+    if (before.find('\r') != std::string_view::npos && after.find('\r') == std::string_view::npos)
+        out.push_back({DiffLine::Kind::Note, "fins de ligne ramenées à LF"});
     dtl::Diff<std::string, std::vector<std::string>> diff(a, b);
     diff.onHuge();
     diff.compose();

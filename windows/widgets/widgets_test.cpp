@@ -321,6 +321,9 @@ void WidgetsTest::unifiedDiffMarksEachLine_data() {
     QTest::newRow("first line replaced")
         << QByteArray("old\nb\n") << QByteArray("new\nb\n")
         << QStringList{"H @@ -1,2 +1,2 @@", "R old", "A new", "C b"};
+    QTest::newRow("a line changed and the line ends")
+        << QByteArray("old\r\nb\r\n") << QByteArray("new\nb\n")
+        << QStringList{"N fins de ligne ramenées à LF", "H @@ -1,2 +1,2 @@", "R old", "A new", "C b"};
     QTest::newRow("last line removed, with the one before as context")
         << QByteArray("a\nb\nc\n") << QByteArray("a\nb\n") << QStringList{"H @@ -1,3 +1,2 @@", "C a", "C b", "R c"};
     QTest::newRow("line added to an empty file") << QByteArray() << QByteArray("x\n")

@@ -25,7 +25,11 @@ void WindowHost::setRunControls(QProgressBar* progress, QPushButton* cancel, QLa
         cancel_->setEnabled(false);
         QObject::connect(cancel_, &QPushButton::clicked, cancel_, [this] { requestStop(); });
     }
-    if (progress_) progress_->setValue(0);
+    // No figures until a run has counted its files.
+    if (progress_) {
+        progress_->setValue(0);
+        progress_->setTextVisible(false);
+    }
 }
 
 void WindowHost::beginRun(long total) {
@@ -36,6 +40,7 @@ void WindowHost::beginRun(long total) {
     inRun_ = true;
     if (cancel_) cancel_->setEnabled(true);
     if (status_) status_->clear();
+    if (progress_) progress_->setTextVisible(true);
     showProgress();
 }
 

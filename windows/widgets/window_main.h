@@ -1,7 +1,9 @@
 #pragma once
 // What every window program does once its window exists: show it and run the
 // event loop until it is closed. For the documentation's pictures, the option
-// "--screenshot FILE" instead grabs the shown window into FILE (PNG) and quits.
+// "--screenshot FILE" instead grabs the shown window into FILE (PNG) and quits;
+// "--screenshot-run FILE" presses Convertir and grabs the window during the
+// run, "--screenshot-preview FILE" presses Aperçu and grabs its dialog.
 
 class QApplication;
 class QCoreApplication;
