@@ -12,6 +12,8 @@
 
 #include "common/file_io.h"
 #include "converter/file_count.h"
+#include "forms/binary_form.h"
+#include "forms/form_text_parser.h"
 #include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -629,6 +631,18 @@ TEST_F(DriverTest, FieldReferencesReachTheFieldsOfEveryUnitOfTheRun) {
     driver.collectPersistentFields({path("p/Form1.pas"), path("p/dm/DM.pas")});
     driver.ConvertitFichier(path("p/Form1.pas"), "Form1.pas");
     EXPECT_EQ(get("p/Form1.pas"), converted);
+
+    // A binary form tells its fields' datasets and FieldNames as its text
+    // would: here a FieldName that is not the rest of the field's name.
+    std::string renamedForm = dataModuleForm;
+    renamedForm.replace(renamedForm.find("'NOM'"), 5, "'NOM_CLIENT'");
+    std::string renamedConverted = converted;
+    renamedConverted.replace(renamedConverted.find("'NOM'"), 5, "'NOM_CLIENT'");
+    put("b/dm/DM.pas", dataModule);
+    put("b/dm/DM.DFM", porter::forms::writeBinaryForm(porter::forms::parseFormText(renamedForm, "DM.DFM")));
+    put("b/Form1.pas", formUnit);
+    engine.ConvertirDir(path("b"));
+    EXPECT_EQ(get("b/Form1.pas"), renamedConverted);
 
     // Declarations behind a link that leads out of the tree are not read: the
     // walk does not convert them, so the references stay as they are.

@@ -17,6 +17,7 @@
 #include "common/file_kind.h"
 #include "common/text_ops.h"
 #include "converter/driver.h"
+#include "forms/form_files.h"
 
 namespace porter::converter {
 namespace {
@@ -100,10 +101,26 @@ private:
         std::string form;
         if (!declarations.fields.empty()) {
             if (const auto it = forms.find(unitStem(path)); it != forms.end() && staysInTree_(it->second)) {
-                form = readText(it->second);
+                form = readFormText(it->second);
             }
         }
         index_.addUnit(path, declarations, form);
+    }
+
+    // The text of a form file: a binary form's is the text Delphi writes for
+    // it, so that its fields' datasets and FieldNames are known too. Empty
+    // when the form cannot be read.
+    static std::string readFormText(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+        try {
+            std::string bytes = readFile(path);
+            if (forms::isBinaryForm(bytes)) return forms::binaryFormToText(bytes, path);
+            if (isBinaryContent(bytes)) return {};
+            return bytes;
+        } catch (const std::exception&) {
+            return {};
+        }
     }
 
     // The text of a file, empty when it cannot be read as text.

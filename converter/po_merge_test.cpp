@@ -367,7 +367,7 @@ bool hasMsgfmt() { return std::system("command -v msgfmt >/dev/null 2>&1") == 0;
 // What msgfmt -c says of the merged lines: 0 when it accepts them.
 int msgfmtOn(const TStringList& lines) {
     TempDir dir;
-    const std::string file = dir.file("merged.po");
+    const std::string file = dir.path("merged.po");
     lines.saveToFile(file);
     return runMsgfmt(file);
 }

@@ -123,9 +123,20 @@ IDENT = r'[A-Za-z_][A-Za-z0-9_]*'
 # in Field counts as a field class.
 FIELD_DECL = re.compile(r'(?m)^[ \t]*(%s(?:[ \t]*,[ \t]*%s)*)[ \t]*:[ \t]*(T%s)[ \t]*;'
                         % (IDENT, IDENT, IDENT))
-CALL = re.compile(r"([A-Za-z0-9_]*)\.FieldByName\('([^']*)'\)")
+# A Pascal string expression: quoted pieces and #nnn characters, as a
+# FieldName holding characters outside the unit's code page is written.
+STRING = r"(?:'(?:[^']|'')*'|#[0-9]+)+"
+CALL = re.compile(r"([A-Za-z0-9_]*)\.FieldByName\((" + STRING + r")\)")
+
+
+def string_value(expr):
+    """A single quoted piece as its text; any other expression as written,
+    so that a call and a form compare the same way."""
+    if re.fullmatch(r"'(?:[^']|'')*'", expr):
+        return expr[1:-1].replace("''", "'")
+    return expr
 HEADER = re.compile(r'(?i)^\s*(?:object|inherited|inline)\s+(%s)\s*:\s*(%s)' % (IDENT, IDENT))
-FIELD_NAME = re.compile(r"(?i)^\s*FieldName\s*=\s*'([^']*)'\s*$")
+FIELD_NAME = re.compile(r"(?i)^\s*FieldName\s*=\s*(" + STRING + r")\s*$")
 
 
 def is_pascal(rel):
@@ -172,7 +183,7 @@ def collect_fields(root):
                 elif stack:
                     f = FIELD_NAME.match(line)
                     if f:
-                        stack[-1][2] = f.group(1)
+                        stack[-1][2] = string_value(f.group(1))
     return declared, others, in_form
 
 
@@ -287,14 +298,18 @@ def cmd_fieldbyname(orig, conv, out, out_all):
                 new = b_lines[j]
                 if 'FieldByName' not in new:
                     continue
-                # The original line: the most alike of the block it replaced.
+                # The original line: the most alike of the block it replaced
+                # (shown in the lists); a call is judged against each line of
+                # the block, since lines inserted around it (conditionals) can
+                # make another line of the block look more alike.
                 original = ''
                 best = -1.0
                 for i in range(i1, i2):
                     r = difflib.SequenceMatcher(None, a_lines[i], new, autojunk=False).ratio()
                     if r > best:
                         best, original = r, a_lines[i]
-                before = calls(original)
+                block = [original] + [a_lines[i] for i in range(i1, i2) if a_lines[i] is not original]
+                before = [c for line in block for c in calls(line)]
                 for m in CALL.finditer(new):
                     if m.group(0) in before:
                         before.remove(m.group(0))
@@ -306,7 +321,9 @@ def cmd_fieldbyname(orig, conv, out, out_all):
                         # be empty.
                         verdict = 'text', 'dans un commentaire ou une chaîne'
                     else:
-                        verdict = judge(m.group(1), m.group(2), original, fields)
+                        verdicts = [judge(m.group(1), string_value(m.group(2)), line, fields)
+                                    for line in block] or [judge(m.group(1), string_value(m.group(2)), '', fields)]
+                        verdict = None if None in verdicts else verdicts[0]
                     reason = verdict[1] if verdict else None
                     if verdict and verdict[0] == 'dataset':
                         wrong_dataset += 1
@@ -315,7 +332,8 @@ def cmd_fieldbyname(orig, conv, out, out_all):
                     every.append(found)
                     if reason:
                         wrong.append(found)
-                if new.count('FieldByName') > len(CALL.findall(new)) + original.count('FieldByName'):
+                if new.count('FieldByName') > len(CALL.findall(new)) + max(
+                        [line.count('FieldByName') for line in block] or [0]):
                     found = (rel, j + 1, 'FieldByName', 'appel de forme inattendue',
                              original.strip(), new.strip())
                     every.append(found)

@@ -39,6 +39,7 @@ const QByteArray kEnglish =
     "msgid \"\"\nmsgstr \"\"\n\n"
     "#: unit1.rs_hello\nmsgid \"Hello\"\nmsgstr \"\"\n\n"
     "#: form1.btnquit.caption\nmsgid \"Quit\"\nmsgstr \"\"\n";
+// The two inputs have no header entry: the merge makes one declaring the encoding.
 const QByteArray kMerged =
     "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
     "\"Content-Transfer-Encoding: 8bit\\n\"\n\n"
