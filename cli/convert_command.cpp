@@ -133,7 +133,7 @@ int reportFailure(const std::exception& e) {
 // Files left as they were while the run went on (a form the rules would have
 // broken, a binary form that cannot be read) make the run a failure once done.
 int reportRefusals(const RunSummary& summary) {
-    if (summary.refused() == 0) return kSuccess;
+    if (summary.refused == 0) return kSuccess;
     std::cerr << "porter-cli : " << summary.refusalText();
     return kFailure;
 }

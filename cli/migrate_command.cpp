@@ -43,7 +43,7 @@ int runMigrate(const MigrateOptions& options) {
     }
     std::cout.flush();
     // Forms left as they were while the run went on make it a failure.
-    if (log.summary.refused() == 0) return kSuccess;
+    if (log.summary.refused == 0) return kSuccess;
     std::cerr << "porter-cli : " << log.summary.refusalText();
     return kFailure;
 }

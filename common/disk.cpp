@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "common/system_errors.h"
 
 namespace porter {
 namespace {
@@ -35,7 +36,7 @@ std::vector<std::string> RealDisk::list(const std::string& directory) {
         if (entry == nullptr) {
             // EOVERFLOW on a 32-bit build without large-file offsets, an I/O error.
             if (errno != 0) {
-                throw FileError(directory, std::string("lecture du répertoire interrompue : ") + std::strerror(errno));
+                throw FileError(directory, "lecture du répertoire interrompue : " + systemErrorText(errno));
             }
             break;
         }
@@ -77,14 +78,14 @@ std::vector<DryRunDisk::Write> DryRunDisk::takeWrites() {
 
 std::string FaultyDisk::read(const std::string& path) {
     ++reads;
-    if (allowRead && !allowRead(path)) throw FileError(path, "lecture impossible : " + std::string(std::strerror(EIO)));
+    if (allowRead && !allowRead(path)) throw FileError(path, "lecture impossible : " + systemErrorText(EIO));
     return RealDisk::read(path);
 }
 
 void FaultyDisk::write(const std::string& path, std::string_view content) {
     ++writes;
     if (allowWrite && !allowWrite(path)) {
-        throw FileError(path, "écriture impossible : " + std::string(std::strerror(ENOSPC)));
+        throw FileError(path, "écriture impossible : " + systemErrorText(ENOSPC));
     }
     writeFileAtomic(path, content, &writeFaults);
 }

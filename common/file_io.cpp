@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "errors.h"
+#include "system_errors.h"
 
 namespace porter {
 namespace {
 
-std::string systemError(int err) { return std::strerror(err); }
+std::string systemError(int err) { return systemErrorText(err); }
 
 // Follows a chain of symbolic links to the path that is finally written.
 std::string resolveLinks(const std::string& path) {
@@ -137,8 +138,8 @@ void writeFileAtomic(const std::string& path, std::string_view content, const Wr
         }
     }
     if (::close(closer.release()) != 0) fail("écriture impossible : ", errno);
-    if (faults && faults->allowRename && !faults->allowRename()) fail("renommage impossible : ", EACCES);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("renommage impossible : ", errno);
+    if (faults && faults->allowRename && !faults->allowRename()) fail("enregistrement impossible : ", EACCES);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("enregistrement impossible : ", errno);
 }
 
 bool isBinaryContent(std::string_view content) {

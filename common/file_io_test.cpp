@@ -74,11 +74,14 @@ TEST_F(FileIoTest, SymbolicLinkIsWrittenThroughAndStaysALink) {
 TEST_F(FileIoTest, FailuresLeaveTheOriginalIntactAndNameTheFile) {
     const std::string p = path("Form1.dfm");
     put(p, "original\n");
-    struct Fault { const char* name; WriteFaults faults; };
+    // A refused write() is a full disk, a refused rename a permission refused;
+    // the reason is given in French, as the rest of the sentence.
+    struct Fault { const char* name; WriteFaults faults; const char* message; };
     const Fault faults[] = {
-        {"write fails half way", {[](std::size_t written) { return written == 0; }, nullptr}},
-        {"write fails at once", {[](std::size_t) { return false; }, nullptr}},
-        {"rename fails", {nullptr, [] { return false; }}},
+        {"write fails half way", {[](std::size_t written) { return written == 0; }, nullptr},
+         ": écriture impossible : disque plein"},
+        {"write fails at once", {[](std::size_t) { return false; }, nullptr}, ": écriture impossible : disque plein"},
+        {"rename fails", {nullptr, [] { return false; }}, ": enregistrement impossible : permission refusée"},
     };
     for (const auto& f : faults) {
         const std::string big(3 << 20, 'x');
@@ -86,7 +89,7 @@ TEST_F(FileIoTest, FailuresLeaveTheOriginalIntactAndNameTheFile) {
             writeFileAtomic(p, big, &f.faults);
             ADD_FAILURE() << f.name << ": no error";
         } catch (const FileError& e) {
-            EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()), p + f.message) << f.name;
         }
         EXPECT_EQ(readFile(p), "original\n") << f.name;
         EXPECT_EQ(entries(), 1u) << f.name << ": temporary file left behind";
@@ -105,7 +108,7 @@ TEST_F(FileIoTest, ReadOnlyDirectoryRefusesTheWrite) {
             writeFileAtomic(p, "new\n");
             return 1;
         } catch (const FileError& e) {
-            return std::string(e.what()).find(p) == std::string::npos ? 2 : 0;
+            return std::string(e.what()) == p + ": écriture impossible : permission refusée" ? 0 : 2;
         }
     };
     int result = 0;
@@ -123,7 +126,7 @@ TEST_F(FileIoTest, ReadOnlyDirectoryRefusesTheWrite) {
     } else {
         result = attempt();
     }
-    EXPECT_EQ(result, 0) << "1: the write went through, 2: the message does not name the file";
+    EXPECT_EQ(result, 0) << "1: the write went through, 2: the message does not name the file and the reason in French";
     EXPECT_EQ(readFile(p), "original\n");
 }
 
@@ -151,7 +154,7 @@ TEST_F(FileIoTest, MissingFileNamesItself) {
         FAIL();
     } catch (const FileError& e) {
         EXPECT_EQ(e.path(), path("missing.pas"));
-        EXPECT_NE(std::string(e.what()).find("missing.pas"), std::string::npos);
+        EXPECT_EQ(std::string(e.what()), path("missing.pas") + ": lecture impossible : fichier introuvable");
     }
 }
 

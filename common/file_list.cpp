@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/errors.h"
+#include "common/system_errors.h"
 #include "common/text_ops.h"
 
 namespace porter {
@@ -152,7 +153,7 @@ std::vector<std::string> listShownFiles(const std::string& directory, std::strin
     std::string dir = directory;
     if (dir.empty() || dir.back() != '/') dir += '/';
     std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(dir.c_str()), &::closedir);
-    if (!handle) throw FileError(directory, std::string("lecture du répertoire impossible : ") + std::strerror(errno));
+    if (!handle) throw FileError(directory, std::string("lecture du répertoire impossible : ") + systemErrorText(errno));
     std::vector<std::string> names;
     for (;;) {
         errno = 0;
@@ -160,7 +161,7 @@ std::vector<std::string> listShownFiles(const std::string& directory, std::strin
         if (entry == nullptr) {
             // A listing cut short must not pass for the whole directory.
             if (errno != 0)
-                throw FileError(directory, std::string("lecture du répertoire interrompue : ") + std::strerror(errno));
+                throw FileError(directory, std::string("lecture du répertoire interrompue : ") + systemErrorText(errno));
             break;
         }
         if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."

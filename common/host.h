@@ -8,7 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
+
 namespace porter {
+
+// Raised by a run that stopped between two files because its host asked it to
+// (stopRequested): every file handed over before is written, the next one is
+// not touched.
+class RunStopped : public EngineError {
+public:
+    RunStopped() : EngineError("arrêté par l'utilisateur") {}
+};
 
 // What became of one file of a run. Its log line is made from it, in one
 // place (FilePipeline); a host counts these rather than reading the log.
@@ -46,6 +56,9 @@ public:
     virtual void processMessages() = 0;
     // What became of a file; called just after its log line, if it has one.
     virtual void fileDone(const FileEvent&) {}
+    // Asked between files: true ends the run with RunStopped once the file
+    // being written is on disk. A window's cancel button sets it.
+    virtual bool stopRequested() { return false; }
 };
 
 class NullHost : public Host {

@@ -12,6 +12,7 @@
 
 #include "common/errors.h"
 #include "common/file_io.h"
+#include "converter/file_count.h"
 #include "forms/binary_form.h"
 #include "forms/form_text_parser.h"
 #include "testing/temp_dir.h"
@@ -306,6 +307,66 @@ TEST_F(DriverTest, EngineWalkKeepsToItsDirectory) {
     EXPECT_EQ(std::count(host_.messages.begin(), host_.messages.end(),
                          "  - Lien lib ignoré (hors de l'arborescence)..."),
               1);
+}
+
+// The progress bar's total: the count of files the walk hands over (one log
+// line each) on a tree with every kind of entry the walk treats apart.
+TEST_F(DriverTest, FileCountIsTheNumberOfFilesTheWalkReports) {
+    put("outside/Victim.pas", "v\n");
+    put("proj/Unit1.pas", "u\n");
+    put("proj/Project1.dpr", "p\n");
+    put("proj/notes.txt", "n\n");
+    put("proj/Binary.dfm", std::string("TPF0\0x", 6));
+    put("proj/.hidden/Hidden.pas", "h\n");
+    put("proj/sub/Form1.dfm", "object F: TF\nend\n");
+    put("proj/sub/Form1.lfm", "object F: TF\nend\n");
+    fs::create_directory_symlink("..", path("proj/sub/up"));               // a cycle: walked once
+    fs::create_directory_symlink("../outside", path("proj/lib"));         // out of the tree
+    fs::create_symlink("../outside/Victim.pas", path("proj/Victim.pas"));  // out of the tree
+    fs::create_symlink("Unit1.pas", path("proj/Alias.pas"));               // in: reported as ignored
+
+    const long count = countFilesToConvert(path("proj"));
+    engine_.ConvertirDir(path("proj"));
+    const long reported = std::count_if(host_.messages.begin(), host_.messages.end(),
+                                        [](const std::string& line) { return line.rfind("  - Fichier ", 0) == 0; });
+    EXPECT_EQ(count, 5);  // Unit1.pas, Alias.pas, Binary.dfm, Form1.dfm, Form1.lfm
+    EXPECT_EQ(count, reported);
+    EXPECT_EQ(countFilesToConvert(path("missing")), 0);
+    EXPECT_EQ(countFilesToConvert(""), 0);
+}
+
+// A host whose user asks to stop when the test says.
+class StoppingHost : public RecordingHost {
+public:
+    bool stopRequested() override { return stop(); }
+    std::function<bool()> stop;
+};
+
+// Stopping comes between two files: the files rewritten before are on disk
+// and logged, the others untouched.
+TEST_F(DriverTest, StopRequestedEndsTheWalkBetweenTwoFiles) {
+    for (const long after : {0L, 1L, 2L}) {
+        SCOPED_TRACE(after);
+        fs::remove_all(root_);
+        for (const char* name : {"A.pas", "B.pas", "C.pas"}) put(std::string("s/") + name, "x\r\n");
+        StoppingHost host;
+        MarkingEngine engine(host);
+        // Pressed while the file numbered `after` is rewritten.
+        host.stop = [&] { return static_cast<long>(engine.seen.size()) >= after; };
+        EXPECT_THROW(engine.ConvertirDir(path("s")), RunStopped);
+        long converted = 0;
+        for (const char* name : {"A.pas", "B.pas", "C.pas"}) {
+            const std::string content = get(std::string("s/") + name);
+            if (content == "pas:x\n") ++converted;
+            else EXPECT_EQ(content, "x\r\n") << name;
+        }
+        EXPECT_EQ(converted, after);
+        EXPECT_EQ(static_cast<long>(engine.seen.size()), after);
+        EXPECT_EQ(std::count_if(host.messages.begin(), host.messages.end(),
+                                [](const std::string& l) { return l.rfind("  - Fichier ", 0) == 0; }),
+                  after);
+        EXPECT_NE(host.messages.back(), "-> Fin pour " + path("s") + ".");
+    }
 }
 
 // A failing rewriter: the file keeps its content, its "converti..." line is

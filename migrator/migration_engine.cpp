@@ -69,6 +69,7 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
     FilePipeline pipeline(host_, disk());
     Rewriter rewriter(*this);
     pipeline.run([&] {
+        // Each file handed over lets the host stop the run first.
         for (const std::string& entry : entries) {
             const std::string path = directory + "/" + entry;
             if (tree.leadsOutside(path)) {

@@ -202,6 +202,37 @@ TEST(MigrateFileList, FailedWriteEndsTheRunAndTheNextFileStaysAsItWas) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3) << "no temporary left";
 }
 
+// Stopping comes between two files: each file the log names is migrated, the
+// others are byte-identical, and the closing line does not come.
+TEST(MigrateFileList, StopRequestedEndsTheRunBetweenTwoFiles) {
+    // The user asks to stop while the file numbered `after` is migrated.
+    class StoppingEngine : public MigrationEngine, public RecordingHost {
+    public:
+        explicit StoppingEngine(std::size_t after) : MigrationEngine(static_cast<Host&>(*this)), after_(after) {}
+        void ConvertitLignePas(TStringList& lines, const std::string& text) override {
+            ++migrated_;
+            MigrationEngine::ConvertitLignePas(lines, text);
+        }
+        bool stopRequested() override { return migrated_ >= after_; }
+
+    private:
+        std::size_t after_;
+        std::size_t migrated_ = 0;
+    };
+    const std::vector<std::string> names = {"A.pas", "B.pas", "C.pas"};
+    for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+        SCOPED_TRACE(after);
+        TempDir dir;
+        for (const std::string& name : names) dir.put(name, "uses ADODB;\r\n");
+        StoppingEngine engine(after);
+        EXPECT_THROW(engine.migrateFileList(dir.path(), names), RunStopped);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(readFile(dir.path() + "/" + names[i]), i < after ? "uses ZDataset;\n" : "uses ADODB;\r\n")
+                << names[i];
+        EXPECT_EQ(engine.messages.size(), after + 1);  // the opening line and one per file migrated
+    }
+}
+
 TEST(MigrateFileList, EmptyDirectoryNameIsRefused) {
     RecordingHost host;
     MigrationEngine engine(host);

@@ -91,13 +91,21 @@ void FilePipeline::report(const FileEvent& event, bool logged) {
     host_.fileDone(event);
 }
 
+void FilePipeline::stopIfAsked() {
+    if (!host_.stopRequested()) return;
+    settle();
+    throw RunStopped();
+}
+
 void FilePipeline::ignore(const std::string& path, const std::string& name, FileEvent::Reason reason) {
+    stopIfAsked();
     settle();
     report(eventFor(path, name, Outcome::Ignored, reason));
     host_.processMessages();
 }
 
 void FilePipeline::skipLink(const std::string& path, const std::string& name) {
+    stopIfAsked();
     settle();
     report(eventFor(path, name, Outcome::LinkSkipped));
     host_.processMessages();
@@ -135,6 +143,7 @@ void FilePipeline::written() {
 }
 
 void FilePipeline::process(const std::string& path, const std::string& name, FileRewriter& rewriter) {
+    stopIfAsked();
     FileEvent event = eventFor(path, name, Outcome::Changed);
     auto failed = [&](const std::exception& e, bool logged) {
         settle();

@@ -14,7 +14,8 @@
 // rewritten; its log line comes once it is on disk, so the log keeps the order
 // of the files and never names a file that is not written. The first failure
 // (a file that cannot be read, rewritten or written) ends the run, the file
-// left as it was.
+// left as it was. Between two files the host may stop the run (RunStopped):
+// the files handed over before are written, the next one is not touched.
 //
 // The log lines of a file are made here and nowhere else:
 //   "  - Fichier <name> converti..."                      rewritten (written or not)
@@ -79,6 +80,10 @@ public:
     void ignore(const std::string& path, const std::string& name, FileEvent::Reason reason);
     // Logs a link that leads outside the run's trees.
     void skipLink(const std::string& path, const std::string& name);
+
+    // Raises RunStopped, once the file being written is on disk and logged,
+    // when the host asks to stop. Every file handed over asks first.
+    void stopIfAsked();
 
     // Waits for the file being written; raises its failure, else logs it.
     // A log line that must come after the files handed over so far (the end

@@ -167,7 +167,7 @@ TEST_F(FilePipelineTest, FirstFailureEndsTheRunAndLeavesTheFile) {
          [](FaultyDisk& d, StubRewriter&) {
              d.writeFaults.allowRename = [n = 0]() mutable { return ++n == 1; };
          },
-         true, {}, "@: renommage impossible"},
+         true, {}, "@: enregistrement impossible"},
         {"rewriter fails, logged",
          [](FaultyDisk&, StubRewriter& r) {
              r.edit = [](const std::string& name, TStringList& l) {
@@ -376,23 +376,36 @@ TEST_F(FilePipelineTest, FormsTheRulesWouldBreakAreLeftAsTheyWere) {
 TEST(RunSummary, CountsOutcomesAndListsTheFormsLeftAsTheyWere) {
     RunSummary summary;
     EXPECT_EQ(summary.refusalText(), "");
-    auto event = [](Outcome outcome, bool binary, std::string detail) {
+    auto event = [](Outcome outcome, Reason reason, bool binary, std::string detail) {
         FileEvent e;
         e.outcome = outcome;
+        e.reason = reason;
         e.fromBinaryForm = binary;
         e.detail = std::move(detail);
         return e;
     };
-    summary.add(event(Outcome::Changed, true, ""));
-    summary.add(event(Outcome::Changed, false, ""));
-    summary.add(event(Outcome::Unchanged, false, ""));
-    summary.add(event(Outcome::Refused, false, "a/Form1.dfm:812:7: fin de fichier avant « end »"));
-    EXPECT_EQ(summary.count(Outcome::Changed), 2);
-    EXPECT_EQ(summary.fromBinaryForms(), 1);
-    EXPECT_EQ(summary.refusalText(), "1 fiche laissée telle quelle :\n  a/Form1.dfm:812:7: fin de fichier avant « end »\n");
-    summary.add(event(Outcome::Refused, false, "b/F.dfm: octet 12 : flux tronqué"));
-    EXPECT_EQ(summary.refused(), 2);
-    EXPECT_EQ(summary.refusalText().rfind("2 fiches laissées telles quelles :\n", 0), 0u);
+    summary.add(event(Outcome::Changed, Reason::None, true, ""));
+    summary.add(event(Outcome::Changed, Reason::None, false, ""));
+    summary.add(event(Outcome::Unchanged, Reason::None, false, ""));
+    summary.add(event(Outcome::Ignored, Reason::NotText, false, ""));
+    summary.add(event(Outcome::Ignored, Reason::SeenBefore, false, ""));
+    summary.add(event(Outcome::LinkSkipped, Reason::None, false, ""));
+    summary.add(event(Outcome::Failed, Reason::None, false, "a/Unit1.pas: trop long"));
+    summary.add(event(Outcome::Refused, Reason::FormNoLongerReads, false, "a/Form1.dfm:812:7: fin du texte"));
+    EXPECT_EQ(summary.converted, 3);
+    EXPECT_EQ(summary.changed(), 2);
+    EXPECT_EQ(summary.unchanged, 1);
+    EXPECT_EQ(summary.fromBinaryForms, 1);
+    EXPECT_EQ(summary.notText, 1);
+    EXPECT_EQ(summary.seenBefore, 1);
+    EXPECT_EQ(summary.linksSkipped, 1);
+    EXPECT_EQ(summary.errors, 0) << "the run's failure is counted by whoever ran it";
+    EXPECT_EQ(summary.filesDone(), 6);
+    EXPECT_EQ(summary.refusalText(), "1 fiche laissée telle quelle :\n  a/Form1.dfm:812:7: fin du texte\n");
+    summary.add(event(Outcome::Refused, Reason::DamagedBinaryForm, false, "b/F.dfm: octet 12 : flux tronqué"));
+    EXPECT_EQ(summary.refused, 2);
+    EXPECT_EQ(summary.refusalText(),
+              "2 fiches laissées telles quelles :\n  a/Form1.dfm:812:7: fin du texte\n  b/F.dfm: octet 12 : flux tronqué\n");
 }
 
 }  // namespace

@@ -3,16 +3,35 @@
 namespace porter {
 
 void RunSummary::add(const FileEvent& event) {
-    ++counts_[static_cast<std::size_t>(event.outcome)];
-    if (event.outcome == FileEvent::Outcome::Changed && event.fromBinaryForm) ++fromBinaryForms_;
-    if (event.outcome == FileEvent::Outcome::Refused) refusals_.push_back(event.detail);
+    using Outcome = FileEvent::Outcome;
+    switch (event.outcome) {
+        case Outcome::Unchanged:
+            ++unchanged;
+            [[fallthrough]];
+        case Outcome::Changed:
+            ++converted;
+            if (event.fromBinaryForm) ++fromBinaryForms;
+            break;
+        case Outcome::Ignored:
+            ++(event.reason == FileEvent::Reason::SeenBefore ? seenBefore : notText);
+            break;
+        case Outcome::LinkSkipped:
+            ++linksSkipped;
+            break;
+        case Outcome::Refused:
+            ++refused;
+            refusals.push_back(event.detail);
+            break;
+        case Outcome::Failed:
+            break;
+    }
 }
 
 std::string RunSummary::refusalText() const {
-    if (refusals_.empty()) return {};
-    std::string text = std::to_string(refusals_.size()) +
-                       (refusals_.size() == 1 ? " fiche laissée telle quelle :\n" : " fiches laissées telles quelles :\n");
-    for (const std::string& why : refusals_) text += "  " + why + "\n";
+    if (refusals.empty()) return {};
+    std::string text = std::to_string(refusals.size()) +
+                       (refusals.size() == 1 ? " fiche laissée telle quelle :\n" : " fiches laissées telles quelles :\n");
+    for (const std::string& why : refusals) text += "  " + why + "\n";
     return text;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // The sum of a run's file events: how many files had each outcome, and the
-// files left as they were while the run went on, with why. The command line
-// prints it and sets its exit status from it; a window shows it once a run
-// is over.
+// forms left as they were while the run went on, with why. The command line
+// prints it and sets its exit status from it; a window shows it in its status
+// line and in a message box once a run is over.
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -12,25 +11,30 @@
 
 namespace porter {
 
-class RunSummary {
-public:
+struct RunSummary {
+    long converted = 0;        // rewritten, whether or not their bytes changed
+    long unchanged = 0;        // of those, rewritten to the bytes they had: not written
+    long fromBinaryForms = 0;  // of those, binary forms turned into text first
+    long notText = 0;          // left alone: not text
+    long seenBefore = 0;       // left alone: reached again through a link
+    long linksSkipped = 0;     // left alone: a link leading out of the tree
+    long refused = 0;          // forms left as they were: damaged, or broken by the rules
+    long errors = 0;           // the failure that ended the run (counted by whoever ran it)
+    bool stopped = false;      // the user stopped the run
+    std::vector<std::string> refusals;  // why each refused form was left, "Form1.dfm:812:7: ..."
+
+    // Adds what became of one file. A failed file is not counted here: the
+    // failure ends the run, and whoever ran it counts it once.
     void add(const FileEvent& event);
-    void clear() { *this = RunSummary(); }
 
-    long count(FileEvent::Outcome outcome) const { return counts_[static_cast<std::size_t>(outcome)]; }
-    long refused() const { return count(FileEvent::Outcome::Refused); }
-    // Binary forms turned into text and written.
-    long fromBinaryForms() const { return fromBinaryForms_; }
+    long changed() const { return converted - unchanged; }
+    // Files the run is through with (a progress bar's value).
+    long filesDone() const { return converted + notText + seenBefore + refused; }
 
-    // Empty when no file was refused; else a line saying how many forms were
+    // Empty when no form was refused; else a line saying how many forms were
     // left as they were, then one line per form with its error:
     //   "2 fiches laissées telles quelles :\n  Form1.dfm:812:7: ...\n  ...\n"
     std::string refusalText() const;
-
-private:
-    std::array<long, static_cast<std::size_t>(FileEvent::Outcome::Failed) + 1> counts_{};
-    long fromBinaryForms_ = 0;
-    std::vector<std::string> refusals_;
 };
 
 }  // namespace porter

@@ -12,6 +12,8 @@ packages=(
   # cpack's Debian package: dpkg-shlibdeps (dpkg-dev), helped by file, finds
   # the run-time dependencies in the binaries.
   dpkg-dev file
+  # Qt's own French texts: the standard buttons and the file dialogs.
+  qt6-translations-l10n
   xvfb xauth
   hyperfine
   g++-multilib qemu-user

@@ -7,14 +7,18 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 
 #include "windows/formstate/U_OnFormInfoIni.h"
 #include "ui_F_Migrer.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
+#include "windows/widgets/pane_splitter.h"
 
 TForm1* Form1 = nullptr;
 
@@ -33,6 +37,12 @@ TForm1::TForm1(QWidget* parent)
     Messages = ui_->Messages;
     setLog(Messages);
     Panel2 = ui_->Panel2;
+    Splitter = ui_->Splitter;
+    openPanesAtDesignWidths(Splitter, {406});
+    Annuler = ui_->Annuler;
+    Progress = ui_->Progress;
+    StatusLine = ui_->StatusLine;
+    setRunControls(Progress, Annuler, StatusLine);
 
     using porter::TOnFormInfoIni;
     OnFormInfoIni = new TOnFormInfoIni(this);
@@ -62,16 +72,21 @@ TForm1::~TForm1() {
 bool TForm1::utf8Checked() const { return ch_utf8->isChecked(); }
 
 void TForm1::ConvertirClick(QObject*) {
-    if (run_.running()) return;
-    run_.run([this] {
+    const bool finished = run_.run([this] {
         Messages->clear();
-        restartYield();
-        restartSummary();
+        requireDirectory(DirectoryEdit->Directory());
         std::vector<std::string> entries;
         for (const QString& name : FileListBox->Items()) entries.push_back(name.toStdString());
-        migrateFileList(DirectoryEdit->Directory().toStdString(), entries);
+        beginRun(static_cast<long>(entries.size()));
+        restartYield();
+        try {
+            migrateFileList(DirectoryEdit->Directory().toStdString(), entries);
+        } catch (const porter::RunStopped&) {
+            logStopped();
+        }
     });
-    showSummary(this);
+    endRun(!finished);
+    if (closeAfterRun_) close();
 }
 
 void TForm1::DirectoryEdit1Change(QObject*) {}
@@ -92,9 +107,12 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // The run holds the window's list and log; it ends before the window does.
-    if (run_.running())
-        event->ignore();
-    else
+    if (!run_.running()) {
         QWidget::closeEvent(event);
+        return;
+    }
+    // The run holds the window's list and log; it ends before the window
+    // does, between two files if the user says so.
+    event->ignore();
+    if (!closeAfterRun_ && askStopForClose(this)) closeAfterRun_ = true;
 }

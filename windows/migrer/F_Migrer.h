@@ -14,8 +14,11 @@
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QSplitter;
 class TDirectoryEdit;
 class TFileListBox;
 class TFilterComboBox;
@@ -44,6 +47,13 @@ public:
     TFilterComboBox* FilterComboBox;
     QPlainTextEdit* Messages;
     QFrame* Panel2;
+    // Between the list and the log, so that the panes grow with the window.
+    QSplitter* Splitter;
+    // The run's controls: the cancel button, how far the run is and, once it
+    // is over, what it did.
+    QPushButton* Annuler;
+    QProgressBar* Progress;
+    QLabel* StatusLine;
 
     bool running() const { return run_.running(); }
 
@@ -64,6 +74,7 @@ protected:
 private:
     Ui::TForm1* ui_;
     RunGuard run_;
+    bool closeAfterRun_ = false;  // the user closed the window during the run
 };
 
 // The one window of the program.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,9 @@ class ObservedWindow : public TForm1 {
 public:
     void ConvertitLignePas(porter::TStringList& lines, const std::string& text) override {
         ++pascalFiles;
+        progressMaximum = Progress->maximum();
+        annulerEnabled = Annuler->isEnabled();
+        if (pascalFiles == cancelAt) Annuler->click();
         convertirEnabled = Convertir->isEnabled();
         directoryEnabled = DirectoryEdit->isEnabled();
         filterEnabled = FilterComboBox->isEnabled();
@@ -45,6 +50,9 @@ public:
         TForm1::ConvertitLignePas(lines, text);
     }
     int pascalFiles = 0;
+    int cancelAt = 0;  // presses Annuler while this file (1-based) is migrated
+    int progressMaximum = 0;
+    bool annulerEnabled = false;
     bool convertirEnabled = true, directoryEnabled = true, filterEnabled = true;
 };
 
@@ -63,6 +71,8 @@ private slots:
     void migratesEveryFileShown();
     void failureEndsTheRunAndShowsTheError();
     void controlsInactiveDuringRun();
+    void progressAndAnnuler();
+    void missingDirectoryIsAnError();
     void stateComesBackAtNextStart();
 
 private:
@@ -175,6 +185,50 @@ void MigrerWindowTest::controlsInactiveDuringRun() {
     QVERIFY(window.Convertir->isEnabled());
     QVERIFY(window.DirectoryEdit->isEnabled());
     QVERIFY(window.FilterComboBox->isEnabled());
+}
+
+void MigrerWindowTest::progressAndAnnuler() {
+    {
+        // The whole list: the bar goes to the number of files shown.
+        ObservedWindow window;
+        window.show();
+        window.FilterComboBox->setCurrentIndex(entryIndex(window.FilterComboBox, "*.pas"));
+        QTest::mouseClick(window.Convertir, Qt::LeftButton);
+        QCOMPARE(window.progressMaximum, 3);
+        QVERIFY(window.annulerEnabled);
+        QCOMPARE(window.Progress->value(), 3);
+        QVERIFY(!window.Annuler->isEnabled());
+        QCOMPARE(window.StatusLine->text(),
+                 QString("3 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, 0 erreur."));
+    }
+    for (const char* name : {"a.pas", "b.pas", "c.pas"}) writeFile(dir_ + "/" + name, kUnit);
+    ObservedWindow window;
+    window.cancelAt = 2;
+    window.show();
+    window.FilterComboBox->setCurrentIndex(entryIndex(window.FilterComboBox, "*.pas"));
+    ModalAnswerer answerer;
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+
+    // The file being migrated when Annuler was pressed is finished; none after.
+    QCOMPARE(window.pascalFiles, 2);
+    QVERIFY(answerer.messages().isEmpty());
+    QCOMPARE(logOf(window), (QStringList{"-> Parcourt de " + dir_, "  - Fichier a.pas converti...",
+                                         "  - Fichier b.pas converti...",
+                                         "-> Arrêté par l'utilisateur après 2 fichiers."}));
+    QVERIFY(readAll(dir_ + "/b.pas").contains("TZQuery"));
+    QCOMPARE(readAll(dir_ + "/c.pas"), kUnit);
+    QVERIFY(window.StatusLine->text().startsWith("Arrêté : "));
+}
+
+void MigrerWindowTest::missingDirectoryIsAnError() {
+    const QString missing = home_->path() + "/disparu";
+    TForm1 window;
+    window.show();
+    window.DirectoryEdit->setDirectory(missing);
+    ModalAnswerer answerer;
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QCOMPARE(answerer.messages(), QStringList{"Répertoire introuvable : " + missing});
+    QVERIFY(logOf(window).isEmpty());
 }
 
 void MigrerWindowTest::stateComesBackAtNextStart() {

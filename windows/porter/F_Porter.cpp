@@ -4,16 +4,25 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 
+#include "common/disk.h"
+#include "common/errors.h"
 #include "common/file_io.h"
 #include "windows/formstate/U_OnFormInfoIni.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
+#include "windows/widgets/pane_splitter.h"
 
 #ifdef F_PORTER_TREE
+#include "converter/driver.h"
+#include "converter/file_count.h"
+#include "windows/widgets/preview_dialog.h"
 #include "ui_F_Porter_tree.h"
 #else
 #include "ui_F_Porter.h"
@@ -36,6 +45,39 @@ constexpr Revision kRevision = Revision::Current;
 
 std::string toStd(const QString& text) { return text.toStdString(); }
 
+#ifdef F_PORTER_TREE
+using porter::converter::Driver;
+
+// Gives the engine another disk for the length of a run.
+class DiskForRun {
+public:
+    DiskForRun(ConverterEngine& engine, porter::Disk& disk) : engine_(engine), before_(engine.disk()) {
+        engine_.setDisk(disk);
+    }
+    ~DiskForRun() { engine_.setDisk(before_); }
+    DiskForRun(const DiskForRun&) = delete;
+    DiskForRun& operator=(const DiskForRun&) = delete;
+
+private:
+    ConverterEngine& engine_;
+    porter::Disk& before_;
+};
+
+// The preview's host: the log stays the last run's, each file moves the
+// progress bar, the yield and the cancel button are the window's.
+class PreviewHost : public porter::Host {
+public:
+    explicit PreviewHost(TForm1& window) : window_(window) {}
+    void addMessage(std::string_view) override {}
+    void fileDone(const porter::FileEvent&) override { window_.countFileDone(); }
+    void processMessages() override { window_.processMessages(); }
+    bool stopRequested() override { return window_.stopRequested(); }
+
+private:
+    TForm1& window_;
+};
+#endif
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -55,6 +97,17 @@ TForm1::TForm1(QWidget* parent)
     Messages = ui_->Messages;
     setLog(Messages);
     Panel2 = ui_->Panel2;
+    Splitter = ui_->Splitter;
+#ifdef F_PORTER_TREE
+    openPanesAtDesignWidths(Splitter, {406});
+    Apercu = ui_->Apercu;
+    Annuler = ui_->Annuler;
+    Progress = ui_->Progress;
+    StatusLine = ui_->StatusLine;
+    setRunControls(Progress, Annuler, StatusLine);
+#else
+    openPanesAtDesignWidths(Splitter, {324, 406});
+#endif
 
 #ifndef F_PORTER_TREE
     SaveDialog = new QFileDialog(this, tr("Enregistrer le fichier langage"));
@@ -76,7 +129,12 @@ TForm1::TForm1(QWidget* parent)
     OnFormInfoIni->setSaveEdits(TOnFormInfoIni::feTCheck | TOnFormInfoIni::feTComboValue |
                                 TOnFormInfoIni::feTDirectoryEdit | TOnFormInfoIni::feTListView);
 
+#ifdef F_PORTER_TREE
+    run_.setControls({Convertir, Apercu, DirectoryEdit, FilterComboBox});
+    connect(Apercu, &QPushButton::clicked, this, [this] { ApercuClick(Apercu); });
+#else
     run_.setControls({Convertir, DirectoryEdit, FilterComboBox});
+#endif
 
     connect(Convertir, &QPushButton::clicked, this, [this] { ConvertirClick(Convertir); });
     connect(DirectoryEdit, &TDirectoryEdit::DirectoryChanged, this, [this] { DirectoryEditChange(DirectoryEdit); });
@@ -94,22 +152,68 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ConvertirClick(QObject*) {
-    if (run_.running()) return;
+#ifdef F_PORTER_TREE
+    const bool finished = run_.run([this] {
+        Messages->clear();
+        const QString directory = DirectoryEdit->Directory();
+        requireDirectory(directory);
+        beginRun(porter::converter::countFilesToConvert(toStd(directory)));
+        restartYield();
+        try {
+            Driver(*this, *this).ConvertirDir(toStd(directory));
+        } catch (const porter::RunStopped&) {
+            logStopped();
+            return;
+        }
+        addMessage("-> Tout est fini .");
+    });
+    endRun(!finished);
+    if (closeAfterRun_) close();
+#else
     run_.run([this] {
         Messages->clear();
         restartYield();
-        restartSummary();
-#ifdef F_PORTER_TREE
-        ConvertirDir(toStd(DirectoryEdit->Directory()));
-#else
-        const std::string file1 = toStd(FileListBox->FileName());
-        const std::string file2 = toStd(FileListBoxLang2->FileName());
-        ConvertitFichierPO(file1, porter::baseName(file1), file2, porter::baseName(file2), *dialogs_);
-#endif
+        mergeSelectedFiles();
         addMessage("-> Tout est fini .");
     });
-    showSummary(this);
+#endif
 }
+
+#ifdef F_PORTER_TREE
+void TForm1::ApercuClick(QObject*) {
+    // The preview's disk: keeps what would be written, writes nothing.
+    porter::DryRunDisk disk;
+    std::vector<PreviewFile> files;
+    const QString directory = DirectoryEdit->Directory();
+    bool stopped = false;
+    const bool finished = run_.run([&] {
+        requireDirectory(directory);
+        beginRun(porter::converter::countFilesToConvert(toStd(directory)));
+        restartYield();
+        PreviewHost host(*this);
+        const DiskForRun preview(*this, disk);
+        try {
+            Driver(*this, host).ConvertirDir(toStd(directory));
+        } catch (const porter::RunStopped&) {
+            stopped = true;
+        }
+        for (porter::DryRunDisk::Write& w : disk.takeWrites()) {
+            files.push_back({std::move(w.path), std::move(w.before), std::move(w.after)});
+        }
+    });
+    endRun(!finished, false);
+    if (!finished || stopped) {
+        StatusLine->setText(stopped ? tr("Aperçu arrêté.") : QString());
+    } else {
+        PreviewDialog dialog(files, directory, this);
+        StatusLine->setText(dialog.listedPaths().size() == 1
+                                ? tr("Aperçu : 1 fichier serait modifié.")
+                                : tr("Aperçu : %1 fichiers seraient modifiés.").arg(dialog.listedPaths().size()));
+        dialog.exec();
+    }
+    if (closeAfterRun_) close();
+}
+#endif
 
 void TForm1::DirectoryEditChange(QObject*) {
     FileListBox->setDirectory(DirectoryEdit->Directory());
@@ -121,14 +225,66 @@ void TForm1::DirectoryEditChange(QObject*) {
 void TForm1::FilterComboBoxChange(QObject*) { FileListBox->setMask(FilterComboBox->Mask()); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // The run holds the window's lists and log; it ends before the window does.
-    if (run_.running())
-        event->ignore();
-    else
+    if (!run_.running()) {
         QWidget::closeEvent(event);
+        return;
+    }
+    // The run holds the window's lists and log; it ends before the window
+    // does. The tree's conversion can stop between two files if the user says
+    // so; the merge is only waiting on its save dialog.
+    event->ignore();
+#ifdef F_PORTER_TREE
+    if (!closeAfterRun_ && askStopForClose(this)) closeAfterRun_ = true;
+#endif
 }
 
 #ifndef F_PORTER_TREE
+namespace {
+
+// Passes the merge's dialogs on and keeps the answer of the save dialog.
+class SaveAnswer : public porter::converter::MergeDialogs {
+public:
+    explicit SaveAnswer(porter::converter::MergeDialogs& dialogs) : dialogs_(dialogs) {}
+    void showMessage(const std::string& text) override { dialogs_.showMessage(text); }
+    std::optional<std::string> askSavePath(const std::string& initialDirectory) override {
+        asked = true;
+        path = dialogs_.askSavePath(initialDirectory);
+        return path;
+    }
+
+    bool asked = false;
+    std::optional<std::string> path;
+
+private:
+    porter::converter::MergeDialogs& dialogs_;
+};
+
+}  // namespace
+
+void TForm1::mergeSelectedFiles() {
+    const std::string file1 = toStd(FileListBox->FileName());
+    const std::string file2 = toStd(FileListBoxLang2->FileName());
+    if (file1.empty() || file2.empty()) {
+        // The merge itself would name only an empty path; the user needs to
+        // know which list to pick a file in.
+        addMessage("  - Fichier " + porter::baseName(file1) + " converti...");
+        throw porter::EngineError(file1.empty() && file2.empty() ? "Aucun fichier choisi dans les deux listes."
+                                  : file1.empty() ? "Aucun fichier choisi dans la première liste."
+                                                  : "Aucun fichier choisi dans la seconde liste.");
+    }
+    SaveAnswer answer(*dialogs_);
+    ConvertitFichierPO(file1, porter::baseName(file1), file2, porter::baseName(file2), answer);
+    if (!answer.asked) return;
+    if (!answer.path) {
+        addMessage("-> Enregistrement annulé : aucun fichier écrit.");
+        return;
+    }
+    addMessage("-> Fichier enregistré : " + *answer.path);
+    // The lists show the new file without a restart.
+    FileListBox->UpdateFileList();
+    FileListBoxLang2->UpdateFileList();
+}
+
 void TForm1::setMergeDialogs(porter::converter::MergeDialogs* dialogs) { dialogs_ = dialogs ? dialogs : this; }
 
 void TForm1::showMessage(const std::string& text) {

@@ -22,8 +22,11 @@
 class QCheckBox;
 class QFileDialog;
 class QFrame;
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QSplitter;
 class TDirectoryEdit;
 class TFileListBox;
 class TFilterComboBox;
@@ -61,7 +64,16 @@ public:
     TFilterComboBox* FilterComboBox;
     QPlainTextEdit* Messages;
     QFrame* Panel2;
-#ifndef F_PORTER_TREE
+    // Between the lists and the log, so that the panes grow with the window.
+    QSplitter* Splitter;
+#ifdef F_PORTER_TREE
+    // The run's controls: the preview, the cancel button, how far the run is
+    // and, once it is over, what it did.
+    QPushButton* Apercu;
+    QPushButton* Annuler;
+    QProgressBar* Progress;
+    QLabel* StatusLine;
+#else
     QFileDialog* SaveDialog;
 
     // Where the merge shows its messages and asks for the output file; the window
@@ -77,6 +89,10 @@ public:
 
 public slots:
     void ConvertirClick(QObject* Sender);
+#ifdef F_PORTER_TREE
+    // Runs the conversion without writing and shows what it would change.
+    void ApercuClick(QObject* Sender);
+#endif
     void DirectoryEditChange(QObject* Sender);
     void FilterComboBoxChange(QObject* Sender);
 
@@ -84,9 +100,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+#ifndef F_PORTER_TREE
+    // The merge, and the log line saying what became of its result.
+    void mergeSelectedFiles();
+#endif
+
     Ui::TForm1* ui_;
     RunGuard run_;
-#ifndef F_PORTER_TREE
+#ifdef F_PORTER_TREE
+    bool closeAfterRun_ = false;  // the user closed the window during the run
+#else
     porter::converter::MergeDialogs* dialogs_ = this;
 #endif
 };

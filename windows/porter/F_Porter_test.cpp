@@ -89,6 +89,7 @@ private slots:
     void convertirWithNothingCurrentEndsWithErrorBox_data();
     void convertirWithNothingCurrentEndsWithErrorBox();
     void mergeThroughTheWindow();
+    void cancelledSaveWritesNothingAndSaysSo();
     void saveDialogOfTheWindow();
     void stateComesBackAtNextStart();
 
@@ -134,7 +135,7 @@ void PorterWindowTest::formDescription() {
     QVERIFY(window.FileListBox->x() < window.FileListBoxLang2->x());
     QVERIFY(window.FileListBoxLang2->x() < window.Messages->x());
     QCOMPARE(window.Messages->geometry().right(), window.width() - 1);
-    QVERIFY(window.Panel2->geometry().bottom() < window.FileListBox->y());
+    QVERIFY(window.Panel2->geometry().bottom() < window.FileListBox->mapTo(&window, QPoint(0, 0)).y());
     QCOMPARE(window.Panel1->geometry().bottom(), window.height() - 1);
 
     const QStringList descriptions{"Tous les fichiers (*.*)", "Fichiers DELPHI et LAZARUS", "Fichiers projet",
@@ -203,15 +204,20 @@ void PorterWindowTest::convertirWithNothingCurrentEndsWithErrorBox_data() {
     QTest::addColumn<int>("firstRow");   // -1: nothing current
     QTest::addColumn<int>("secondRow");
     QTest::addColumn<QString>("logLine");
-    QTest::newRow("first list without current item") << -1 << 0 << "  - Fichier  converti...";
-    QTest::newRow("second list without current item") << 1 << -1 << "  - Fichier fr.po converti...";
-    QTest::newRow("no current item anywhere") << -1 << -1 << "  - Fichier  converti...";
+    QTest::addColumn<QString>("message");  // says which list has no file chosen
+    QTest::newRow("first list without current item")
+        << -1 << 0 << "  - Fichier  converti..." << "Aucun fichier choisi dans la première liste.";
+    QTest::newRow("second list without current item")
+        << 1 << -1 << "  - Fichier fr.po converti..." << "Aucun fichier choisi dans la seconde liste.";
+    QTest::newRow("no current item anywhere")
+        << -1 << -1 << "  - Fichier  converti..." << "Aucun fichier choisi dans les deux listes.";
 }
 
 void PorterWindowTest::convertirWithNothingCurrentEndsWithErrorBox() {
     QFETCH(int, firstRow);
     QFETCH(int, secondRow);
     QFETCH(QString, logLine);
+    QFETCH(QString, message);
     writeFile(dir_ + "/en.po", kEnglish);
     writeFile(dir_ + "/fr.po", kFrench);
     TForm1 window;
@@ -226,8 +232,7 @@ void PorterWindowTest::convertirWithNothingCurrentEndsWithErrorBox() {
     ModalAnswerer answerer;
     QTest::mouseClick(window.Convertir, Qt::LeftButton);
 
-    QCOMPARE(answerer.messages().size(), 1);
-    QVERIFY(!answerer.messages().first().isEmpty());
+    QCOMPARE(answerer.messages(), QStringList{message});
     QCOMPARE(logOf(window), QStringList{logLine});
     QVERIFY(dialogs.askedIn.empty());
     // The window stays usable.
@@ -239,7 +244,7 @@ void PorterWindowTest::convertirWithNothingCurrentEndsWithErrorBox() {
 void PorterWindowTest::mergeThroughTheWindow() {
     writeFile(dir_ + "/en.po", kEnglish);
     writeFile(dir_ + "/fr.po", kFrench);
-    const QString output = home_->path() + "/merged.po";
+    const QString output = dir_ + "/merged.po";
     TForm1 window;
     ScriptedDialogs dialogs(window, output.toStdString());
     window.setMergeDialogs(&dialogs);
@@ -260,7 +265,11 @@ void PorterWindowTest::mergeThroughTheWindow() {
     QCOMPARE(dialogs.askedIn, std::vector<std::string>{dir_.toStdString()});
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(readAll(output), kMerged);
-    QCOMPARE(logOf(window), (QStringList{"  - Fichier fr.po converti...", "-> Tout est fini ."}));
+    // The log names the file written, and both lists show it.
+    QCOMPARE(logOf(window), (QStringList{"  - Fichier fr.po converti...", "-> Fichier enregistré : " + output,
+                                         "-> Tout est fini ."}));
+    QVERIFY(window.FileListBox->Items().contains("merged.po"));
+    QVERIFY(window.FileListBoxLang2->Items().contains("merged.po"));
     // While the dialog was up the run was under way: the controls that start or
     // change a run were inactive, and the second press started nothing.
     QVERIFY(dialogs.running);
@@ -271,6 +280,25 @@ void PorterWindowTest::mergeThroughTheWindow() {
     QCOMPARE(dialogs.askedIn.size(), 1u);
     QVERIFY(window.Convertir->isEnabled());
     QVERIFY(!window.running());
+}
+
+void PorterWindowTest::cancelledSaveWritesNothingAndSaysSo() {
+    writeFile(dir_ + "/en.po", kEnglish);
+    writeFile(dir_ + "/fr.po", kFrench);
+    TForm1 window;
+    ScriptedDialogs dialogs(window, std::nullopt);
+    window.setMergeDialogs(&dialogs);
+    window.show();
+    window.DirectoryEdit->setDirectory(dir_);
+    window.FileListBox->setCurrentRow(1);
+    window.FileListBoxLang2->setCurrentRow(0);
+
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+
+    QCOMPARE(dialogs.askedIn.size(), 1u);
+    QCOMPARE(QDir(dir_).entryList(QDir::Files | QDir::Hidden), (QStringList{"en.po", "fr.po"}));
+    QCOMPARE(logOf(window), (QStringList{"  - Fichier fr.po converti...",
+                                         "-> Enregistrement annulé : aucun fichier écrit.", "-> Tout est fini ."}));
 }
 
 void PorterWindowTest::saveDialogOfTheWindow() {

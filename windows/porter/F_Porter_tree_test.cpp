@@ -5,14 +5,26 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
 #include "common/errors.h"
+#include "converter/file_count.h"
+#include "windows/widgets/preview_dialog.h"
 #include "windows/porter/F_Porter.h"
 #include "formstate/user_ini.h"
 #include "windows/widgets/directory_edit.h"
@@ -33,6 +45,15 @@ class ObservedWindow : public TForm1 {
 public:
     void ConvertitLignePas(porter::TStringList& lines, const std::string& path) override {
         ++pascalFiles;
+        progressSeen.push_back(Progress->value());
+        progressMaximum = Progress->maximum();
+        annulerEnabled = Annuler->isEnabled();
+        if (pascalFiles == cancelAt) Annuler->click();
+        if (pascalFiles == closeAt) closedDuringRun = close();
+        if (!observe) {
+            TForm1::ConvertitLignePas(lines, path);
+            return;
+        }
         convertirEnabled = Convertir->isEnabled();
         directoryEnabled = DirectoryEdit->isEnabled();
         filterEnabled = FilterComboBox->isEnabled();
@@ -44,8 +65,6 @@ public:
         while (!fired && waited.elapsed() < 1000) processMessages();
         eventsProcessed = fired;
         Convertir->click();
-        // Closing waits for the end of the run, which still uses the window.
-        closedDuringRun = close();
         if (failWith) throw porter::RuleError(2, failWith);
         TForm1::ConvertitLignePas(lines, path);
     }
@@ -57,6 +76,12 @@ public:
     bool breakForms = false;
 
     int pascalFiles = 0;
+    bool observe = true;  // the checks below, on every file
+    int cancelAt = 0;     // presses Annuler while this file (1-based) is converted
+    int closeAt = 0;      // closes the window while this file is converted
+    QList<int> progressSeen;
+    int progressMaximum = 0;
+    bool annulerEnabled = false;
     bool convertirEnabled = true, directoryEnabled = true, filterEnabled = true, eventsProcessed = false,
          closedDuringRun = true;
     const char* failWith = nullptr;
@@ -77,6 +102,14 @@ private slots:
     void failureShowsItsMessageAndKeepsTheLog();
     void formsLeftAsTheyWereAreSummedUpAtTheEnd();
     void controlsInactiveDuringRun();
+    void progressReachesTheFileCount();
+    void annulerStopsBetweenTwoFiles();
+    void closingDuringARunAsksWhetherToStop_data();
+    void closingDuringARunAsksWhetherToStop();
+    void summaryOfWhatBecameOfTheFiles();
+    void previewListsWhatARunChangesAndWritesNothing();
+    void missingDirectoryIsAnError();
+    void panesGrowWithTheWindow();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -205,10 +238,17 @@ void TreeWindowTest::controlsInactiveDuringRun() {
     ObservedWindow window;
     window.show();
     window.DirectoryEdit->setDirectory(top_);
+    // Closing waits for the end of the run, which still uses the window.
+    window.closeAt = 1;
+    ModalAnswerer answerer;
+    answerer.answerQuestionsWith(QMessageBox::No);
     QTest::mouseClick(window.Convertir, Qt::LeftButton);
 
     QVERIFY(window.eventsProcessed);
+    // Closing asked whether to stop; the answer was no.
+    QCOMPARE(answerer.messages().size(), 1);
     QVERIFY(!window.closedDuringRun);
+    QCOMPARE(logOf(window).last(), QString("-> Tout est fini ."));
     QVERIFY(window.isVisible());
     QCOMPARE(window.pascalFiles, 1);  // the press during the run started nothing
     QVERIFY(!window.convertirEnabled);
@@ -217,6 +257,230 @@ void TreeWindowTest::controlsInactiveDuringRun() {
     QVERIFY(window.Convertir->isEnabled());
     QVERIFY(window.DirectoryEdit->isEnabled());
     QVERIFY(window.FilterComboBox->isEnabled());
+}
+
+namespace {
+
+// Bytes of every file under dir, by path relative to it.
+std::map<QString, QByteArray> snapshot(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(dir).relativeFilePath(path)] = readAll(path);
+    }
+    return files;
+}
+
+// n units with CR LF line ends, which a run changes.
+void putUnits(const QString& dir, int n) {
+    QVERIFY(QDir().mkpath(dir));
+    for (int i = 0; i < n; ++i) writeFile(dir + QString("/Unit%1.pas").arg(i), "unit U;\r\nend.\r\n");
+}
+
+}  // namespace
+
+void TreeWindowTest::progressReachesTheFileCount() {
+    putUnits(top_ + "/more", 4);
+    const long count = porter::converter::countFilesToConvert(top_.toStdString());
+    QCOMPARE(count, 6L);  // Unit1.pas, sub/Form1.dfm and the four units; not Project1.dpr
+    ObservedWindow window;
+    window.observe = false;
+    window.show();
+    window.DirectoryEdit->setDirectory(top_);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+
+    // The total is known from the first file on.
+    QCOMPARE(window.progressMaximum, 6);
+    QCOMPARE(window.progressSeen.size(), 5);
+    // A file counts once it is on disk, which it reaches while the next one
+    // is rewritten: the bar is at most one file behind.
+    for (int i = 1; i < window.progressSeen.size(); ++i) {
+        QVERIFY(window.progressSeen[i] >= window.progressSeen[i - 1]);
+        if (i >= 2) QVERIFY(window.progressSeen[i] > window.progressSeen[i - 2]);
+    }
+    QCOMPARE(window.Progress->value(), 6);
+    QCOMPARE(window.Progress->maximum(), 6);
+    QVERIFY(window.annulerEnabled);
+    QVERIFY(!window.Annuler->isEnabled());
+}
+
+void TreeWindowTest::annulerStopsBetweenTwoFiles() {
+    const QString flat = home_->path() + "/flat";
+    putUnits(flat, 5);
+    ObservedWindow window;
+    window.observe = false;
+    window.cancelAt = 2;
+    window.show();
+    window.DirectoryEdit->setDirectory(flat);
+    ModalAnswerer answerer;
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+
+    // The file being converted when Annuler was pressed is finished; none after.
+    QCOMPARE(window.pascalFiles, 2);
+    const QStringList log = logOf(window);
+    QCOMPARE(log.last(), QString("-> Arrêté par l'utilisateur après 2 fichiers."));
+    QVERIFY(!log.contains("-> Tout est fini ."));
+    QVERIFY(answerer.messages().isEmpty());  // a stop is no failure
+    int converted = 0;
+    for (const auto& [name, bytes] : snapshot(flat)) {
+        if (bytes == "unit U;\nend.\n")
+            ++converted;
+        else
+            QCOMPARE(bytes, QByteArray("unit U;\r\nend.\r\n"));
+    }
+    QCOMPARE(converted, 2);
+    QVERIFY(window.StatusLine->text().startsWith("Arrêté : 2 fichiers modifiés"));
+    QVERIFY(!window.Annuler->isEnabled());
+    QVERIFY(window.Convertir->isEnabled());
+
+    // The next run goes to its end.
+    window.cancelAt = 0;
+    window.pascalFiles = 0;
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QCOMPARE(logOf(window).last(), QString("-> Tout est fini ."));
+}
+
+void TreeWindowTest::closingDuringARunAsksWhetherToStop_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("the user stops the run") << true;
+    QTest::newRow("the user lets it go on") << false;
+}
+
+void TreeWindowTest::closingDuringARunAsksWhetherToStop() {
+    QFETCH(bool, stop);
+    const QString flat = home_->path() + "/flat";
+    putUnits(flat, 4);
+    ObservedWindow window;
+    window.observe = false;
+    window.closeAt = 1;
+    window.show();
+    window.DirectoryEdit->setDirectory(flat);
+    ModalAnswerer answerer;
+    answerer.answerQuestionsWith(stop ? QMessageBox::Yes : QMessageBox::No);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+
+    QCOMPARE(answerer.messages().size(), 1);
+    QVERIFY(answerer.messages().first().contains("en cours"));
+    QVERIFY(!window.closedDuringRun);  // the window waits for the run either way
+    QCOMPARE(window.pascalFiles, stop ? 1 : 4);
+    QCOMPARE(logOf(window).last(), stop ? QString("-> Arrêté par l'utilisateur après 1 fichier.")
+                                        : QString("-> Tout est fini ."));
+    QCOMPARE(window.isVisible(), !stop);
+}
+
+void TreeWindowTest::summaryOfWhatBecameOfTheFiles() {
+    // The subdirectory is walked before the top directory's files, so the
+    // unreadable file, which ends the run, comes last.
+    const QString tree = home_->path() + "/tree";
+    QVERIFY(QDir().mkpath(tree + "/sub"));
+    writeFile(tree + "/sub/Same.pas", "unit Same;\nend.\n");         // already as a run leaves it
+    writeFile(tree + "/sub/Changed.pas", "unit Changed;\r\nend.\r\n");  // CR LF become LF
+    writeFile(tree + "/sub/Binary.dfm", QByteArray("TPF0\x06TForm1\x05" "Form1\0\0", 19));  // becomes text
+    writeFile(tree + "/sub/Image.dfm", QByteArray("object\0", 7));  // not text, and no binary form
+    writeFile(tree + "/Locked.pas", "unit Locked;\r\n");
+    QVERIFY(QFile::setPermissions(tree + "/Locked.pas", {}));
+    // Everyone may go through and write the tree; only Locked.pas is closed.
+    for (const QString& d : {home_->path(), tree, tree + "/sub"}) QVERIFY(::chmod(qPrintable(d), 0777) == 0);
+    for (const char* f : {"/sub/Same.pas", "/sub/Changed.pas", "/sub/Binary.dfm", "/sub/Image.dfm"})
+        QVERIFY(::chmod(qPrintable(tree + f), 0666) == 0);
+    const std::map<QString, QByteArray> before = snapshot(tree + "/sub");
+
+    TForm1 window;
+    window.show();
+    window.DirectoryEdit->setDirectory(tree);
+    ModalAnswerer answerer;
+    // Root reads every file: the run's reads and writes are made as nobody.
+    const bool root = ::geteuid() == 0;
+    if (root) ::setfsuid(65534);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    if (root) ::setfsuid(0);
+
+    QCOMPARE(answerer.messages().size(), 1);
+    QCOMPARE(answerer.messages().first(), tree + "/Locked.pas: lecture impossible : permission refusée");
+    const porter::RunSummary& summary = window.summary();
+    QCOMPARE(summary.changed(), 2L);
+    QCOMPARE(summary.unchanged, 1L);
+    QCOMPARE(summary.fromBinaryForms, 1L);
+    QCOMPARE(summary.notText, 1L);
+    QCOMPARE(summary.errors, 1L);
+    QCOMPARE(window.StatusLine->text(),
+             QString("2 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte, "
+                     "1 laissé tel quel (1 non texte), 0 fiche laissée inchangée par le contrôle, 1 erreur."));
+    // The status line is not the log: the log keeps its own lines.
+    QVERIFY(!window.Messages->toPlainText().contains("modifié"));
+    const std::map<QString, QByteArray> after = snapshot(tree + "/sub");
+    QCOMPARE(after.at("Same.pas"), before.at("Same.pas"));
+    QCOMPARE(after.at("Image.dfm"), before.at("Image.dfm"));
+    QCOMPARE(after.at("Binary.dfm"), QByteArray("object Form1: TForm1\nend\n"));
+    QCOMPARE(after.at("Changed.pas"), QByteArray("unit Changed;\nend.\n"));
+}
+
+void TreeWindowTest::previewListsWhatARunChangesAndWritesNothing() {
+    writeFile(top_ + "/sub/Same.pas", "unit Same;\nend.\n");
+    writeFile(top_ + "/sub/Binary.dfm", QByteArray("TPF0\x06TForm1\0", 12));
+    const std::map<QString, QByteArray> before = snapshot(top_);
+    TForm1 window;
+    window.show();
+    window.DirectoryEdit->setDirectory(top_);
+
+    QStringList listed;
+    QString diff;
+    ModalAnswerer answerer([&](QWidget* dialog) {
+        auto* preview = qobject_cast<PreviewDialog*>(dialog);
+        if (preview == nullptr) return false;
+        listed = preview->listedPaths();
+        preview->selectFile(listed.indexOf(top_ + "/Unit1.pas"));
+        diff = preview->diffText();
+        preview->reject();
+        return true;
+    });
+    QTest::mouseClick(window.Apercu, Qt::LeftButton);
+    QCOMPARE(answerer.otherDialogs(), 1);
+    QVERIFY(answerer.messages().isEmpty());
+    QCOMPARE(snapshot(top_), before);  // nothing written
+    QVERIFY(window.Messages->toPlainText().isEmpty());
+    // Only the line ends of Unit1.pas change.
+    QVERIFY2(diff.contains("fins de ligne"), qPrintable(diff));
+
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QCOMPARE(logOf(window).last(), QString("-> Tout est fini ."));
+    QStringList changed;
+    for (const auto& [name, bytes] : snapshot(top_))
+        if (before.at(name) != bytes) changed << top_ + "/" + name;
+    listed.sort();
+    changed.sort();
+    QCOMPARE(listed, changed);
+    QCOMPARE(changed, (QStringList{top_ + "/Unit1.pas", top_ + "/sub/Form1.dfm"}));
+}
+
+void TreeWindowTest::missingDirectoryIsAnError() {
+    const QString missing = home_->path() + "/disparu";
+    TForm1 window;
+    window.show();
+    window.DirectoryEdit->setDirectory(missing);
+    for (QPushButton* button : {window.Convertir, window.Apercu}) {
+        ModalAnswerer answerer;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(answerer.messages(), QStringList{"Répertoire introuvable : " + missing});
+        QVERIFY(!logOf(window).contains("-> Tout est fini ."));
+        QVERIFY(window.Convertir->isEnabled());
+    }
+}
+
+void TreeWindowTest::panesGrowWithTheWindow() {
+    TForm1 window;
+    window.show();
+    QCOMPARE(window.Messages->width(), 406);
+    const int list = window.FileListBox->width();
+    window.resize(window.width() + 400, window.height() + 100);
+    QTRY_VERIFY(window.Messages->width() > 406);
+    QVERIFY(window.FileListBox->width() > list);
+    QCOMPARE(window.Messages->geometry().right(), window.width() - 1);
+    QCOMPARE(window.Panel1->geometry().bottom(), window.height() - 1);
+    // The run's controls keep to the right of the design's.
+    QVERIFY(window.Annuler->x() > window.ch_utf8->geometry().right());
+    QVERIFY(window.StatusLine->geometry().right() <= window.Panel1->width());
 }
 
 QTEST_MAIN(TreeWindowTest)

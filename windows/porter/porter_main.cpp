@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     porter::RegisterLinkedPackages();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("porter"));
+    installFrenchQtTranslations(app);
     TForm1 window;
     Form1 = &window;
     return runMainWindow(app, window);

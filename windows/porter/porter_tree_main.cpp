@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("porter-tree"));
+    installFrenchQtTranslations(app);
     TForm1 window;
     Form1 = &window;
     return runMainWindow(app, window);

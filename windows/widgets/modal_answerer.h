@@ -1,10 +1,12 @@
 #pragma once
 // For window tests: answers the modal dialogs a window opens while a test drives
-// it. Message boxes are closed and their texts kept; any other modal dialog goes
-// to the handler the test supplies.
+// it. Message boxes are closed and their texts kept (a question gets the answer
+// set with answerQuestionsWith, else its default button); any other modal
+// dialog goes to the handler the test supplies.
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QObject>
@@ -26,6 +28,7 @@ public:
     }
 
     const QStringList& messages() const { return messages_; }
+    void answerQuestionsWith(QMessageBox::StandardButton button) { answer_ = button; }
     int otherDialogs() const { return otherDialogs_; }
 
 private:
@@ -39,7 +42,12 @@ private:
         if (modal == nullptr || modal == handling_) return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages_ << box->text();
-            box->accept();
+            QAbstractButton* button = box->button(answer_);
+            if (button == nullptr) button = box->defaultButton();
+            if (button != nullptr)
+                button->click();
+            else
+                box->accept();
             return;
         }
         if (!other_) return;
@@ -51,6 +59,7 @@ private:
     Handler other_;
     QTimer timer_;
     QStringList messages_;
+    QMessageBox::StandardButton answer_ = QMessageBox::NoButton;
     int otherDialogs_ = 0;
     QWidget* handling_ = nullptr;
     int baseLevel_;

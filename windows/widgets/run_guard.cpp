@@ -2,7 +2,15 @@
 
 #include <exception>
 
+#include <QFileInfo>
 #include <QMessageBox>
+
+#include "common/errors.h"
+
+void requireDirectory(const QString& directory) {
+    if (directory.isEmpty() || QFileInfo(directory).isDir()) return;
+    throw porter::EngineError(("Répertoire introuvable : " + directory).toStdString());
+}
 
 void RunGuard::setControls(const QList<QWidget*>& controls) {
     controls_.clear();

@@ -9,7 +9,13 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+// Raises the failure "Répertoire introuvable : <directory>" when a directory
+// named by the user does not exist: a walk of it would find nothing and end
+// as if all had gone well. An empty name is left to the engine, which refuses it.
+void requireDirectory(const QString& directory);
 
 class RunGuard {
 public:

@@ -20,7 +20,9 @@
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
 #include "windows/widgets/run_guard.h"
+#include "windows/widgets/text_diff.h"
 #include "windows/widgets/throttled_yield.h"
+#include "windows/widgets/window_main.h"
 
 using namespace std::chrono_literals;
 
@@ -66,6 +68,10 @@ private slots:
     void runGuardDisablesControlsDuringRun();
     void runGuardShowsFailureAndRestoresControls();
     void runGuardRefusesSecondStart();
+
+    void unifiedDiffMarksEachLine_data();
+    void unifiedDiffMarksEachLine();
+    void standardButtonsSpeakFrench();
 };
 
 void WidgetsTest::fileListShowsMatchingFilesSorted_data() {
@@ -303,6 +309,47 @@ void WidgetsTest::runGuardRefusesSecondStart() {
     QVERIFY(guard.run([&] { secondAccepted = guard.run([&] { ++inner; }); }));
     QVERIFY(!secondAccepted);
     QCOMPARE(inner, 0);
+}
+
+void WidgetsTest::unifiedDiffMarksEachLine_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("expected");  // kind letter and text: H hunk, C context, R removed, A added, N note
+    QTest::newRow("same bytes: nothing") << QByteArray("a\nb\n") << QByteArray("a\nb\n") << QStringList{};
+    QTest::newRow("only the line ends")
+        << QByteArray("a\r\nb\r\n") << QByteArray("a\nb\n") << QStringList{"N fins de ligne ramenées à LF"};
+    QTest::newRow("first line replaced")
+        << QByteArray("old\nb\n") << QByteArray("new\nb\n")
+        << QStringList{"H @@ -1,2 +1,2 @@", "R old", "A new", "C b"};
+    QTest::newRow("a line changed and the line ends")
+        << QByteArray("old\r\nb\r\n") << QByteArray("new\nb\n")
+        << QStringList{"N fins de ligne ramenées à LF", "H @@ -1,2 +1,2 @@", "R old", "A new", "C b"};
+    QTest::newRow("last line removed, with the one before as context")
+        << QByteArray("a\nb\nc\n") << QByteArray("a\nb\n") << QStringList{"H @@ -1,3 +1,2 @@", "C a", "C b", "R c"};
+    QTest::newRow("line added to an empty file") << QByteArray() << QByteArray("x\n")
+                                                 << QStringList{"H @@ -1,0 +1,1 @@", "A x"};
+}
+
+void WidgetsTest::unifiedDiffMarksEachLine() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, expected);
+    QStringList got;
+    for (const DiffLine& line : unifiedDiff(before.toStdString(), after.toStdString())) {
+        const char* kind = "HCRAN" + static_cast<int>(line.kind);
+        got << QString(QChar(*kind)) + ' ' + QString::fromStdString(line.text);
+    }
+    QCOMPARE(got, expected);
+}
+
+void WidgetsTest::standardButtonsSpeakFrench() {
+    QVERIFY2(installFrenchQtTranslations(*qApp), "qtbase_fr.qm not found: install qt6-translations-l10n");
+    QMessageBox box(QMessageBox::Question, "Titre", "Question ?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Save);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QString("&Oui"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QString("&Non"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("Annuler"));
+    QCOMPARE(box.button(QMessageBox::Save)->text(), QString("Enregistrer"));
 }
 
 QTEST_MAIN(WidgetsTest)

@@ -1,37 +1,78 @@
 #pragma once
 // The host a window gives the engine it runs: the log is a memo of the window,
 // the yield hook processes the window's events, throttled, since the engine
-// calls it once per line. What became of each file is summed up, so that the
-// window can say at the end of a run which forms were left as they were.
+// calls it once per line. During a run it also keeps the progress bar, the
+// cancel button and the summary of what became of the files, which the
+// engine tells file by file.
 
 #include <string_view>
 
+#include <QPointer>
+#include <QString>
+
 #include "common/host.h"
-#include "pipeline/run_summary.h"
+#include "windows/widgets/run_summary.h"
 #include "windows/widgets/throttled_yield.h"
 
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 class QWidget;
 
 class WindowHost : public porter::Host {
 public:
     void addMessage(std::string_view line) override;
     void processMessages() override { yield_(); }
-    void fileDone(const porter::FileEvent& event) override { summary_.add(event); }
+    // The engine asks between two files; the cancel button sets it.
+    bool stopRequested() override { return stopRequested_; }
+
+    // What became of a file: summed up, and the progress bar moves.
+    void fileDone(const porter::FileEvent& event) override;
+
+    const porter::RunSummary& summary() const { return summary_; }
+    // Asks the run under way to stop after the file being written.
+    void requestStop() { stopRequested_ = true; }
+    // Counts one file the run is through with, for a run whose files the
+    // window does not sum up (the preview).
+    void countFileDone() { ++uncountedDone_; showProgress(); }
 
 protected:
     // The memo comes from the window's form description, set up after the bases.
     void setLog(QPlainTextEdit* memo) { log_ = memo; }
+    // The progress bar, the cancel button (connected here) and the status line.
+    void setRunControls(QProgressBar* progress, QPushButton* cancel, QLabel* status);
     // The first yield of a run processes events whatever the time.
     void restartYield() { yield_.reset(); }
-    // A run starts: what the last one summed up goes.
-    void restartSummary() { summary_.clear(); }
-    // Once a run is over, a message box says how many forms were left as they
-    // were and why, when any was.
-    void showSummary(QWidget* window) const;
+
+    // A run over `total` files starts: the progress bar goes to 0 of total,
+    // the cancel button becomes active, the summary starts from nothing.
+    void beginRun(long total);
+    // Logs that the run stopped at the user's request, with how many files it
+    // was through with.
+    void logStopped();
+    // The run is over (failed: it ended on an error): the cancel button goes
+    // inactive and the status line shows the summary, unless told not to;
+    // when forms were left as they were, a message box says how many and
+    // why. Nothing when no run began.
+    void endRun(bool failed, bool showSummary = true);
+    porter::RunSummary& runSummary() { return summary_; }
+
+    // Asks whether to stop the run under way, as a window being closed does;
+    // true when the user says yes (the stop is then requested).
+    bool askStopForClose(QWidget* window);
 
 private:
+    void showProgress();
+
     QPlainTextEdit* log_ = nullptr;
+    QPointer<QProgressBar> progress_;
+    QPointer<QPushButton> cancel_;
+    QPointer<QLabel> status_;
     ThrottledYield yield_;
     porter::RunSummary summary_;
+    long total_ = 0;
+    long uncountedDone_ = 0;
+    bool inRun_ = false;
+    bool stopRequested_ = false;
 };

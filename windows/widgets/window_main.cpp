@@ -1,33 +1,119 @@
 #include "windows/widgets/window_main.h"
 
 #include <cstdio>
+#include <functional>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
+
+bool installFrenchQtTranslations(QCoreApplication& app) {
+    // The windows are French whatever the user's locale, so Qt's texts are too.
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+namespace {
+
+bool savePicture(QWidget& widget, const QString& path) {
+    if (widget.grab().save(path, "PNG")) return true;
+    std::fprintf(stderr, "impossible d'écrire %s\n", qPrintable(path));
+    return false;
+}
+
+// What a picture shows: the window as it opens, the window during a run of
+// Convertir (once its progress bar is a third of the way), or the dialog the
+// Aperçu button opens.
+enum class Shot { Window, Run, Preview };
+
+struct ShotOption {
+    const char* name;
+    Shot shot;
+};
+constexpr ShotOption kShotOptions[] = {
+    {"--screenshot", Shot::Window},
+    {"--screenshot-run", Shot::Run},
+    {"--screenshot-preview", Shot::Preview},
+};
+
+// Presses the button and grabs `target()` the first time it is ready, on the
+// events the run lets through; returns whether it did.
+bool pressAndGrab(QWidget& window, const char* button, const std::function<QWidget*()>& target,
+                  const QString& path) {
+    auto* pressed = window.findChild<QPushButton*>(QString::fromLatin1(button));
+    if (pressed == nullptr) {
+        std::fprintf(stderr, "cette fenêtre n'a pas de bouton %s\n", button);
+        return false;
+    }
+    bool grabbed = false, saved = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+        if (grabbed) return;
+        QWidget* shown = target();
+        if (shown == nullptr) return;
+        grabbed = true;
+        saved = savePicture(*shown, path);
+        if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+    });
+    watch.start();
+    pressed->click();
+    watch.stop();
+    if (!grabbed) std::fprintf(stderr, "rien à photographier pendant le traitement\n");
+    return grabbed && saved;
+}
+
+}  // namespace
 
 int runMainWindow(QApplication& app, QWidget& window) {
     const QStringList arguments = app.arguments();
-    const qsizetype option = arguments.indexOf(QStringLiteral("--screenshot"));
     window.show();
-    if (option < 0) return app.exec();
-
-    if (option + 1 >= arguments.size()) {
-        std::fprintf(stderr, "--screenshot : nom du fichier PNG manquant\n");
-        return 2;
-    }
-    const QString path = arguments.at(option + 1);
-    int status = 0;
-    // Let the window lay itself out and restore its state before the grab.
-    QTimer::singleShot(500, &window, [&] {
-        if (!window.grab().save(path, "PNG")) {
-            std::fprintf(stderr, "impossible d'écrire %s\n", qPrintable(path));
-            status = 1;
+    for (const ShotOption& option : kShotOptions) {
+        const qsizetype at = arguments.indexOf(QString::fromLatin1(option.name));
+        if (at < 0) continue;
+        if (at + 1 >= arguments.size()) {
+            std::fprintf(stderr, "%s : nom du fichier PNG manquant\n", option.name);
+            return 2;
         }
-        window.close();
-    });
-    const int loop = app.exec();
-    return status != 0 ? status : loop;
+        const QString path = arguments.at(at + 1);
+        int status = 0;
+        // Let the window lay itself out and restore its state first.
+        QTimer::singleShot(500, &window, [&] {
+            bool ok = false;
+            switch (option.shot) {
+                case Shot::Window:
+                    ok = savePicture(window, path);
+                    break;
+                case Shot::Run:
+                    ok = pressAndGrab(window, "Convertir", [&]() -> QWidget* {
+                        auto* progress = window.findChild<QProgressBar*>(QStringLiteral("Progress"));
+                        if (progress == nullptr || progress->value() * 3 < progress->maximum()) return nullptr;
+                        return &window;
+                    }, path);
+                    break;
+                case Shot::Preview:
+                    ok = pressAndGrab(window, "Apercu", [] { return QApplication::activeModalWidget(); }, path);
+                    break;
+            }
+            status = ok ? 0 : 1;
+            window.close();
+        });
+        const int loop = app.exec();
+        return status != 0 ? status : loop;
+    }
+    return app.exec();
 }

@@ -1,0 +1,45 @@
+#include "windows/widgets/text_diff.h"
+
+#include <sstream>
+
+#include <dtl/dtl.hpp>
+
+#include "common/line_list.h"
+
+std::vector<DiffLine> unifiedDiff(std::string_view before, std::string_view after) {
+    std::vector<DiffLine> out;
+    if (before == after) return out;
+    const std::vector<std::string> a = porter::TStringList::split(before);
+    const std::vector<std::string> b = porter::TStringList::split(after);
+    if (a == b) {
+        // Same lines, other bytes: a run brings every line end to LF.
+        out.push_back({DiffLine::Kind::Note, "fins de ligne ramenées à LF"});
+        return out;
+    }
+    // The line ends change too, on lines the diff shows as unchanged.
+    if (before.find('\r') != std::string_view::npos && after.find('\r') == std::string_view::npos)
+        out.push_back({DiffLine::Kind::Note, "fins de ligne ramenées à LF"});
+    dtl::Diff<std::string, std::vector<std::string>> diff(a, b);
+    diff.onHuge();
+    diff.compose();
+    diff.composeUnifiedHunks();
+    std::ostringstream printed;
+    diff.printUnifiedFormat(printed);
+    // Each printed line starts with its mark; a line of the file may hold any
+    // byte but LF, which split() took out, so reading the print back by LF
+    // gives the lines as they were.
+    std::istringstream in(printed.str());
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("@@", 0) == 0) {
+            out.push_back({DiffLine::Kind::Hunk, line});
+            continue;
+        }
+        const char mark = line.empty() ? ' ' : line[0];
+        const std::string text = line.empty() ? std::string() : line.substr(1);
+        const DiffLine::Kind kind = mark == '+'   ? DiffLine::Kind::Added
+                                    : mark == '-' ? DiffLine::Kind::Removed
+                                                  : DiffLine::Kind::Context;
+        out.push_back({kind, text});
+    }
+    return out;
+}

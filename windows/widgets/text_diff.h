@@ -1,0 +1,17 @@
+#pragma once
+// The unified diff of a file's text before and after a run, line by line and
+// told apart by kind, so a dialog can colour the lines that change.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DiffLine {
+    enum class Kind { Hunk, Context, Removed, Added, Note };
+    Kind kind;
+    std::string text;  // without its "+", "-" or " " mark; a hunk's "@@ ... @@" whole
+};
+
+// Three lines of context around each change. Texts with the same lines (only
+// their line ends differ) give one Note saying so; equal texts give nothing.
+std::vector<DiffLine> unifiedDiff(std::string_view before, std::string_view after);
