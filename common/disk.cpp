@@ -21,7 +21,7 @@ FileStatus::Kind kindOf(mode_t mode) {
 }
 
 FileId idOf(const struct stat& st) {
-    return {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace

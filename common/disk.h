@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <compare>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,8 +24,8 @@ namespace porter {
 // Which file a path leads to: a file reached under two names, or through a
 // link, has one id.
 struct FileId {
-    unsigned long device = 0;
-    unsigned long inode = 0;
+    std::uint64_t device = 0;  // 64 bits in a 32-bit build too, as st_ino is there
+    std::uint64_t inode = 0;
     auto operator<=>(const FileId&) const = default;
 };
 
