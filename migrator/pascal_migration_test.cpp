@@ -2,9 +2,7 @@
 
 #include <random>
 
-#include "common/line_skips.h"
 #include "common/text_ops.h"
-
 #include "migrator/test_support.h"
 
 namespace porter::migrator {
@@ -90,9 +88,8 @@ TEST(PascalMigration, ListHoldsOnlyTheNewText) {
     EXPECT_EQ(list.lines(), std::vector<std::string>{"new"});
 }
 
-
-// The Pascal rows read together by one automaton (the line skips on) against
-// the rows one by one (skips off), on texts glued from the rows' old and new
+// The Pascal rows read together by one automaton, and the buttons found by one
+// search of the text, against the rows one by one and every line read, on texts glued from the rows' old and new
 // texts and their halves in random case, so that rows meet across what earlier
 // rows wrote, and the ControlFocus rule meets "Sources[2]." made by a row or
 // typed.
@@ -120,10 +117,7 @@ TEST(PascalMigration, RowsReadTogetherAgreeWithTheRowsOneByOne) {
         }
         const std::vector<std::string> lines = TStringList::split(text);
         const std::vector<std::string> together = migrateLines(lines, false);
-        const std::vector<std::string> oneByOne = [&] {
-            LineSkipsForTesting setting(false);
-            return migrateLines(lines, false);
-        }();
+        const std::vector<std::string> oneByOne = testing::migrateLinesInFull(lines, false);
         ASSERT_EQ(together, oneByOne) << "input: " << text;
     }
 }
