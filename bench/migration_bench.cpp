@@ -15,11 +15,12 @@
 #include <string>
 
 #include "common/file_io.h"
+#include "common/substitution.h"
 #include "migrator/replacement_list.h"
 
 namespace {
 
-using porter::migrator::kReplacementList;
+using porter::migrator::replacementList;
 
 // Ordinary lines of a unit and a form, with one old name out of the list every
 // few lines, so that over the whole file every row finds text to replace.
@@ -50,7 +51,7 @@ std::string generate(std::size_t bytes) {
             text += plain;
             text += '\n';
         }
-        const auto& r = kReplacementList[row++ % kReplacementList.size()];
+        const auto& r = replacementList()[row++ % replacementList().size()];
         text += "  x" + std::to_string(line++) + " := ";
         text += r.oldText;
         text += ".Value; // ";
@@ -64,7 +65,7 @@ std::string generate(std::size_t bytes) {
 // expression is escaped in the old text; '&', '\' and the delimiter in the new.
 std::string sedScript() {
     std::string script;
-    for (const auto& row : kReplacementList) {
+    for (const auto& row : replacementList()) {
         script += "s/";
         for (const char c : row.oldText) {
             if (std::string_view("\\/.[]*^$?+(){}|").find(c) != std::string_view::npos) script += '\\';
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
             const bool rowByRow = argc > 4 && std::string(argv[4]) == "row-by-row";
             const auto start = std::chrono::steady_clock::now();
             if (rowByRow) {
-                porter::migrator::applyReplacementListRowByRow(text);
+                porter::applySubstitutions(text, replacementList());
             } else {
                 porter::migrator::applyReplacementList(text);
             }

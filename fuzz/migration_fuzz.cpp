@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/host.h"
+#include "common/substitution.h"
 #include "fuzz/fuzz_support.h"
 #include "migrator/migration_engine.h"
 #include "migrator/replacement_list.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = lines.text();
     std::string byRows = text;
     applyReplacementList(text);
-    applyReplacementListRowByRow(byRows);
+    applySubstitutions(byRows, replacementList());
     if (text != byRows) fuzz::fail("replacement list", "the fast path differs from the rows applied in order");
     const bool done = fuzz::guarded([&] {
 #ifdef FUZZ_FORM

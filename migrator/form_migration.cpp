@@ -1,25 +1,23 @@
-// The last step of a form file's migration: ADO table names become Zeos
-// queries, the old form's per-data-source header properties move into the new
-// form's Sources collection, moved panels get a Panels collection of their own,
-// and the button classes are chosen by button name.
+// The passes of a form file between the replacement list and the button
+// classes, in the order they run: ADO table names become Zeos queries; the old
+// form's per-data-source header properties move into the new form's Sources
+// collection; moved panels get a Panels collection of their own. The
+// collections themselves are written by collections.cpp.
+
+#include "migrator/form_migration.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
-#include "common/line_skips.h"
+#include "common/chars.h"
 #include "common/substitution.h"
 #include "common/text_ops.h"
-#include "migrator/form_migration.h"
 #include "migrator/migration_engine.h"
-#include "migrator/text_lines.h"
+#include "migrator/row_makers.h"
 
 namespace porter::migrator {
 namespace {
-
-constexpr Substitution first(std::string_view oldText, std::string_view newText) {
-    return {oldText, newText, ReplaceMode::FirstIgnoreCase};
-}
 
 // Only the first occurrence is renamed: that is the property name at the start
 // of the line; a value that repeats the name stays as it is.
@@ -108,23 +106,6 @@ constexpr std::array<HeaderGroup, 4> kHeaderGroups{{
     {kMainSourceRows, kMainSourceIndentRows, 0},
 }};
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool isIdentifierChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::size_t skipBlanks(std::string_view s, std::size_t i) {
-    while (i < s.size() && isBlank(s[i])) ++i;
-    return i;
-}
-
-std::size_t skipIdentifier(std::string_view s, std::size_t i) {
-    if (i >= s.size() || !isIdentifierChar(s[i]) || (s[i] >= '0' && s[i] <= '9')) return i;
-    while (i < s.size() && isIdentifierChar(s[i])) ++i;
-    return i;
-}
-
 // A component's header: after the indentation, "object", "inherited" or
 // "inline", then "name: class". Children of an inherited form are written with
 // "inherited" (or "inline", for a frame), so the keyword alone does not tell a
@@ -173,7 +154,6 @@ PropertyLine propertyLine(std::string_view line) {
 }
 
 constexpr std::string_view kGroupView = "groupview";
-constexpr std::string_view kPanelToReplace = "PanelToReplace";
 
 }  // namespace
 
@@ -224,18 +204,13 @@ void tableNamesToQueries(std::string& text) {
     text.swap(out);
 }
 
-void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES) {
-    std::string text = AS_LIGNES;
-    tableNamesToQueries(text);
-    ASL_LIGNES.setText(text);
-    // The two searches of every line below, done once over the text.
-    TextLines origins(text);
-    const std::vector<int> panelLines =
-        lineSkipsEnabled() ? linesHolding(text, kPanelToReplace, Case::Sensitive) : std::vector<int>{};
-    const std::vector<int> buttons = buttonLines(text);
-    std::string().swap(text);
-    const int textCount = ASL_LIGNES.count();
+void findPanelLines(MigratingFile& file) {
+    file.panelLines = linesHolding(file.text, kPanelToReplace, Case::Sensitive);
+}
 
+void moveHeaderIntoSources(MigratingFile& file) {
+    TStringList& ASL_LIGNES = file.lines;
+    const int textCount = ASL_LIGNES.count();
     // The header: the form's own property lines, up to its first child. The
     // first line that is not blank is the form's own header, whatever it holds.
     int LI_POS1 = -1;
@@ -243,7 +218,7 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
     int LI_POS3 = -1;
     bool formHeaderSeen = false;
     while (LI_POS1 < ASL_LIGNES.count() - 1) {
-        host().processMessages();
+        file.host.processMessages();
         ++LI_POS1;
         const std::string LS_COMPARE = ASL_LIGNES.get(LI_POS1);
         if (!formHeaderSeen) {
@@ -266,7 +241,7 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
             for (const IndentRow& row : group.indentRows) indentTopLevelProperty(LS_LIGNE, row);
             if (LS_LIGNE != name) {
                 LS_LIGNE.append(LS_COMPARE, valueAt);
-                ConvertitColumn(ASL_LIGNES, LS_LIGNE, LI_POS1, LI_POS2, LI_POS3, group.item);
+                file.engine.ConvertitColumn(ASL_LIGNES, LS_LIGNE, LI_POS1, LI_POS2, LI_POS3, group.item);
                 moved = true;
                 break;
             }
@@ -275,23 +250,24 @@ void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::stri
         if (contains(LS_COMPARE, kGroupView)) break;
     }
     // The header's edits all lie at or before the line it stopped at.
-    origins.wroteHead(LI_POS1 + 1, LI_POS1 + 1 - (ASL_LIGNES.count() - textCount));
+    file.origins.wroteHead(LI_POS1 + 1, LI_POS1 + 1 - (ASL_LIGNES.count() - textCount));
+}
 
+void wrapMovedPanels(MigratingFile& file) {
     // Each moved panel property becomes a Panels collection of its own; the
     // lines written no longer hold the temporary name, so the pass just goes on.
-    TextLines::Pass panels(origins, panelLines);
-    for (int i = 0; i < ASL_LIGNES.count(); ++i) {
-        host().processMessages();
-        if (lineSkipsEnabled() && !panels.mayHold(i)) continue;
-        if (contains(ASL_LIGNES.get(i), kPanelToReplace)) {
-            const std::string line = ASL_LIGNES.get(i);
-            const int before = ASL_LIGNES.count();
-            ConvertitPanelDFM(ASL_LIGNES, i, line, std::string(kPanelToReplace));
-            origins.wrote(i, ASL_LIGNES.count() - before);
+    TStringList& lines = file.lines;
+    TextLines::Pass panels(file.origins, file.panelLines);
+    for (int i = 0; i < lines.count(); ++i) {
+        file.host.processMessages();
+        if (!panels.mayHold(i)) continue;
+        if (contains(lines.get(i), kPanelToReplace)) {
+            const std::string line = lines.get(i);
+            const int before = lines.count();
+            file.engine.ConvertitPanelDFM(lines, i, line, std::string(kPanelToReplace));
+            file.origins.wrote(i, lines.count() - before);
         }
     }
-
-    renameButtons(ASL_LIGNES, origins, buttons);
 }
 
 }  // namespace porter::migrator

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/line_skips.h"
 #include "migrator/test_support.h"
 
 namespace porter::migrator {
@@ -158,13 +157,12 @@ TEST(FormMigration, TableOfCases) {
     }
 }
 
-
 // The panel and button searches of every line are answered from one search over
 // the text for the lines the header and the panels have not written. Forms where
 // the written lines sit everywhere: panels moved out of the header, panel lines
 // in the body (two in a row, one whose rename leaves the name again), buttons
 // next to all of them, line ends of every kind; each must give what searching
-// every line gives (the line skips off), with one yield per line each time.
+// every line gives, with one yield per line each time.
 TEST(FormMigration, SearchesOverTheTextAgreeWithSearchesOfEveryLine) {
     const std::string header =
         "object Form1: TForm1\n  DataWork4Panel = P1\n  bt_ok: TJvXPButton\n  Datasource2Panel = P2\n"
@@ -187,12 +185,15 @@ TEST(FormMigration, SearchesOverTheTextAgreeWithSearchesOfEveryLine) {
     for (const auto& [name, text] : forms) {
         std::vector<std::string> results;
         std::vector<int> yields;
-        for (const bool skips : {true, false}) {
-            LineSkipsForTesting setting(skips);
+        for (const bool inFull : {false, true}) {
             RecordingHost host;
-            MigrationEngine engine(host);
             TStringList lines;
-            engine.ConvertitLigneDFM(lines, text);
+            if (inFull) {
+                testing::rewriteInFull(host, lines, text, true);
+            } else {
+                MigrationEngine engine(host);
+                engine.ConvertitLigneDFM(lines, text);
+            }
             results.push_back(lines.text());
             yields.push_back(host.yields);
         }

@@ -1,9 +1,11 @@
-// The migration skips the button rows on lines that do not name the generic
-// button class. Each text goes through the migration with the skips and with
-// every row applied in full; both must give the same bytes. The texts are the
-// fuzzers' seeds and generated forms and units (which hold buttons of every
-// kind), each also in upper and in lower case, since the class is matched in
-// any case.
+// The migration reads a text once for all the rows of a list, and reads only
+// the lines that a search of the whole text says may hold a panel or name the
+// generic button class. Each text goes through the migration and through the
+// same passes done in full (every row over the whole text in turn, every line
+// read: the oracle of test_support.h); both must give the same bytes. The
+// texts are the fuzzers' seeds and generated forms and units (which hold
+// buttons of every kind), each also in upper and in lower case, since the class
+// is matched in any case.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,6 @@
 
 #include "testing/delphi_gen.h"
 #include "common/errors.h"
-#include "common/line_skips.h"
 #include "common/text_ops.h"
 #include "migrator/test_support.h"
 
@@ -39,10 +40,10 @@ std::vector<std::string> body(const char* corpus, const std::string& generated) 
     return texts;
 }
 
-std::string migrated(const std::string& text, bool form, bool skips) {
-    LineSkipsForTesting setting(skips);
+std::string migrated(const std::string& text, bool form, bool inFull) {
     try {
-        return testing::joinLines(testing::migrateLines(TStringList::split(text), form));
+        const std::vector<std::string> lines = TStringList::split(text);
+        return testing::joinLines(inFull ? testing::migrateLinesInFull(lines, form) : testing::migrateLines(lines, form));
     } catch (const EngineError& e) {
         return std::string("error: ") + e.what();
     }
@@ -71,8 +72,8 @@ TEST(MigrationLineSkips, GiveWhatTheFullRowsGive) {
     for (const Row& row : rows) {
         int renamed = 0;
         for (const std::string& text : body(row.corpus, row.generated)) {
-            const std::string full = migrated(text, row.form, false);
-            const std::string skipped = migrated(text, row.form, true);
+            const std::string full = migrated(text, row.form, true);
+            const std::string skipped = migrated(text, row.form, false);
             if (skipped != full) ADD_FAILURE() << row.corpus << ": " << firstDifference(skipped, full);
             if (contains(full, "TFW", Case::Ignore) && !contains(text, "TFW", Case::Ignore)) ++renamed;
         }

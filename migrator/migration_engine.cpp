@@ -1,15 +1,43 @@
 #include "migrator/migration_engine.h"
 
+#include <array>
+#include <span>
+
 #include "common/encoding.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
 #include "common/tree_bounds.h"
+#include "migrator/button_classes.h"
+#include "migrator/form_migration.h"
+#include "migrator/migration_pass.h"
+#include "migrator/pascal_migration.h"
 #include "migrator/replacement_list.h"
 
 namespace porter::migrator {
 
 namespace {
+
+// The passes of each kind of file, in the order they run, once the file has
+// been through the replacement list (Rewriter::rewrite). A pass over the lines
+// asks a search of the text made before the split (findPanelLines,
+// findButtonLines) which lines may hold its word.
+constexpr std::array<MigrationPass, 4> kPascalPasses{{
+    onText<applyPascalRows>,
+    findButtonLines,
+    splitIntoLines,
+    chooseButtonClasses,
+}};
+
+constexpr std::array<MigrationPass, 7> kFormPasses{{
+    onText<tableNamesToQueries>,
+    findPanelLines,
+    findButtonLines,
+    splitIntoLines,
+    moveHeaderIntoSources,
+    wrapMovedPanels,
+    chooseButtonClasses,
+}};
 
 // The text as a line list gives it back: every line ended by one LF, whether
 // the file ended it with CR LF, LF or CR, the last line included. Done in place,
@@ -32,9 +60,29 @@ void endLinesWithLf(std::string& text) {
     if (!text.empty() && text.back() != '\n') text.push_back('\n');
 }
 
+void runPasses(std::span<const MigrationPass> passes, MigratingFile& file) {
+    for (const MigrationPass pass : passes) pass(file);
+}
+
 }  // namespace
 
+void splitIntoLines(MigratingFile& file) {
+    file.lines.setText(file.text);
+    file.origins = TextLines(file.text);
+    std::string().swap(file.text);
+}
+
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
+
+void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES) {
+    MigratingFile file{.engine = *this, .host = host_, .text = AS_LIGNES, .lines = AST_LIGNES};
+    runPasses(kPascalPasses, file);
+}
+
+void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES) {
+    MigratingFile file{.engine = *this, .host = host_, .text = AS_LIGNES, .lines = ASL_LIGNES};
+    runPasses(kFormPasses, file);
+}
 
 void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
     FilePipeline pipeline(host_, disk());

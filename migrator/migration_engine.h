@@ -4,6 +4,11 @@
 // place. Plain C++: the migration window derives from it and supplies its log,
 // its yield hook and the state of its UTF-8 check box; the command line and the
 // tests use it directly.
+//
+// Every file goes through the re-encoding (when asked), its line ends made LF,
+// the replacement list (replacement_list.h), then the passes of its kind:
+// a form file those of form_migration.h, any other file the Pascal rows
+// (pascal_migration.h); both end with the button classes (button_classes.h).
 
 #include <string>
 #include <vector>
@@ -15,8 +20,6 @@
 
 namespace porter::migrator {
 
-class TextLines;
-
 class MigrationEngine {
 public:
     explicit MigrationEngine(Host& host);
@@ -24,7 +27,9 @@ public:
     // The two overridable whole-file rewriters, in this order and ahead of every
     // other virtual function, so a descendant window keeps their dispatch slots.
     // Each makes the list hold the lines of AS_LIGNES (the file's text after the
-    // replacement list) and rewrites them in place.
+    // replacement list) and rewrites them in place: the passes of a Pascal
+    // source and of a form file, whose order is written once, in the tables of
+    // migration_engine.cpp.
     virtual void ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES);
     virtual void ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES);
 
@@ -69,14 +74,6 @@ public:
 
 protected:
     Host& host() const { return host_; }
-    // ConvertitLigneDFMPas on every line of the list, with the yield hook:
-    // the last step of both rewriters. `origins` tells which lines are still
-    // those of the text the list was made from, which the button search over
-    // that text has already answered for.
-    void renameButtons(TStringList& lines, const TextLines& origins, const std::vector<int>& buttonLines);
-    // The lines of text naming the generic button class (none searched with the
-    // line skips off, when every line is searched).
-    static std::vector<int> buttonLines(std::string_view text);
 
 private:
     // What the migration does to one file's text, for the file pipeline: the

@@ -1,23 +1,16 @@
-// The last step of a Pascal source's migration: unit names of uses clauses, the
-// old per-data-source form properties turned into items of the Sources
-// collection, tabs expanded, and the button classes chosen by button name.
+// The Pascal rows: three ordered tables read as one list by one automaton, the
+// middle row ("ControlFocus") with a matching rule of its own.
+
+#include "migrator/pascal_migration.h"
 
 #include <array>
 #include <vector>
 
-#include "common/line_skips.h"
-#include "common/substitution.h"
 #include "common/text_ops.h"
-#include "migrator/migration_engine.h"
-#include "migrator/replacement_list.h"
-#include "migrator/text_lines.h"
+#include "migrator/row_makers.h"
 
 namespace porter::migrator {
 namespace {
-
-constexpr Substitution every(std::string_view oldText, std::string_view newText) {
-    return {oldText, newText, ReplaceMode::EveryIgnoreCase};
-}
 
 // Applied in order before the lines are split. The trailing comma of the unit
 // rows is part of the pattern: a unit last in its uses clause is left alone.
@@ -121,86 +114,19 @@ constexpr std::array<Substitution, B + 1 + A> withMiddleRow(const std::array<Sub
 constexpr auto kPascalRows = withMiddleRow(kPascalRowsBeforeControlFocus,
                                            every(kControlFocus, "Sources[0].ControlFocus"),
                                            kPascalRowsAfterControlFocus);
-constexpr std::array<OrderedRows::OwnRule, 1> kPascalOwnRules{{
+constexpr std::array<SubstitutionAutomaton::OwnRule, 1> kPascalOwnRules{{
     {kPascalRowsBeforeControlFocus.size(), qualifyControlFocus},
 }};
 
-struct ButtonRow {
-    std::array<std::string_view, 3> fragments;  // lower case; unused ones empty
-    std::string_view className;
-};
-
-// The first row whose fragment occurs in the button's name decides, so a name
-// holding two fragments gets the earlier row's class ("bt_insert_quit" quits).
-constexpr std::array<ButtonRow, 13> kButtonRows{{
-    {{"_ferme"}, "TFWClose"},
-    {{"_quit"}, "TFWQuit"},
-    {{"_copie"}, "TFWCopy"},
-    {{"_aperc"}, "TFWPreview"},
-    {{"bt_enr", "bt_ok"}, "TFWOK"},
-    {{"_init"}, "TFWInit"},
-    {{"_insert"}, "TFWInsert"},
-    // Before the select rows, whose fragments are part of these.
-    {{"in_total", "intot"}, "TFWInAll"},
-    {{"out_total", "outtot"}, "TFWOutAll"},
-    {{"bt_in"}, "TFWInSelect"},
-    {{"bt_out"}, "TFWOutSelect"},
-    {{"_annul", "_aband", "_cancel"}, "TFWCancel"},
-    {{"_imprim", "_print"}, "TFWPrint"},
-}};
-
-constexpr std::string_view kGenericButton = "TJvXPButton";
-
 }  // namespace
 
-void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES) {
-    std::string text = AS_LIGNES;
-    if (lineSkipsEnabled()) {
-        static const OrderedRows rows(kPascalRows, kPascalOwnRules);
-        rows.apply(text);
-    } else {
-        // The rows one by one: what the tests hold the automaton to.
-        std::vector<std::size_t> placedAt;
-        applySubstitutions(text, kPascalRowsBeforeControlFocus);
-        qualifyControlFocus(text, placedAt);
-        applySubstitutions(text, kPascalRowsAfterControlFocus);
-    }
-    AST_LIGNES.setText(text);
-    renameButtons(AST_LIGNES, TextLines(text), buttonLines(text));
+void applyPascalRows(std::string& text) {
+    static const SubstitutionAutomaton automaton(kPascalRows, kPascalOwnRules);
+    automaton.apply(text);
 }
 
-std::vector<int> MigrationEngine::buttonLines(std::string_view text) {
-    // The "J" is far rarer in sources than the "T".
-    return lineSkipsEnabled() ? linesHolding(text, kGenericButton, Case::Ignore, 1) : std::vector<int>{};
-}
+std::span<const Substitution> pascalRows() { return kPascalRows; }
 
-void MigrationEngine::renameButtons(TStringList& lines, const TextLines& origins, const std::vector<int>& buttonLines) {
-    TextLines::Pass pass(origins, buttonLines);
-    for (int i = 0; i < lines.count(); ++i) {
-        host().processMessages();
-        // Only a line naming the generic class can change; the others are not
-        // even read.
-        if (lineSkipsEnabled() && !pass.mayHold(i)) continue;
-        const std::string& current = lines.get(i);
-        if (lineSkipsEnabled() && !contains(current, kGenericButton, Case::Ignore)) continue;
-        std::string line = current;
-        ConvertitLigneDFMPas(line);
-        lines.put(i, std::move(line));
-    }
-}
-
-void MigrationEngine::ConvertitLigneDFMPas(std::string& AS_LIGNE) const {
-    if (lineSkipsEnabled() && !contains(AS_LIGNE, kGenericButton, Case::Ignore)) return;
-    // Every test looks at the line as it came, not as the rows change it.
-    const std::string lower = lowerAscii(AS_LIGNE);
-    for (const ButtonRow& row : kButtonRows) {
-        for (const std::string_view fragment : row.fragments) {
-            if (!fragment.empty() && lower.find(fragment) != std::string::npos) {
-                replaceFirst(AS_LIGNE, kGenericButton, row.className, Case::Ignore);
-                break;
-            }
-        }
-    }
-}
+std::span<const SubstitutionAutomaton::OwnRule> pascalOwnRules() { return kPascalOwnRules; }
 
 }  // namespace porter::migrator

@@ -2,9 +2,7 @@
 
 #include <random>
 
-#include "common/line_skips.h"
 #include "common/text_ops.h"
-
 #include "migrator/test_support.h"
 
 namespace porter::migrator {
@@ -51,15 +49,6 @@ const std::vector<Case> kCases = {
      {"Data3LookupField := Data2OnScroll;"}},
     {"leading tab", {"\tx := 1;"}, {"  x := 1;"}},
     {"tab in a string literal", {"s := 'a\tb';"}, {"s := 'a  b';"}},
-    {"quit button", {"    bt_quitter: TJvXPButton;"}, {"    bt_quitter: TFWQuit;"}},
-    {"class name in other case", {"bt_Ok: TJVXPBUTTON;"}, {"bt_Ok: TFWOK;"}},
-    {"earlier row decides", {"bt_insert_quit: TJvXPButton;"}, {"bt_insert_quit: TFWQuit;"}},
-    {"all-in before select-in", {"bt_intot: TJvXPButton;"}, {"bt_intot: TFWInAll;"}},
-    {"select out", {"bt_outils: TJvXPButton;"}, {"bt_outils: TFWOutSelect;"}},
-    {"cancel by any fragment", {"bt_abandon: TJvXPButton;"}, {"bt_abandon: TFWCancel;"}},
-    {"print", {"bt_imprimer: TJvXPButton;"}, {"bt_imprimer: TFWPrint;"}},
-    {"no class name on the line", {"bt_annuler.Caption := 'x';"}, {"bt_annuler.Caption := 'x';"}},
-    {"no fragment", {"bt_valider: TJvXPButton;"}, {"bt_valider: TJvXPButton;"}},
     {"old button class through the whole chain", {"bt_ok: TdxButton;"}, {"bt_ok: TFWOK;"}},
     {"code line naming a button", {"bt_fermer := TJvXPButton.Create(Self);"},
      {"bt_fermer := TFWClose.Create(Self);"}},
@@ -90,9 +79,8 @@ TEST(PascalMigration, ListHoldsOnlyTheNewText) {
     EXPECT_EQ(list.lines(), std::vector<std::string>{"new"});
 }
 
-
-// The Pascal rows read together by one automaton (the line skips on) against
-// the rows one by one (skips off), on texts glued from the rows' old and new
+// The Pascal rows read together by one automaton, and the buttons found by one
+// search of the text, against the rows one by one and every line read, on texts glued from the rows' old and new
 // texts and their halves in random case, so that rows meet across what earlier
 // rows wrote, and the ControlFocus rule meets "Sources[2]." made by a row or
 // typed.
@@ -120,10 +108,7 @@ TEST(PascalMigration, RowsReadTogetherAgreeWithTheRowsOneByOne) {
         }
         const std::vector<std::string> lines = TStringList::split(text);
         const std::vector<std::string> together = migrateLines(lines, false);
-        const std::vector<std::string> oneByOne = [&] {
-            LineSkipsForTesting setting(false);
-            return migrateLines(lines, false);
-        }();
+        const std::vector<std::string> oneByOne = testing::migrateLinesInFull(lines, false);
         ASSERT_EQ(together, oneByOne) << "input: " << text;
     }
 }

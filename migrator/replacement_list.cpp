@@ -1,296 +1,159 @@
+// The rows of the replacement list, in order.
+
 #include "migrator/replacement_list.h"
 
-#include <algorithm>
-#include <stdexcept>
+#include <array>
 
-#include "common/text_ops.h"
+#include "common/substitution_automaton.h"
+#include "migrator/row_makers.h"
 
 namespace porter::migrator {
-
-class OrderedRows::Candidates {
-public:
-    static constexpr std::size_t kEveryRow = 128;
-
-    bool any() const { return (bits_[0] | bits_[1]) != 0; }
-    void clear() { bits_ = {}; }
-
-    // Adds the rows of `rows` that come after `after` (all of them when after is
-    // kEveryRow).
-    void add(const std::array<std::uint64_t, 2>& rows, std::size_t after) {
-        if (after == kEveryRow) {
-            bits_[0] |= rows[0];
-            bits_[1] |= rows[1];
-            return;
-        }
-        const std::size_t first = after + 1;
-        bits_[0] |= first >= 64 ? 0 : rows[0] & (~std::uint64_t{0} << first);
-        bits_[1] |= first <= 64 ? rows[1] : first >= 128 ? 0 : rows[1] & (~std::uint64_t{0} << (first - 64));
-    }
-
-    // The first row marked at or after `row`, or kEveryRow when none is.
-    std::size_t next(std::size_t row) const {
-        for (std::size_t word = row / 64; word < 2; ++word) {
-            std::uint64_t bits = bits_[word];
-            if (word == row / 64) bits &= ~std::uint64_t{0} << (row % 64);
-            if (bits != 0) return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-        }
-        return kEveryRow;
-    }
-
-private:
-    std::array<std::uint64_t, 2> bits_{};
-};
-
-struct OrderedRows::Scratch {
-    std::string out;
-    std::string line;
-    std::vector<std::size_t> placedAt;
-};
-
 namespace {
 
-bool isLetter(char c) { return lowerAscii(c) != upperAscii(c); }
-
-// replaceAll, also telling where each new text now starts in the result. The
-// result is built in out, whose buffer then keeps the old text for the next call.
-void replaceEvery(std::string& s, const Substitution& row, std::vector<std::size_t>& placedAt, std::string& out) {
-    const Case c = row.mode == ReplaceMode::Every ? Case::Sensitive : Case::Ignore;
-    std::size_t i = find(s, row.oldText, 0, c);
-    if (i == std::string::npos) return;
-    out.clear();
-    out.reserve(s.size() + s.size() / 4);
-    std::size_t done = 0;
-    while (i != std::string::npos) {
-        out.append(s, done, i - done);
-        placedAt.push_back(out.size());
-        out.append(row.newText);
-        done = i + row.oldText.size();
-        i = find(s, row.oldText, done, c);
-    }
-    out.append(s, done, std::string::npos);
-    s.swap(out);
-}
-
+// Every row replaces every occurrence, ASCII letters of either case, and works
+// on what the row before it produced, so the order is part of the data: row 16
+// turns the "tDBGrid" inside "TExtDBGrid" into "TExTExtDBGrid", which row 17
+// turns back; row 40 turns "TADOConnection" into "TConnection", which row 66
+// turns back. No old or new text may hold a line feed: the list is applied in
+// one read of the text, line by line (common/substitution_automaton.h).
+constexpr std::array<Substitution, 112> kReplacementList{{
+    // Data access, a procedure name, component-name prefixes, buttons, the
+    // Windows unit, lookup and edit classes, units, grids.
+    every("TADOTable", "TZQuery"),
+    every("p_ExecuteFonction", "ffor_ExecuteFonction"),
+    every("TADOQuery", "TZQuery"),
+    every("adot_", "zq_"),
+    every("dxButton", "JvXpButton"),
+    every("TJvXpButtons", "TJvXpButton"),
+    every("Windows,", "LCLType,"),
+    every("adoq_", "zq_"),
+    every("TRxDBLookupCombo", "TFWDBLookupCombo"),
+    every("TJvDBMaskEdit", "TFWDBEdit"),
+    every("ADODB", "ZDataset"),
+    every("TJvDBLookupCombo", "TFWDBLookupCombo"),
+    every("Parameters", "Params"),
+    every("fonctions_Objets_Dynamiques", "fonctions_Objets_Data"),
+    every("fonctions_db,", "fonctions_dbcomponents,"),
+    every("TDBGrid", "TExtDBGrid"),
+    every("TExTExtDBGrid", "TExtDBGrid"),
+    every("TFWDBGrid", "TExtDBGrid"),
+    every("TExRxDBGrid", "TExtDBGrid"),
+    // Data-source properties.
+    every("DataSourceKeyUnits", "DataKeyUnit"),
+    every("DataSourceDisplay", "DataFieldDisplay"),
+    every("DataSourceOwnerKey", "DataKeyOwner"),
+    every("DataSourceOwnerTable,", "DataTableOwner"),
+    every("DataSourceUnitTable", "DataTableUnit"),
+    every("DataSourceGroupTable", "DataTableGroup"),
+    every("DatasourceFieldUnit", "DataFieldUnit"),
+    every("DatasourceFieldGroup", "DataFieldGroup"),
+    // Classes of the older component set, the RX data-control unit, a navigator
+    // button class, ADO names, a date edit.
+    every("QvFormDico", "FormDico"),
+    every("QvFormMainIni", "FormMainIni"),
+    every("TQVPageControl", "TExtPageControl"),
+    every("TExtPageControl", "TPageControl"),
+    every("QVNumEdit", "ExtNumEdit"),
+    every("QVColorCombo", "ExtColorCombo"),
+    every("QVDBColorCombo", "ExtDBColorCombo"),
+    every("TDBColorComboBox", "TExtDBColorCombo"),
+    every("RXDBCtrl", "u_framework_dbcomponents"),
+    every("QVDBNumEdit", "ExtDBNumEdit"),
+    every("TAdvNavigateBtn", ""),
+    every("ADOAcces", "Acces"),
+    every("ADOConnection", "Connection"),
+    every("TQVAdvGroupView", "TDBGroupView"),
+    every("TQVAdvListView", "TDBListView"),
+    every("TQVDBLookupComboEdit", "TExtDBComboInsert"),
+    every("TJvDBDateTimePicker", "TFWDBDateEdit"),
+    // Key value, label and edit classes, the navigator and its buttons, the
+    // form-state component.
+    every("ValeurCleDatasource", "DataKeyValue"),
+    every("TLabel", "TFWLabel"),
+    every("fb_SetFWLabels", "fb_SetLabels"),
+    every("TDBEdit", "TFWDBEdit"),
+    every("TDBAdvNavigator", "TExtDBNavigator"),
+    every("nbFirst", "nbEFirst"),
+    every("nbPost", "nbEPost"),
+    every("nbLast", "nbELast"),
+    every("nbPrior", "nbEPrior"),
+    every("nbNext", "nbENext"),
+    every("nbEdit", "nbEEdit"),
+    every("nbInsert", "nbEInsert"),
+    every("nbDelete", "nbEDelete"),
+    every("nbCancel", "nbECancel"),
+    every("nbRefresh", "nbERefresh"),
+    every("nbSetBookmark", "nbEMovePrior"),
+    every("nbGotoBookmark", "nbEMoveNext"),
+    every("nbSearch", "nbESearch"),
+    every("TSvgFormInfoIni", "TOnFormInfoIni"),
+    // List view, splitter and connection classes, a message constant, a colour
+    // edit.
+    every("TAdvListView", "TJvListView"),
+    every("TRbSplitter", "TSplitter"),
+    every("TConnection", "TADOConnection"),
+    every("CST_ZONE_OBLIGATOIRE", "GS_ZONE_OBLIGATOIRE"),
+    every("ColorEdit", "gcol_Edit"),
+    // Panel, check box and bar classes, data events.
+    every("TRbPanel", "TPanel"),
+    every("TdxCheckBox", "TJvXpCheckBox"),
+    every("TdxXPBar", "TJvXpBar"),
+    every("DataCancel", "DataOnCancel"),
+    every("DataSave", "DataOnSave"),
+    every("DataLoaded", "DataOnLoaded"),
+    every("DBBeforeScroll", "BeforeDataScroll"),
+    every("DBOnSearch", "DataOnSearch"),
+    every("DBOnUnSearch", "DataUnSearch"),
+    every("DBAfterScroll", "AfterDataScroll"),
+    every("DBOnCanceled", "OnDataCanceled"),
+    every("DBSearching", "DataSearching"),
+    every("DBAfterSearch", "OnEraseFilter"),
+    every("DBOnRecordError", "OnDataRecordError"),
+    every("DBLocate", "DataOnLocate"),
+    every("DBOnLocate", "DataOnLocate"),
+    every("DBOnUsedKey", "DataOnUsedKey"),
+    every("DBOnEmptyEdit", "DataOnEmptyEdit"),
+    every("DBOnAllWhereBasket", "OnDataAllWhereBasket"),
+    every("Data2Focus", "Data2OnFocus"),
+    every("DataFocus", "DataOnFocus"),
+    // Group and list views, data-source and data properties.
+    every("TQVDBGroupView", "TDBGroupView"),
+    every("TQVDBListView", "TDBListView"),
+    every("DataSourceOwnerTable", "DataTableOwner"),
+    every("DataKeyUnits", "DataFieldUnit"),
+    every("DataOtherList", "DataListOpposite"),
+    every("DBAllFilter", "DataAllFilter"),
+    every("DBRecordValue", "DataRecordValue"),
+    every("DBSensitiveBug", "DataSensitiveBug"),
+    every("DataBtn", "Button"),
+    every("DBListPrimary", "DataListPrimary"),
+    every("ColorValue", "Value"),
+    // Four names taken out of comma lists (the names ending in 2 first, so that
+    // ", gt_gestionEdit" does not leave a stray "2" behind), creation and sort
+    // events.
+    every(", gt_gestionSouris2", ""),
+    every(",gt_gestionSouris2", ""),
+    every(", gt_gestionEdit2", ""),
+    every(",gt_gestionEdit2", ""),
+    every(", gt_gestionEdit", ""),
+    every(", gt_gestionSouris", ""),
+    every(",gt_gestionSouris", ""),
+    every(",gt_gestionEdit", ""),
+    every("BeforeDicoCreate", "BeforeCreate"),
+    every("DBSortDataset", "DataOnSort"),
+    // Accents lost by an earlier re-encoding; the repaired letter is the
+    // ISO-8859-1 byte whatever the file's encoding.
+    every("Cr?? par", "Cr\xE9\xE9 par"),
+    every("Modifi?", "Modifi\xE9"),
+}};
 
 }  // namespace
 
-OrderedRows::OrderedRows(std::span<const Substitution> rows, std::span<const OwnRule> ownRules)
-    : rows_(rows), ownRule_(rows.size(), nullptr) {
-    if (rows.size() > Candidates::kEveryRow) throw std::invalid_argument("too many rows for one automaton");
-    for (const OwnRule& own : ownRules) ownRule_.at(own.row) = own.rewrite;
-    for (const Substitution& row : rows) {
-        const bool withCase = row.mode == ReplaceMode::Every;
-        if (row.oldText.empty() || (!withCase && row.mode != ReplaceMode::EveryIgnoreCase) ||
-            (withCase && std::any_of(row.oldText.begin(), row.oldText.end(), isLetter)) ||
-            row.oldText.find('\n') != std::string_view::npos || row.newText.find('\n') != std::string_view::npos) {
-            throw std::invalid_argument("a row the automaton cannot apply exactly");
-        }
-        longest_ = std::max(longest_, row.oldText.size());
-    }
-
-    // Byte classes: one per byte of some old text (a letter's two cases sharing
-    // one), class 0 for the bytes no old text holds.
-    classes_ = 1;
-    for (const Substitution& row : rows) {
-        for (const char c : row.oldText) {
-            const auto lower = static_cast<unsigned char>(lowerAscii(c));
-            if (classOf_[lower] != 0) continue;
-            classOf_[lower] = static_cast<std::uint8_t>(classes_);
-            classOf_[static_cast<unsigned char>(upperAscii(c))] = static_cast<std::uint8_t>(classes_);
-            ++classes_;
-        }
-    }
-    // The line feed has a class of its own, leading to a state of its own: the
-    // pass over a text sees each line end at no cost.
-    const std::size_t lineFeedClass = classes_++;
-    classOf_[static_cast<unsigned char>('\n')] = static_cast<std::uint8_t>(lineFeedClass);
-
-    // The trie of the old texts, then the automaton: the usual failure links,
-    // every missing move resolved through them, and each node ending the old texts
-    // that are suffixes of what it has read.
-    const std::size_t k = classes_;
-    std::vector<int> child(k, -1);
-    std::vector<std::array<std::uint64_t, 2>> ends(1);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::size_t node = 0;
-        for (const char c : rows[r].oldText) {
-            const std::size_t cls = classOf_[static_cast<unsigned char>(c)];
-            if (child[node * k + cls] < 0) {
-                child[node * k + cls] = static_cast<int>(ends.size());
-                ends.push_back({});
-                child.resize(ends.size() * k, -1);
-            }
-            node = static_cast<std::size_t>(child[node * k + cls]);
-        }
-        ends[node][r / 64] |= std::uint64_t{1} << (r % 64);
-    }
-    const std::size_t nodes = ends.size();
-    std::vector<std::size_t> move(nodes * k, 0);
-    std::vector<std::size_t> fail(nodes, 0);
-    std::vector<std::size_t> order{0};
-    for (std::size_t at = 0; at < order.size(); ++at) {
-        const std::size_t u = order[at];
-        for (std::size_t cls = 0; cls < k; ++cls) {
-            const int v = child[u * k + cls];
-            if (v < 0) {
-                move[u * k + cls] = u == 0 ? 0 : move[fail[u] * k + cls];
-                continue;
-            }
-            const auto w = static_cast<std::size_t>(v);
-            fail[w] = u == 0 ? 0 : move[fail[u] * k + cls];
-            ends[w][0] |= ends[fail[w]][0];
-            ends[w][1] |= ends[fail[w]][1];
-            move[u * k + cls] = w;
-            order.push_back(w);
-        }
-    }
-
-    // The line-end state: moves on as the root does.
-    const std::size_t lineEnd = nodes;
-    move.resize((nodes + 1) * k);
-    std::copy_n(move.begin(), k, move.begin() + static_cast<std::ptrdiff_t>(lineEnd * k));
-    for (std::size_t n = 0; n <= lineEnd; ++n) move[n * k + lineFeedClass] = lineEnd;
-
-    // Renumbered so that the nodes ending some old text come last, and the
-    // line-end state after them: one comparison per byte tells whether anything
-    // happened there.
-    std::vector<std::uint32_t> number(nodes + 1);
-    std::uint32_t next = 0;
-    for (const bool ending : {false, true}) {
-        if (ending) firstEvent_ = next * static_cast<std::uint32_t>(k);
-        for (std::size_t n = 0; n < nodes; ++n) {
-            if (((ends[n][0] | ends[n][1]) != 0) != ending) continue;
-            number[n] = next++;
-            if (ending) ends_.push_back(ends[n]);
-        }
-    }
-    number[lineEnd] = next;
-    lineEnd_ = next * static_cast<std::uint32_t>(k);
-    ends_.push_back({});
-    next_.resize((nodes + 1) * k);
-    for (std::size_t n = 0; n <= lineEnd; ++n) {
-        for (std::size_t cls = 0; cls < k; ++cls) {
-            next_[number[n] * k + cls] = number[move[n * k + cls]] * static_cast<std::uint32_t>(k);
-        }
-    }
-}
-
-void OrderedRows::mark(std::string_view text, std::size_t from, std::size_t to, std::size_t after,
-                       Candidates& candidates) const {
-    // An old text starting before `to` ends before to + longest - 1.
-    const std::size_t end = std::min(text.size(), to + longest_ - 1);
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::uint8_t* const classOf = classOf_.data();
-    const std::uint32_t* const next = next_.data();
-    const std::size_t firstEvent = firstEvent_;
-    std::size_t state = 0;
-    for (std::size_t i = from; i < end; ++i) {
-        state = next[state + classOf[bytes[i]]];
-        if (state >= firstEvent) [[unlikely]] candidates.add(ends_[(state - firstEvent) / classes_], after);
-    }
-}
-
-void OrderedRows::applyToLine(std::string& line, Candidates& candidates, Scratch& scratch) const {
-    // A row that writes can make a later row's old text appear, but only across
-    // what it wrote: an occurrence lying wholly in untouched text was there
-    // before and is already a candidate. So only the neighbourhood of each new
-    // text is read again.
-    const std::size_t reach = longest_ - 1;
-    const std::size_t count = rows_.size();
-    for (std::size_t r = candidates.next(0); r < count; r = candidates.next(r + 1)) {
-        const Substitution& row = rows_[r];
-        std::vector<std::size_t>& placedAt = scratch.placedAt;
-        placedAt.clear();
-        if (ownRule_[r] != nullptr) {
-            ownRule_[r](line, placedAt);
-        } else {
-            replaceEvery(line, row, placedAt, scratch.out);
-        }
-        if (placedAt.empty() || r + 1 == count) continue;
-        // The starts to examine, [at - reach, at + new text + 1) for each new
-        // text, merged where they overlap.
-        std::size_t from = 0;
-        std::size_t to = 0;
-        for (const std::size_t at : placedAt) {
-            const std::size_t low = at > reach ? at - reach : 0;
-            const std::size_t high = at + row.newText.size() + 1;
-            if (to != 0 && low <= to) {
-                to = std::max(to, high);
-                continue;
-            }
-            if (to != 0) mark(line, from, to, r, candidates);
-            from = low;
-            to = high;
-        }
-        mark(line, from, to, r, candidates);
-    }
-}
-
-void OrderedRows::apply(std::string& text) const {
-    // One pass over the text. At the end of a line where some row may occur, the
-    // rows are applied to that line alone: a row is searched for only where it
-    // may be, and a line where no row can occur is not even copied.
-    Candidates candidates;
-    Scratch scratch;
-    std::string out;
-    bool changed = false;
-    std::size_t copied = 0;     // the text before this is in out (when changed)
-    std::size_t lineStart = 0;
-    const auto rewriteLine = [&](std::size_t end) {
-        if (!changed) {
-            out.reserve(text.size() + text.size() / 16);
-            changed = true;
-        }
-        out.append(text, copied, lineStart - copied);
-        scratch.line.assign(text, lineStart, end - lineStart);
-        applyToLine(scratch.line, candidates, scratch);
-        out += scratch.line;
-        copied = end;
-        candidates.clear();
-    };
-    // Locals, so that the loop keeps them in registers.
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = bytes + text.size();
-    const std::uint8_t* const classOf = classOf_.data();
-    const std::uint32_t* const next = next_.data();
-    const std::size_t firstEvent = firstEvent_;
-    const auto event = [&](std::size_t state, const unsigned char* at) {
-        if (state != lineEnd_) {
-            candidates.add(ends_[(state - firstEvent_) / classes_], Candidates::kEveryRow);
-            return;
-        }
-        const auto lineEnd = static_cast<std::size_t>(at - bytes) + 1;
-        if (candidates.any()) rewriteLine(lineEnd);
-        lineStart = lineEnd;
-    };
-    std::size_t state = 0;
-    const unsigned char* at = bytes;
-    // Four bytes per round: one end test for four moves.
-    for (; end - at >= 4; at += 4) {
-        state = next[state + classOf[at[0]]];
-        if (state >= firstEvent) [[unlikely]] event(state, at);
-        state = next[state + classOf[at[1]]];
-        if (state >= firstEvent) [[unlikely]] event(state, at + 1);
-        state = next[state + classOf[at[2]]];
-        if (state >= firstEvent) [[unlikely]] event(state, at + 2);
-        state = next[state + classOf[at[3]]];
-        if (state >= firstEvent) [[unlikely]] event(state, at + 3);
-    }
-    for (; at != end; ++at) {
-        state = next[state + classOf[*at]];
-        if (state >= firstEvent) [[unlikely]] event(state, at);
-    }
-    if (candidates.any()) rewriteLine(text.size());
-    if (!changed) return;
-    out.append(text, copied, std::string::npos);
-    text.swap(out);
-}
+std::span<const Substitution> replacementList() { return kReplacementList; }
 
 void applyReplacementList(std::string& text) {
-    static const OrderedRows list(kReplacementList);
-    list.apply(text);
+    static const SubstitutionAutomaton automaton(kReplacementList);
+    automaton.apply(text);
 }
-
-void applyReplacementListRowByRow(std::string& text) { applySubstitutions(text, kReplacementList); }
 
 }  // namespace porter::migrator

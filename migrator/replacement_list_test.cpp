@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <random>
-#include <stdexcept>
 
 #include "common/text_ops.h"
 
@@ -17,7 +16,7 @@ struct Case {
     std::string expected;
 };
 
-// Outcomes of the list alone; each is checked through the fast form and the
+// Outcomes of the list alone; each is checked through the one-read form and the
 // plain row-by-row form, so a row out of order or a skipped row shows in both.
 const std::vector<Case> kCases = {
     {"lower case old text", "tadotable", "TZQuery"},
@@ -63,7 +62,7 @@ TEST(ReplacementList, TableOfCases) {
         applyReplacementList(fast);
         EXPECT_EQ(fast, c.expected) << c.name;
         std::string plain = c.input;
-        applyReplacementListRowByRow(plain);
+        applySubstitutions(plain, replacementList());
         EXPECT_EQ(plain, c.expected) << c.name;
     }
 }
@@ -75,7 +74,7 @@ class RandomTexts {
 public:
     RandomTexts() {
         pieces_ = {" ", "\n", "\r\n", ",", ", ", "T", "t", "x", "2", "?", "\xE9"};
-        for (const Substitution& row : kReplacementList) {
+        for (const Substitution& row : replacementList()) {
             const std::string oldText(row.oldText);
             const std::string newText(row.newText);
             pieces_.push_back(oldText);
@@ -115,7 +114,7 @@ TEST(ReplacementList, FastFormAgreesWithRowByRow) {
         std::string fast = text;
         applyReplacementList(fast);
         std::string plain = text;
-        applyReplacementListRowByRow(plain);
+        applySubstitutions(plain, replacementList());
         ASSERT_EQ(fast, plain) << "input: " << text;
     }
     // Long texts of many lines, one of them with a single very long line.
@@ -128,7 +127,7 @@ TEST(ReplacementList, FastFormAgreesWithRowByRow) {
         std::string fast = text;
         applyReplacementList(fast);
         std::string plain = text;
-        applyReplacementListRowByRow(plain);
+        applySubstitutions(plain, replacementList());
         ASSERT_EQ(fast, plain);
     }
 }
@@ -144,74 +143,6 @@ TEST(ReplacementList, OccurrenceMadeAcrossAReplacement) {
     text = "TLaTAdvNavigateBtnbel";
     applyReplacementList(text);
     EXPECT_EQ(text, "TFWLabel");
-}
-
-
-// A small list where nearly every row feeds the next: a new text holding a later
-// old text, a removal joining its neighbours, a row of its own rule, a row
-// matched with case, on texts of a few letters so that every chain occurs,
-// including across the line ends the long texts are cut at.
-void ownRuleX(std::string& text, std::vector<std::size_t>& placedAt) {
-    // "q" becomes "ab" unless it follows a "!".
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (lowerAscii(text[i]) == 'q' && (i == 0 || text[i - 1] != '!')) {
-            placedAt.push_back(out.size());
-            out += "ab";
-        } else {
-            out += text[i];
-        }
-    }
-    text = out;
-}
-
-constexpr std::array<Substitution, 6> kChainRows{{
-    detail::every("ab", "xa"),
-    detail::every("ax", ""),
-    detail::every("q", "ab"),  // ownRuleX
-    {"?!", "a", ReplaceMode::Every},
-    detail::every("ba", "B"),
-    detail::every("Bxa", "?"),
-}};
-
-void chainRowByRow(std::string& text) {
-    std::vector<std::size_t> unused;
-    applySubstitutions(text, std::span(kChainRows).first(2));
-    ownRuleX(text, unused);
-    applySubstitutions(text, std::span(kChainRows).subspan(3));
-}
-
-TEST(OrderedRows, AgreesWithTheRowsOneByOne) {
-    constexpr std::array<OrderedRows::OwnRule, 1> own{{{2, ownRuleX}}};
-    const OrderedRows rows(kChainRows, own);
-    const std::string alphabet = "abxqABXQ?!\n ";
-    std::mt19937 random(7);
-    for (int round = 0; round < 4000; ++round) {
-        const int length = round % 10 == 0 ? 3000 : 1 + round % 40;
-        std::string text;
-        for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
-        std::string fast = text;
-        rows.apply(fast);
-        std::string plain = text;
-        chainRowByRow(plain);
-        ASSERT_EQ(fast, plain) << "input: " << text;
-    }
-}
-
-TEST(OrderedRows, RefusesRowsItCannotApplyExactly) {
-    const std::array<Substitution, 1> refused[] = {
-        {{{"a", "b", ReplaceMode::FirstIgnoreCase}}},
-        {{{"a", "b", ReplaceMode::First}}},
-        {{{"Ab", "b", ReplaceMode::Every}}},  // matched with case: the automaton folds it
-        {{{"", "b", ReplaceMode::EveryIgnoreCase}}},
-        {{{"a\nb", "b", ReplaceMode::EveryIgnoreCase}}},
-        {{{"a", "b\n", ReplaceMode::EveryIgnoreCase}}},
-    };
-    for (const auto& table : refused) {
-        EXPECT_THROW(OrderedRows{table}, std::invalid_argument) << table[0].oldText;
-    }
-    std::vector<Substitution> tooMany(129, detail::every("a", "b"));
-    EXPECT_THROW(OrderedRows{tooMany}, std::invalid_argument);
 }
 
 }  // namespace
