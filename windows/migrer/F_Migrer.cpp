@@ -75,7 +75,7 @@ void TForm1::ConvertirClick(QObject*) {
 }
 
 void TForm1::ApercuClick(QObject*) {
-    previewFiles(static_cast<MigrationEngine&>(*this), DirectoryEdit->Directory(),
+    previewFiles(static_cast<MigrationEngine&>(*this), tr("migration"), DirectoryEdit->Directory(),
                  [this] { return shownFiles(FileListBox); }, [this] { migrateShownFiles(); });
 }
 

@@ -106,6 +106,7 @@ private slots:
     void previewListsWhatARunChangesAndWritesNothing();
     void missingDirectoryIsAnError();
     void stateComesBackAtNextStart();
+    void runControlsSitRightOfTheFormsControls();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -358,10 +359,11 @@ void MigrerWindowTest::previewListsWhatARunChangesAndWritesNothing() {
     window.Messages->appendPlainText("left from an earlier run");
 
     QStringList listed;
-    QString diff;
+    QString title, diff;
     ModalAnswerer answerer([&](QWidget* dialog) {
         auto* preview = qobject_cast<PreviewDialog*>(dialog);
         if (preview == nullptr) return false;
+        title = preview->windowTitle();
         listed = preview->listedPaths();
         preview->selectFile(listed.indexOf(dir_ + "/a.pas"));
         diff = preview->diffText();
@@ -371,6 +373,7 @@ void MigrerWindowTest::previewListsWhatARunChangesAndWritesNothing() {
     QTest::mouseClick(window.Apercu, Qt::LeftButton);
     QCOMPARE(answerer.otherDialogs(), 1);
     QVERIFY(answerer.messages().isEmpty());
+    QCOMPARE(title, QString("Aperçu de la migration"));
     QCOMPARE(snapshot(dir_), before);  // nothing written
     QCOMPARE(logOf(window), QStringList{"left from an earlier run"});
     QVERIFY2(diff.contains("-var Query1: TADOQuery;") && diff.contains("TZQuery"), qPrintable(diff));
@@ -428,6 +431,27 @@ void MigrerWindowTest::stateComesBackAtNextStart() {
     QVERIFY(window.ch_utf8->isChecked());
     QVERIFY(window.utf8Checked());
     QCOMPARE(window.FileListBox->Items(), QStringList{"Main.dfm"});
+}
+
+// Panel1's first controls are placed by hand, the run's by a layout: they
+// must not overlap, however wide the window. The status line under them
+// takes the whole width and as many lines as a long summary needs.
+void MigrerWindowTest::runControlsSitRightOfTheFormsControls() {
+    TForm1 window;
+    window.show();
+    window.StatusLine->setText(QString("1 fichier modifié, 0 inchangé, 0 erreur. ").repeated(12));
+    for (const int width : {window.width(), window.width() + 300}) {
+        window.resize(width, window.height());
+        QTRY_COMPARE(window.StatusLine->width(), width);
+        QTRY_COMPARE(window.StatusLine->height(), window.StatusLine->heightForWidth(width));
+        QVERIFY(window.StatusLine->height() > window.StatusLine->fontMetrics().lineSpacing() * 2);
+        const QList<QWidget*> row{window.FilterComboBox, window.Convertir, window.ch_utf8,
+                                  window.Apercu,         window.Annuler,   window.Progress};
+        for (qsizetype i = 1; i < row.size(); ++i)
+            QVERIFY2(row[i]->x() > row[i - 1]->geometry().right(), qPrintable(row[i]->objectName()));
+        QVERIFY(window.Progress->geometry().right() < window.Panel1->width());
+        QCOMPARE(window.StatusLine->geometry().bottom(), window.height() - 1);
+    }
 }
 
 QTEST_MAIN(MigrerWindowTest)

@@ -133,7 +133,7 @@ void TForm1::ConvertirClick(QObject*) {
 
 #ifdef F_PORTER_TREE
 void TForm1::ApercuClick(QObject*) {
-    previewFiles(static_cast<ConverterEngine&>(*this), DirectoryEdit->Directory(),
+    previewFiles(static_cast<ConverterEngine&>(*this), tr("conversion"), DirectoryEdit->Directory(),
                  [this] { return filesToConvertUnder(DirectoryEdit->Directory()); }, [this] { convertTree(); });
 }
 

@@ -486,10 +486,12 @@ void TreeWindowTest::panesGrowWithTheWindow() {
     QTRY_VERIFY(window.Messages->width() > 406);
     QVERIFY(window.FileListBox->width() > list);
     QCOMPARE(window.Messages->geometry().right(), window.width() - 1);
-    QCOMPARE(window.Panel1->geometry().bottom(), window.height() - 1);
-    // The run's controls keep to the right of the design's.
-    QVERIFY(window.Annuler->x() > window.ch_utf8->geometry().right());
-    QVERIFY(window.StatusLine->geometry().right() <= window.Panel1->width());
+    // The run's controls keep to the right of the design's; the status line
+    // takes the whole width under them.
+    QVERIFY(window.Apercu->x() > window.ch_utf8->geometry().right());
+    QCOMPARE(window.StatusLine->geometry(),
+             QRect(0, window.Panel1->geometry().bottom() + 1, window.width(), window.StatusLine->height()));
+    QCOMPARE(window.StatusLine->geometry().bottom(), window.height() - 1);
 }
 
 QTEST_MAIN(TreeWindowTest)

@@ -27,7 +27,7 @@ void RunWindow::runOverFiles(const QString& directory, const std::function<long(
     closeIfAsked();
 }
 
-void RunWindow::preview(const QString& directory, const std::function<long()>& countFiles,
+void RunWindow::preview(const QString& run, const QString& directory, const std::function<long()>& countFiles,
                         const std::function<void(porter::Disk&)>& convert) {
     porter::DryRunDisk disk;
     std::vector<PreviewFile> files;
@@ -48,7 +48,7 @@ void RunWindow::preview(const QString& directory, const std::function<long()>& c
     if (!finished || stopped) {
         setStatus(stopped ? QObject::tr("Aperçu arrêté.") : QString());
     } else {
-        PreviewDialog dialog(files, directory, window_);
+        PreviewDialog dialog(files, directory, run, window_);
         const auto n = dialog.listedPaths().size();
         setStatus(n == 1 ? QObject::tr("Aperçu : 1 fichier serait modifié.")
                          : QObject::tr("Aperçu : %1 fichiers seraient modifiés.").arg(n));

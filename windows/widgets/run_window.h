@@ -57,11 +57,11 @@ protected:
     // length by one that keeps what would be written and writes nothing. The
     // log stays the last run's; the progress bar and Annuler work as in a
     // run; at the end a dialog lists the files that would change, with the
-    // diff of the one selected.
+    // diff of the one selected; run names what it shows ("conversion").
     template <class Engine>
-    void previewFiles(Engine& engine, const QString& directory, const std::function<long()>& countFiles,
-                      const std::function<void()>& convert) {
-        preview(directory, countFiles, [&](porter::Disk& disk) {
+    void previewFiles(Engine& engine, const QString& run, const QString& directory,
+                      const std::function<long()>& countFiles, const std::function<void()>& convert) {
+        preview(run, directory, countFiles, [&](porter::Disk& disk) {
             const DiskForRun<Engine> swapped(engine, disk);
             convert();
         });
@@ -89,7 +89,7 @@ private:
         porter::Disk& before_;
     };
 
-    void preview(const QString& directory, const std::function<long()>& countFiles,
+    void preview(const QString& run, const QString& directory, const std::function<long()>& countFiles,
                  const std::function<void(porter::Disk&)>& convert);
     // Closes the window when the user closed it during the run now over.
     void closeIfAsked();
