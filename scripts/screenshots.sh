@@ -3,8 +3,8 @@
 # each program opens on a small sample project, with its state restored from an
 # INI file made here, grabs its own window into docs/ and quits. Then the tree
 # converter and the migration window are pictured during a run over a larger
-# project (the progress bar a third of the way), and the tree converter's
-# preview dialog on a few files the conversion changes.
+# project (the progress bar a third of the way), and the preview dialogs of
+# the tree converter and of the migration window on a few files they change.
 # Usage: scripts/screenshots.sh [build directory, default build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,18 +59,22 @@ shoot windows/porter/porter --screenshot porter.png
 shoot windows/porter/porter-tree --screenshot porter-tree.png
 shoot windows/migrer/migrer --screenshot migrer.png
 
-# The preview: the sample project with a few real units and forms.
+# The previews: the sample project with a few real units and forms, holding
+# what both the tree converter and the migration change.
 for f in Principale Clients; do
-  printf 'unit %s;\r\n\r\ninterface\r\n\r\nuses\r\n  Forms, U_OnFormInfoIni;\r\n\r\nimplementation\r\n\r\n' "$f" >"$project/$f.pas"
+  printf 'unit %s;\r\n\r\ninterface\r\n\r\nuses\r\n  Forms, ADODB, U_OnFormInfoIni;\r\n\r\n' "$f" >"$project/$f.pas"
+  printf 'type\r\n  T%s = class(TForm)\r\n    Query1: TADOQuery;\r\n  end;\r\n\r\nimplementation\r\n\r\n' "$f" >>"$project/$f.pas"
   printf 'procedure Init;\r\nbegin\r\n  OnFormInfoIni.SauvePosForm := True;\r\nend;\r\n\r\nend.\r\n' >>"$project/$f.pas"
   printf 'object Form%s: TForm%s\r\n  Left = 0\r\n  Caption = %s\r\n' "$f" "$f" "'$f'" >"$project/$f.dfm"
-  printf '  object OnFormInfoIni: TOnFormInfoIni\r\n    SauvePosForm = True\r\n    SauvePosObjet = True\r\n  end\r\nend\r\n' >>"$project/$f.dfm"
+  printf '  object OnFormInfoIni: TOnFormInfoIni\r\n    SauvePosForm = True\r\n    SauvePosObjet = True\r\n  end\r\n' >>"$project/$f.dfm"
+  printf '  object Query1: TADOQuery\r\n    Connection = Base\r\n  end\r\nend\r\n' >>"$project/$f.dfm"
 done
 shoot windows/porter/porter-tree --screenshot-preview porter-tree-apercu.png
+shoot windows/migrer/migrer --screenshot-preview migrer-apercu.png
 
 for program in porter-tree migrer; do state "$program" "$large"; done
 shoot windows/porter/porter-tree --screenshot-run porter-tree-en-cours.png
 cp -r "$large/Fiches/." "$large/"  # the migration window takes the files of one directory
 shoot windows/migrer/migrer --screenshot-run migrer-en-cours.png
 echo "docs/porter.png docs/porter-tree.png docs/migrer.png docs/porter-tree-apercu.png" \
-  "docs/porter-tree-en-cours.png docs/migrer-en-cours.png"
+  "docs/migrer-apercu.png docs/porter-tree-en-cours.png docs/migrer-en-cours.png"

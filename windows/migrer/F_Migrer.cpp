@@ -3,28 +3,21 @@
 #include <string>
 #include <vector>
 
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QShowEvent>
 #include <QDir>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSplitter>
+#include <QShowEvent>
 
-#include "windows/formstate/U_OnFormInfoIni.h"
 #include "ui_F_Migrer.h"
+#include "windows/formstate/U_OnFormInfoIni.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
-#include "windows/widgets/pane_splitter.h"
 
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), MigrationEngine(static_cast<porter::Host&>(*this)), ui_(new Ui::TForm1), run_(this) {
+    : QWidget(parent), RunWindow(this), MigrationEngine(static_cast<porter::Host&>(*this)), ui_(new Ui::TForm1) {
     ui_->setupUi(this);
+    setUpRun(*ui_, {406});
     // Where the window first opens; the form state keeps it on the screen.
     move(120, 188);
     ch_utf8 = ui_->ch_utf8;
@@ -35,14 +28,12 @@ TForm1::TForm1(QWidget* parent)
     Convertir = ui_->Convertir;
     FilterComboBox = ui_->FilterComboBox;
     Messages = ui_->Messages;
-    setLog(Messages);
     Panel2 = ui_->Panel2;
     Splitter = ui_->Splitter;
-    openPanesAtDesignWidths(Splitter, {406});
+    Apercu = ui_->Apercu;
     Annuler = ui_->Annuler;
     Progress = ui_->Progress;
     StatusLine = ui_->StatusLine;
-    setRunControls(Progress, Annuler, StatusLine);
 
     using porter::TOnFormInfoIni;
     OnFormInfoIni = new TOnFormInfoIni(this);
@@ -52,9 +43,10 @@ TForm1::TForm1(QWidget* parent)
     // Raised after the window's own show handler and after the state is back.
     OnFormInfoIni->OnFormShow = [this](QObject* sender) { OnFormInfoIniFormShow(sender); };
 
-    run_.setControls({Convertir, DirectoryEdit, FilterComboBox});
+    setRunStarters({Convertir, Apercu, DirectoryEdit, FilterComboBox});
 
     connect(Convertir, &QPushButton::clicked, this, [this] { ConvertirClick(Convertir); });
+    connect(Apercu, &QPushButton::clicked, this, [this] { ApercuClick(Apercu); });
     connect(DirectoryEdit, &TDirectoryEdit::DirectoryChanged, this, [this] { DirectoryEditChange(DirectoryEdit); });
     connect(DirectoryListBox, &TDirectoryEdit::DirectoryChanged, this,
             [this] { DirectoryEdit1Change(DirectoryListBox); });
@@ -71,22 +63,26 @@ TForm1::~TForm1() {
 
 bool TForm1::utf8Checked() const { return ch_utf8->isChecked(); }
 
+namespace {
+
+long shownFiles(const TFileListBox* list) { return static_cast<long>(list->Items().size()); }
+
+}  // namespace
+
 void TForm1::ConvertirClick(QObject*) {
-    const bool finished = run_.run([this] {
-        Messages->clear();
-        requireDirectory(DirectoryEdit->Directory());
-        std::vector<std::string> entries;
-        for (const QString& name : FileListBox->Items()) entries.push_back(name.toStdString());
-        beginRun(static_cast<long>(entries.size()));
-        restartYield();
-        try {
-            migrateFileList(DirectoryEdit->Directory().toStdString(), entries);
-        } catch (const porter::RunStopped&) {
-            logStopped();
-        }
-    });
-    endRun(!finished);
-    if (closeAfterRun_) close();
+    runOverFiles(DirectoryEdit->Directory(), [this] { return shownFiles(FileListBox); },
+                 [this] { migrateShownFiles(); });
+}
+
+void TForm1::ApercuClick(QObject*) {
+    previewFiles(static_cast<MigrationEngine&>(*this), tr("migration"), DirectoryEdit->Directory(),
+                 [this] { return shownFiles(FileListBox); }, [this] { migrateShownFiles(); });
+}
+
+void TForm1::migrateShownFiles() {
+    std::vector<std::string> entries;
+    for (const QString& name : FileListBox->Items()) entries.push_back(name.toStdString());
+    migrateFileList(DirectoryEdit->Directory().toStdString(), entries);
 }
 
 void TForm1::DirectoryEdit1Change(QObject*) {}
@@ -107,12 +103,5 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!run_.running()) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    // The run holds the window's list and log; it ends before the window
-    // does, between two files if the user says so.
-    event->ignore();
-    if (!closeAfterRun_ && askStopForClose(this)) closeAfterRun_ = true;
+    if (!keepOpenDuringRun(event)) QWidget::closeEvent(event);
 }

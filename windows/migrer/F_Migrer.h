@@ -3,14 +3,13 @@
 // shown, every file that FileListBox shows (the user's selection plays no part).
 // TForm1 is the migration engine itself and its host: the log is Messages, the
 // yield hook processes the window's events, and ch_utf8 says whether files are
-// re-encoded first.
-
+// re-encoded first. Aperçu runs the same migration without writing and shows
+// what it would change.
 
 #include <QWidget>
 
 #include "migrator/migration_engine.h"
-#include "windows/widgets/run_guard.h"
-#include "windows/widgets/window_host.h"
+#include "windows/widgets/run_window.h"
 
 class QCheckBox;
 class QFrame;
@@ -29,7 +28,7 @@ namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QWidget, public WindowHost, public porter::migrator::MigrationEngine {
+class TForm1 : public QWidget, public RunWindow, public porter::migrator::MigrationEngine {
     Q_OBJECT
 
 public:
@@ -49,18 +48,19 @@ public:
     QFrame* Panel2;
     // Between the list and the log, so that the panes grow with the window.
     QSplitter* Splitter;
-    // The run's controls: the cancel button, how far the run is and, once it
-    // is over, what it did.
+    // The run's controls: the preview, the cancel button, how far the run is
+    // and, once it is over, what it did.
+    QPushButton* Apercu;
     QPushButton* Annuler;
     QProgressBar* Progress;
     QLabel* StatusLine;
-
-    bool running() const { return run_.running(); }
 
     bool utf8Checked() const override;
 
 public slots:
     void ConvertirClick(QObject* Sender);
+    // Runs the migration without writing and shows what it would change.
+    void ApercuClick(QObject* Sender);
     void DirectoryEdit1Change(QObject* Sender);
     void DirectoryEditChange(QObject* Sender);
     void FilterComboBoxChange(QObject* Sender);
@@ -72,9 +72,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Migrates every file the list shows, in the order shown.
+    void migrateShownFiles();
+
     Ui::TForm1* ui_;
-    RunGuard run_;
-    bool closeAfterRun_ = false;  // the user closed the window during the run
 };
 
 // The one window of the program.

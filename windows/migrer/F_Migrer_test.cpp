@@ -1,11 +1,18 @@
 // The migration window: the directory defaulted and restored, the filter applied
 // after the state is back, the run over every file shown.
 
+#include <map>
 #include <memory>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,6 +26,8 @@
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
 #include "windows/widgets/modal_answerer.h"
+#include "windows/widgets/preview_dialog.h"
+#include "windows/widgets/window_main.h"
 #include "windows/widgets/window_test_support.h"
 
 namespace {
@@ -43,6 +52,7 @@ public:
         progressMaximum = Progress->maximum();
         annulerEnabled = Annuler->isEnabled();
         if (pascalFiles == cancelAt) Annuler->click();
+        if (pascalFiles == closeAt) closedDuringRun = close();
         convertirEnabled = Convertir->isEnabled();
         directoryEnabled = DirectoryEdit->isEnabled();
         filterEnabled = FilterComboBox->isEnabled();
@@ -51,10 +61,26 @@ public:
     }
     int pascalFiles = 0;
     int cancelAt = 0;  // presses Annuler while this file (1-based) is migrated
+    int closeAt = 0;   // closes the window while this file is migrated
+    bool closedDuringRun = true;
     int progressMaximum = 0;
     bool annulerEnabled = false;
     bool convertirEnabled = true, directoryEnabled = true, filterEnabled = true;
 };
+
+// Bytes of every file of dir, by name.
+std::map<QString, QByteArray> snapshot(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QFileInfo(path).fileName()] = readAll(path);
+    }
+    return files;
+}
+
+// A binary form: the signature, then an object with no property and no child.
+const QByteArray kBinaryForm("TPF0\x06TForm1\x05" "Form1\0\0", 19);
 
 }  // namespace
 
@@ -62,6 +88,7 @@ class MigrerWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -72,14 +99,26 @@ private slots:
     void failureEndsTheRunAndShowsTheError();
     void controlsInactiveDuringRun();
     void progressAndAnnuler();
+    void closingDuringARunAsksWhetherToStop_data();
+    void closingDuringARunAsksWhetherToStop();
+    void summaryOfWhatBecameOfTheFiles();
+    void previewListsWhatARunChangesAndWritesNothing_data();
+    void previewListsWhatARunChangesAndWritesNothing();
     void missingDirectoryIsAnError();
     void stateComesBackAtNextStart();
+    void runControlsSitRightOfTheFormsControls();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
     QString dir_;
     QString startDir_;
 };
+
+void MigrerWindowTest::initTestCase() {
+    // The windows' programs load them; the question asked on closing is
+    // checked in French.
+    QVERIFY2(installFrenchQtTranslations(*qApp), "qtbase_fr.qm not found: install qt6-translations-l10n");
+}
 
 void MigrerWindowTest::init() {
     home_ = std::make_unique<QTemporaryDir>();
@@ -215,9 +254,142 @@ void MigrerWindowTest::progressAndAnnuler() {
     QCOMPARE(logOf(window), (QStringList{"-> Parcourt de " + dir_, "  - Fichier a.pas converti...",
                                          "  - Fichier b.pas converti...",
                                          "-> Arrêté par l'utilisateur après 2 fichiers."}));
-    QVERIFY(readAll(dir_ + "/b.pas").contains("TZQuery"));
-    QCOMPARE(readAll(dir_ + "/c.pas"), kUnit);
-    QVERIFY(window.StatusLine->text().startsWith("Arrêté : "));
+    // Each file is either migrated whole or as it was.
+    QStringList migrated;
+    for (const char* name : {"a.pas", "b.pas", "c.pas"}) {
+        const QByteArray bytes = readAll(dir_ + "/" + name);
+        if (bytes != kUnit) {
+            QVERIFY2(bytes.contains("TZQuery") && !bytes.contains("TADOQuery"), bytes.constData());
+            migrated << name;
+        }
+    }
+    QCOMPARE(migrated, (QStringList{"a.pas", "b.pas"}));
+    QVERIFY(window.StatusLine->text().startsWith("Arrêté : 2 fichiers modifiés"));
+    QVERIFY(!window.Annuler->isEnabled());
+    QVERIFY(window.Convertir->isEnabled());
+}
+
+void MigrerWindowTest::closingDuringARunAsksWhetherToStop_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("the user stops the run") << true;
+    QTest::newRow("the user lets it go on") << false;
+}
+
+void MigrerWindowTest::closingDuringARunAsksWhetherToStop() {
+    QFETCH(bool, stop);
+    ObservedWindow window;
+    window.closeAt = 1;
+    window.show();
+    window.FilterComboBox->setCurrentIndex(entryIndex(window.FilterComboBox, "*.pas"));
+    ModalAnswerer answerer;
+    answerer.answerQuestionsWith(stop ? QMessageBox::Yes : QMessageBox::No);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+
+    QCOMPARE(answerer.messages().size(), 1);
+    QVERIFY(answerer.messages().first().contains("en cours"));
+    QCOMPARE(answerer.buttonTexts().first(), (QStringList{"&Non", "&Oui"}));
+    QVERIFY(!window.closedDuringRun);  // the window waits for the run either way
+    QCOMPARE(window.pascalFiles, stop ? 1 : 3);
+    QCOMPARE(logOf(window).last(), stop ? QString("-> Arrêté par l'utilisateur après 1 fichier.")
+                                        : "-> Fin pour " + dir_ + ".");
+    QCOMPARE(window.isVisible(), !stop);
+}
+
+// The run's file events summed up in the status line: the list's files come
+// in the order shown, so the unreadable one, which ends the run, comes last.
+void MigrerWindowTest::summaryOfWhatBecameOfTheFiles() {
+    const QString dir = home_->path() + "/summary";
+    QVERIFY(QDir().mkpath(dir));
+    writeFile(dir + "/Binary.dfm", kBinaryForm);                    // becomes text
+    writeFile(dir + "/Changed.pas", kUnit);                         // migrated
+    writeFile(dir + "/Image.dfm", QByteArray("object\0", 7));       // not text, and no binary form
+    writeFile(dir + "/Same.pas", "unit Same;\nend.\n");             // already as a run leaves it
+    writeFile(dir + "/zLocked.pas", kUnit);
+    QVERIFY(QFile::setPermissions(dir + "/zLocked.pas", {}));
+    // Everyone may go through and write the directory; only zLocked.pas is closed.
+    for (const QString& d : {home_->path(), dir}) QVERIFY(::chmod(qPrintable(d), 0777) == 0);
+    for (const char* f : {"/Binary.dfm", "/Changed.pas", "/Image.dfm", "/Same.pas"})
+        QVERIFY(::chmod(qPrintable(dir + f), 0666) == 0);
+    const std::map<QString, QByteArray> before = snapshot(dir);
+
+    TForm1 window;
+    window.show();
+    window.DirectoryEdit->setDirectory(dir);
+    QCOMPARE(window.FileListBox->Items(),
+             (QStringList{"Binary.dfm", "Changed.pas", "Image.dfm", "Same.pas", "zLocked.pas"}));
+    ModalAnswerer answerer;
+    // Root reads every file: the run's reads are made as nobody.
+    const bool root = ::geteuid() == 0;
+    if (root) ::setfsuid(65534);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    if (root) ::setfsuid(0);
+
+    QCOMPARE(answerer.messages(), QStringList{dir + "/zLocked.pas: lecture impossible : permission refusée"});
+    QCOMPARE(window.StatusLine->text(),
+             QString("2 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte, "
+                     "1 laissé tel quel (1 non texte), 0 fiche laissée inchangée par le contrôle, 1 erreur."));
+    // The status line is not the log: the log keeps its own lines.
+    QVERIFY(!window.Messages->toPlainText().contains("modifié"));
+    const std::map<QString, QByteArray> after = snapshot(dir);
+    QCOMPARE(after.at("Same.pas"), before.at("Same.pas"));
+    QCOMPARE(after.at("Image.dfm"), before.at("Image.dfm"));
+    QVERIFY2(after.at("Binary.dfm").startsWith("object Form1: TForm1"), after.at("Binary.dfm").constData());
+    QVERIFY(after.at("Changed.pas").contains("TZQuery"));
+}
+
+void MigrerWindowTest::previewListsWhatARunChangesAndWritesNothing_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QStringList>("changed");
+    // Latin1.pas has nothing to migrate: only the re-encoding changes it.
+    QTest::newRow("as read") << false << QStringList{"a.pas", "Binary.dfm", "Form1.dfm"};
+    QTest::newRow("re-encoded to UTF-8") << true << QStringList{"a.pas", "Binary.dfm", "Form1.dfm", "Latin1.pas"};
+}
+
+void MigrerWindowTest::previewListsWhatARunChangesAndWritesNothing() {
+    QFETCH(bool, utf8);
+    QFETCH(QStringList, changed);
+    QVERIFY(QFile::remove(dir_ + "/b.pas") && QFile::remove(dir_ + "/c.pas"));
+    writeFile(dir_ + "/Same.pas", "unit Same;\nend.\n");
+    writeFile(dir_ + "/Latin1.pas", "unit Latin1;\n// \xe9t\xe9\nend.\n");
+    writeFile(dir_ + "/Binary.dfm", kBinaryForm);
+    const std::map<QString, QByteArray> before = snapshot(dir_);
+    TForm1 window;
+    window.show();
+    window.ch_utf8->setChecked(utf8);
+    window.Messages->appendPlainText("left from an earlier run");
+
+    QStringList listed;
+    QString title, diff;
+    ModalAnswerer answerer([&](QWidget* dialog) {
+        auto* preview = qobject_cast<PreviewDialog*>(dialog);
+        if (preview == nullptr) return false;
+        title = preview->windowTitle();
+        listed = preview->listedPaths();
+        preview->selectFile(listed.indexOf(dir_ + "/a.pas"));
+        diff = preview->diffText();
+        preview->reject();
+        return true;
+    });
+    QTest::mouseClick(window.Apercu, Qt::LeftButton);
+    QCOMPARE(answerer.otherDialogs(), 1);
+    QVERIFY(answerer.messages().isEmpty());
+    QCOMPARE(title, QString("Aperçu de la migration"));
+    QCOMPARE(snapshot(dir_), before);  // nothing written
+    QCOMPARE(logOf(window), QStringList{"left from an earlier run"});
+    QVERIFY2(diff.contains("-var Query1: TADOQuery;") && diff.contains("TZQuery"), qPrintable(diff));
+    QCOMPARE(window.Progress->value(), window.FileListBox->count());
+    QVERIFY(window.Convertir->isEnabled() && window.Apercu->isEnabled() && !window.Annuler->isEnabled());
+
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QCOMPARE(logOf(window).last(), "-> Fin pour " + dir_ + ".");
+    QStringList written;
+    for (const auto& [name, bytes] : snapshot(dir_))
+        if (before.at(name) != bytes) written << name;
+    QStringList listedNames;
+    for (const QString& path : listed) listedNames << QFileInfo(path).fileName();
+    for (QStringList* names : {&written, &listedNames, &changed}) names->sort(Qt::CaseInsensitive);
+    QCOMPARE(listedNames, written);
+    QCOMPARE(written, changed);
 }
 
 void MigrerWindowTest::missingDirectoryIsAnError() {
@@ -225,10 +397,14 @@ void MigrerWindowTest::missingDirectoryIsAnError() {
     TForm1 window;
     window.show();
     window.DirectoryEdit->setDirectory(missing);
-    ModalAnswerer answerer;
-    QTest::mouseClick(window.Convertir, Qt::LeftButton);
-    QCOMPARE(answerer.messages(), QStringList{"Répertoire introuvable : " + missing});
-    QVERIFY(logOf(window).isEmpty());
+    for (QPushButton* button : {window.Convertir, window.Apercu}) {
+        ModalAnswerer answerer;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(answerer.messages(), QStringList{"Répertoire introuvable : " + missing});
+        // No run began: no "-> Fin pour", as after a run that went well.
+        QVERIFY(logOf(window).isEmpty());
+        QVERIFY(window.Convertir->isEnabled());
+    }
 }
 
 void MigrerWindowTest::stateComesBackAtNextStart() {
@@ -255,6 +431,27 @@ void MigrerWindowTest::stateComesBackAtNextStart() {
     QVERIFY(window.ch_utf8->isChecked());
     QVERIFY(window.utf8Checked());
     QCOMPARE(window.FileListBox->Items(), QStringList{"Main.dfm"});
+}
+
+// Panel1's first controls are placed by hand, the run's by a layout: they
+// must not overlap, however wide the window. The status line under them
+// takes the whole width and as many lines as a long summary needs.
+void MigrerWindowTest::runControlsSitRightOfTheFormsControls() {
+    TForm1 window;
+    window.show();
+    window.StatusLine->setText(QString("1 fichier modifié, 0 inchangé, 0 erreur. ").repeated(12));
+    for (const int width : {window.width(), window.width() + 300}) {
+        window.resize(width, window.height());
+        QTRY_COMPARE(window.StatusLine->width(), width);
+        QTRY_COMPARE(window.StatusLine->height(), window.StatusLine->heightForWidth(width));
+        QVERIFY(window.StatusLine->height() > window.StatusLine->fontMetrics().lineSpacing() * 2);
+        const QList<QWidget*> row{window.FilterComboBox, window.Convertir, window.ch_utf8,
+                                  window.Apercu,         window.Annuler,   window.Progress};
+        for (qsizetype i = 1; i < row.size(); ++i)
+            QVERIFY2(row[i]->x() > row[i - 1]->geometry().right(), qPrintable(row[i]->objectName()));
+        QVERIFY(window.Progress->geometry().right() < window.Panel1->width());
+        QCOMPARE(window.StatusLine->geometry().bottom(), window.height() - 1);
+    }
 }
 
 QTEST_MAIN(MigrerWindowTest)

@@ -1,28 +1,18 @@
 #include "windows/porter/F_Porter.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSplitter>
 
-#include "common/disk.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "windows/formstate/U_OnFormInfoIni.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
-#include "windows/widgets/pane_splitter.h"
 
 #ifdef F_PORTER_TREE
 #include "converter/driver.h"
 #include "converter/file_count.h"
-#include "windows/widgets/preview_dialog.h"
 #include "ui_F_Porter_tree.h"
 #else
 #include "ui_F_Porter.h"
@@ -46,43 +36,24 @@ constexpr Revision kRevision = Revision::Current;
 std::string toStd(const QString& text) { return text.toStdString(); }
 
 #ifdef F_PORTER_TREE
-using porter::converter::Driver;
-
-// Gives the engine another disk for the length of a run.
-class DiskForRun {
-public:
-    DiskForRun(ConverterEngine& engine, porter::Disk& disk) : engine_(engine), before_(engine.disk()) {
-        engine_.setDisk(disk);
-    }
-    ~DiskForRun() { engine_.setDisk(before_); }
-    DiskForRun(const DiskForRun&) = delete;
-    DiskForRun& operator=(const DiskForRun&) = delete;
-
-private:
-    ConverterEngine& engine_;
-    porter::Disk& before_;
-};
-
-// The preview's host: the log stays the last run's, each file moves the
-// progress bar, the yield and the cancel button are the window's.
-class PreviewHost : public porter::Host {
-public:
-    explicit PreviewHost(TForm1& window) : window_(window) {}
-    void addMessage(std::string_view) override {}
-    void fileDone(const porter::FileEvent&) override { window_.countFileDone(); }
-    void processMessages() override { window_.processMessages(); }
-    bool stopRequested() override { return window_.stopRequested(); }
-
-private:
-    TForm1& window_;
-};
+long filesToConvertUnder(const QString& directory) {
+    return porter::converter::countFilesToConvert(toStd(directory));
+}
 #endif
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), ConverterEngine(static_cast<porter::Host&>(*this), kRevision), ui_(new Ui::TForm1), run_(this) {
+    : QWidget(parent),
+      RunWindow(this),
+      ConverterEngine(static_cast<porter::Host&>(*this), kRevision),
+      ui_(new Ui::TForm1) {
     ui_->setupUi(this);
+#ifdef F_PORTER_TREE
+    setUpRun(*ui_, {406});
+#else
+    setUpRun(*ui_, {324, 406});
+#endif
     // Where the window first opens; the form state keeps it on the screen.
     move(120, 188);
     ch_utf8 = ui_->ch_utf8;
@@ -95,18 +66,13 @@ TForm1::TForm1(QWidget* parent)
     Convertir = ui_->Convertir;
     FilterComboBox = ui_->FilterComboBox;
     Messages = ui_->Messages;
-    setLog(Messages);
     Panel2 = ui_->Panel2;
     Splitter = ui_->Splitter;
 #ifdef F_PORTER_TREE
-    openPanesAtDesignWidths(Splitter, {406});
     Apercu = ui_->Apercu;
     Annuler = ui_->Annuler;
     Progress = ui_->Progress;
     StatusLine = ui_->StatusLine;
-    setRunControls(Progress, Annuler, StatusLine);
-#else
-    openPanesAtDesignWidths(Splitter, {324, 406});
 #endif
 
 #ifndef F_PORTER_TREE
@@ -130,10 +96,10 @@ TForm1::TForm1(QWidget* parent)
                                 TOnFormInfoIni::feTDirectoryEdit | TOnFormInfoIni::feTListView);
 
 #ifdef F_PORTER_TREE
-    run_.setControls({Convertir, Apercu, DirectoryEdit, FilterComboBox});
+    setRunStarters({Convertir, Apercu, DirectoryEdit, FilterComboBox});
     connect(Apercu, &QPushButton::clicked, this, [this] { ApercuClick(Apercu); });
 #else
-    run_.setControls({Convertir, DirectoryEdit, FilterComboBox});
+    setRunStarters({Convertir, DirectoryEdit, FilterComboBox});
 #endif
 
     connect(Convertir, &QPushButton::clicked, this, [this] { ConvertirClick(Convertir); });
@@ -153,25 +119,11 @@ TForm1::~TForm1() {
 
 void TForm1::ConvertirClick(QObject*) {
 #ifdef F_PORTER_TREE
-    const bool finished = run_.run([this] {
-        Messages->clear();
-        const QString directory = DirectoryEdit->Directory();
-        requireDirectory(directory);
-        beginRun(porter::converter::countFilesToConvert(toStd(directory)));
-        restartYield();
-        try {
-            Driver(*this, *this).ConvertirDir(toStd(directory));
-        } catch (const porter::RunStopped&) {
-            logStopped();
-            return;
-        }
-        addMessage("-> Tout est fini .");
-    });
-    endRun(!finished);
-    if (closeAfterRun_) close();
+    runOverFiles(DirectoryEdit->Directory(), [this] { return filesToConvertUnder(DirectoryEdit->Directory()); },
+                 [this] { convertTree(); });
 #else
-    run_.run([this] {
-        Messages->clear();
+    runRequest([this] {
+        clearLog();
         restartYield();
         mergeSelectedFiles();
         addMessage("-> Tout est fini .");
@@ -181,37 +133,13 @@ void TForm1::ConvertirClick(QObject*) {
 
 #ifdef F_PORTER_TREE
 void TForm1::ApercuClick(QObject*) {
-    // The preview's disk: keeps what would be written, writes nothing.
-    porter::DryRunDisk disk;
-    std::vector<PreviewFile> files;
-    const QString directory = DirectoryEdit->Directory();
-    bool stopped = false;
-    const bool finished = run_.run([&] {
-        requireDirectory(directory);
-        beginRun(porter::converter::countFilesToConvert(toStd(directory)));
-        restartYield();
-        PreviewHost host(*this);
-        const DiskForRun preview(*this, disk);
-        try {
-            Driver(*this, host).ConvertirDir(toStd(directory));
-        } catch (const porter::RunStopped&) {
-            stopped = true;
-        }
-        for (porter::DryRunDisk::Write& w : disk.takeWrites()) {
-            files.push_back({std::move(w.path), std::move(w.before), std::move(w.after)});
-        }
-    });
-    endRun(!finished, false);
-    if (!finished || stopped) {
-        StatusLine->setText(stopped ? tr("Aperçu arrêté.") : QString());
-    } else {
-        PreviewDialog dialog(files, directory, this);
-        StatusLine->setText(dialog.listedPaths().size() == 1
-                                ? tr("Aperçu : 1 fichier serait modifié.")
-                                : tr("Aperçu : %1 fichiers seraient modifiés.").arg(dialog.listedPaths().size()));
-        dialog.exec();
-    }
-    if (closeAfterRun_) close();
+    previewFiles(static_cast<ConverterEngine&>(*this), tr("conversion"), DirectoryEdit->Directory(),
+                 [this] { return filesToConvertUnder(DirectoryEdit->Directory()); }, [this] { convertTree(); });
+}
+
+void TForm1::convertTree() {
+    porter::converter::Driver(*this, *this).ConvertirDir(toStd(DirectoryEdit->Directory()));
+    addMessage("-> Tout est fini .");
 }
 #endif
 
@@ -225,17 +153,8 @@ void TForm1::DirectoryEditChange(QObject*) {
 void TForm1::FilterComboBoxChange(QObject*) { FileListBox->setMask(FilterComboBox->Mask()); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!run_.running()) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    // The run holds the window's lists and log; it ends before the window
-    // does. The tree's conversion can stop between two files if the user says
-    // so; the merge is only waiting on its save dialog.
-    event->ignore();
-#ifdef F_PORTER_TREE
-    if (!closeAfterRun_ && askStopForClose(this)) closeAfterRun_ = true;
-#endif
+    // The merge, which has no Annuler, is only waiting on its save dialog.
+    if (!keepOpenDuringRun(event)) QWidget::closeEvent(event);
 }
 
 #ifndef F_PORTER_TREE

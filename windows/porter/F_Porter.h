@@ -13,8 +13,7 @@
 #include <QWidget>
 
 #include "converter/converter_engine.h"
-#include "windows/widgets/run_guard.h"
-#include "windows/widgets/window_host.h"
+#include "windows/widgets/run_window.h"
 #ifndef F_PORTER_TREE
 #include "converter/po_merge.h"
 #endif
@@ -38,7 +37,7 @@ class TForm1;
 }
 
 class TForm1 : public QWidget,
-               public WindowHost,
+               public RunWindow,
                public porter::converter::ConverterEngine
 #ifndef F_PORTER_TREE
     ,
@@ -84,9 +83,6 @@ public:
     std::optional<std::string> askSavePath(const std::string& initialDirectory) override;
 #endif
 
-    // Whether a run is under way.
-    bool running() const { return run_.running(); }
-
 public slots:
     void ConvertirClick(QObject* Sender);
 #ifdef F_PORTER_TREE
@@ -105,11 +101,13 @@ private:
     void mergeSelectedFiles();
 #endif
 
-    Ui::TForm1* ui_;
-    RunGuard run_;
 #ifdef F_PORTER_TREE
-    bool closeAfterRun_ = false;  // the user closed the window during the run
-#else
+    // Converts every unit and form file of the tree under DirectoryEdit.
+    void convertTree();
+#endif
+
+    Ui::TForm1* ui_;
+#ifndef F_PORTER_TREE
     porter::converter::MergeDialogs* dialogs_ = this;
 #endif
 };

@@ -31,6 +31,7 @@
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
 #include "windows/widgets/modal_answerer.h"
+#include "windows/widgets/window_main.h"
 #include "windows/widgets/window_test_support.h"
 
 namespace {
@@ -93,6 +94,7 @@ class TreeWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -115,6 +117,12 @@ private:
     std::unique_ptr<QTemporaryDir> home_;
     QString top_;
 };
+
+void TreeWindowTest::initTestCase() {
+    // The windows' programs load them; the question asked on closing is
+    // checked in French.
+    QVERIFY2(installFrenchQtTranslations(*qApp), "qtbase_fr.qm not found: install qt6-translations-l10n");
+}
 
 void TreeWindowTest::init() {
     home_ = std::make_unique<QTemporaryDir>();
@@ -362,6 +370,7 @@ void TreeWindowTest::closingDuringARunAsksWhetherToStop() {
 
     QCOMPARE(answerer.messages().size(), 1);
     QVERIFY(answerer.messages().first().contains("en cours"));
+    QCOMPARE(answerer.buttonTexts().first(), (QStringList{"&Non", "&Oui"}));
     QVERIFY(!window.closedDuringRun);  // the window waits for the run either way
     QCOMPARE(window.pascalFiles, stop ? 1 : 4);
     QCOMPARE(logOf(window).last(), stop ? QString("-> Arrêté par l'utilisateur après 1 fichier.")
@@ -477,10 +486,12 @@ void TreeWindowTest::panesGrowWithTheWindow() {
     QTRY_VERIFY(window.Messages->width() > 406);
     QVERIFY(window.FileListBox->width() > list);
     QCOMPARE(window.Messages->geometry().right(), window.width() - 1);
-    QCOMPARE(window.Panel1->geometry().bottom(), window.height() - 1);
-    // The run's controls keep to the right of the design's.
-    QVERIFY(window.Annuler->x() > window.ch_utf8->geometry().right());
-    QVERIFY(window.StatusLine->geometry().right() <= window.Panel1->width());
+    // The run's controls keep to the right of the design's; the status line
+    // takes the whole width under them.
+    QVERIFY(window.Apercu->x() > window.ch_utf8->geometry().right());
+    QCOMPARE(window.StatusLine->geometry(),
+             QRect(0, window.Panel1->geometry().bottom() + 1, window.width(), window.StatusLine->height()));
+    QCOMPARE(window.StatusLine->geometry().bottom(), window.height() - 1);
 }
 
 QTEST_MAIN(TreeWindowTest)

@@ -28,6 +28,8 @@ public:
     }
 
     const QStringList& messages() const { return messages_; }
+    // The texts of each message box's buttons, sorted, box by box.
+    const QList<QStringList>& buttonTexts() const { return buttonTexts_; }
     void answerQuestionsWith(QMessageBox::StandardButton button) { answer_ = button; }
     int otherDialogs() const { return otherDialogs_; }
 
@@ -42,6 +44,10 @@ private:
         if (modal == nullptr || modal == handling_) return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages_ << box->text();
+            QStringList texts;
+            for (const QAbstractButton* b : box->buttons()) texts << b->text();
+            texts.sort();
+            buttonTexts_ << texts;
             QAbstractButton* button = box->button(answer_);
             if (button == nullptr) button = box->defaultButton();
             if (button != nullptr)
@@ -59,6 +65,7 @@ private:
     Handler other_;
     QTimer timer_;
     QStringList messages_;
+    QList<QStringList> buttonTexts_;
     QMessageBox::StandardButton answer_ = QMessageBox::NoButton;
     int otherDialogs_ = 0;
     QWidget* handling_ = nullptr;

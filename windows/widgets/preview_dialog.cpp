@@ -1,5 +1,7 @@
 #include "windows/widgets/preview_dialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
@@ -22,11 +24,18 @@ QString fromBytes(const std::string& bytes) {
 
 }  // namespace
 
-PreviewDialog::PreviewDialog(const std::vector<PreviewFile>& files, const QString& directory, QWidget* parent)
+PreviewDialog::PreviewDialog(const std::vector<PreviewFile>& files, const QString& directory, const QString& run,
+                             QWidget* parent)
     : QDialog(parent), ui_(new Ui::PreviewDialog) {
     ui_->setupUi(this);
+    setWindowTitle(tr("Aperçu de la %1").arg(run));
     for (const PreviewFile& file : files)
         if (file.before != file.after) files_.push_back(file);
+    // A tree's run goes in the file system's order; the user looks a file up
+    // by its name.
+    std::stable_sort(files_.begin(), files_.end(), [](const PreviewFile& a, const PreviewFile& b) {
+        return QString::fromStdString(a.path).compare(QString::fromStdString(b.path), Qt::CaseInsensitive) < 0;
+    });
 
     const QDir base(directory);
     for (const PreviewFile& file : files_) {
@@ -34,10 +43,10 @@ PreviewDialog::PreviewDialog(const std::vector<PreviewFile>& files, const QStrin
         auto* item = new QListWidgetItem(QDir::cleanPath(base.relativeFilePath(path)), ui_->Files);
         item->setToolTip(path);
     }
-    ui_->Heading->setText(files_.empty() ? tr("La conversion ne modifierait aucun fichier.")
-                          : files_.size() == 1
-                              ? tr("La conversion modifierait 1 fichier ; rien n'a été écrit.")
-                              : tr("La conversion modifierait %1 fichiers ; rien n'a été écrit.").arg(files_.size()));
+    const QString count = QString::number(files_.size());
+    ui_->Heading->setText(files_.empty()       ? tr("La %1 ne modifierait aucun fichier.").arg(run)
+                          : files_.size() == 1 ? tr("La %1 modifierait 1 fichier ; rien n'a été écrit.").arg(run)
+                                               : tr("La %1 modifierait %2 fichiers ; rien n'a été écrit.").arg(run, count));
     ui_->Diff->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ui_->Splitter->setSizes({300, 700});
 

@@ -24,11 +24,13 @@ class PreviewDialog : public QDialog {
 
 public:
     // files: those a run would write; the ones whose bytes stay the same are
-    // left out. Paths are shown relative to directory.
-    PreviewDialog(const std::vector<PreviewFile>& files, const QString& directory, QWidget* parent = nullptr);
+    // left out. Paths are shown relative to directory. run names what was run
+    // ("conversion", "migration").
+    PreviewDialog(const std::vector<PreviewFile>& files, const QString& directory, const QString& run,
+                  QWidget* parent = nullptr);
     ~PreviewDialog() override;
 
-    // The paths listed, in the order of the run.
+    // The paths listed, in the order of their names, case ignored.
     QStringList listedPaths() const;
     // The lines of the diff shown, as they read.
     QString diffText() const;

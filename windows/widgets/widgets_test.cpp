@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,6 +21,7 @@
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
+#include "windows/widgets/preview_dialog.h"
 #include "windows/widgets/run_guard.h"
 #include "windows/widgets/text_diff.h"
 #include "windows/widgets/throttled_yield.h"
@@ -71,6 +74,7 @@ private slots:
 
     void unifiedDiffMarksEachLine_data();
     void unifiedDiffMarksEachLine();
+    void previewListsChangedFilesByName();
     void standardButtonsSpeakFrench();
 };
 
@@ -340,6 +344,31 @@ void WidgetsTest::unifiedDiffMarksEachLine() {
         got << QString(QChar(*kind)) + ' ' + QString::fromStdString(line.text);
     }
     QCOMPARE(got, expected);
+}
+
+// The run hands over every file it would write, in its own order; the dialog
+// lists those whose bytes would change, by name, relative to the directory.
+void WidgetsTest::previewListsChangedFilesByName() {
+    const std::vector<PreviewFile> files{
+        {"/p/sub/Unit2.pas", "a\r\n", "a\n"},
+        {"/p/Same.pas", "x\n", "x\n"},
+        {"/p/b.dfm", "old\n", "new\n"},
+        {"/p/Alpha.pas", "", "y\n"},
+    };
+    PreviewDialog dialog(files, "/p", "migration");
+    QCOMPARE(dialog.listedPaths(), (QStringList{"/p/Alpha.pas", "/p/b.dfm", "/p/sub/Unit2.pas"}));
+    auto* list = dialog.findChild<QListWidget*>("Files");
+    QVERIFY(list != nullptr);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    QCOMPARE(shown, (QStringList{"Alpha.pas", "b.dfm", "sub/Unit2.pas"}));
+    QCOMPARE(dialog.windowTitle(), QString("Aperçu de la migration"));
+    QCOMPARE(dialog.findChild<QLabel*>("Heading")->text(),
+             QString("La migration modifierait 3 fichiers ; rien n'a été écrit."));
+    // The first file's diff is up; another is a click away.
+    QVERIFY(dialog.diffText().contains("+y"));
+    dialog.selectFile(1);
+    QCOMPARE(dialog.diffText(), QString("@@ -1,1 +1,1 @@\n-old\n+new"));
 }
 
 void WidgetsTest::standardButtonsSpeakFrench() {

@@ -10,8 +10,11 @@
 #include <QPushButton>
 
 void WindowHost::addMessage(std::string_view line) {
+    if (inRun_ && kind_ == RunKind::Preview) return;
     log_->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
+
+void WindowHost::clearLog() { log_->clear(); }
 
 void WindowHost::fileDone(const porter::FileEvent& event) {
     if (!inRun_) return;
@@ -34,12 +37,12 @@ void WindowHost::setRunControls(QProgressBar* progress, QPushButton* cancel, QLa
     }
 }
 
-void WindowHost::beginRun(long total) {
+void WindowHost::beginRun(long total, RunKind kind) {
     summary_ = porter::RunSummary();
     total_ = std::max(total, 0L);
-    uncountedDone_ = 0;
     stopRequested_ = false;
     inRun_ = true;
+    kind_ = kind;
     if (cancel_) cancel_->setEnabled(true);
     if (status_) status_->clear();
     if (progress_) progress_->setTextVisible(true);
@@ -48,27 +51,31 @@ void WindowHost::beginRun(long total) {
 
 void WindowHost::logStopped() {
     summary_.stopped = true;
-    const long done = summary_.filesDone() + uncountedDone_;
+    const long done = summary_.filesDone();
     addMessage(("-> Arrêté par l'utilisateur après " + std::to_string(done) +
                 (done > 1 ? " fichiers." : " fichier."))
                    .c_str());
 }
 
-void WindowHost::endRun(bool failed, bool showSummary) {
+void WindowHost::endRun(bool failed) {
     if (!inRun_) return;
     inRun_ = false;
     stopRequested_ = false;
     if (failed) ++summary_.errors;
     if (cancel_) cancel_->setEnabled(false);
-    if (!showSummary) return;
-    if (status_) {
-        status_->setText(statusLine(summary_));
-        status_->setToolTip(status_->text());
-    }
+    if (kind_ == RunKind::Preview) return;
+    setStatus(statusLine(summary_));
     if (summary_.refused > 0) {
         QMessageBox::warning(status_ ? status_->window() : nullptr, QObject::tr("Fiches laissées telles quelles"),
                              QString::fromStdString(summary_.refusalText()));
     }
+}
+
+void WindowHost::setStatus(const QString& text) {
+    if (!status_) return;
+    status_->setText(text);
+    // A narrow window cuts the line; the whole of it is a hover away.
+    status_->setToolTip(text);
 }
 
 bool WindowHost::askStopForClose(QWidget* window) {
@@ -83,7 +90,7 @@ bool WindowHost::askStopForClose(QWidget* window) {
 
 void WindowHost::showProgress() {
     if (!progress_) return;
-    const long done = summary_.filesDone() + uncountedDone_;
+    const long done = summary_.filesDone();
     // A file added meanwhile may take the count past the total counted first.
     progress_->setMaximum(static_cast<int>(std::max({total_, done, 1L})));
     progress_->setValue(static_cast<int>(done));

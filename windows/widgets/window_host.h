@@ -3,7 +3,8 @@
 // the yield hook processes the window's events, throttled, since the engine
 // calls it once per line. During a run it also keeps the progress bar, the
 // cancel button and the summary of what became of the files, which the
-// engine tells file by file.
+// engine tells file by file. A preview is a run whose log lines are dropped:
+// the log keeps the last real run's, and only the progress bar moves.
 
 #include <string_view>
 
@@ -30,33 +31,35 @@ public:
     // What became of a file: summed up, and the progress bar moves.
     void fileDone(const porter::FileEvent& event) override;
 
+    // What the last run (or preview) did with its files.
     const porter::RunSummary& summary() const { return summary_; }
     // Asks the run under way to stop after the file being written.
     void requestStop() { stopRequested_ = true; }
-    // Counts one file the run is through with, for a run whose files the
-    // window does not sum up (the preview).
-    void countFileDone() { ++uncountedDone_; showProgress(); }
 
 protected:
     // The memo comes from the window's form description, set up after the bases.
     void setLog(QPlainTextEdit* memo) { log_ = memo; }
     // The progress bar, the cancel button (connected here) and the status line.
     void setRunControls(QProgressBar* progress, QPushButton* cancel, QLabel* status);
+    void clearLog();
     // The first yield of a run processes events whatever the time.
     void restartYield() { yield_.reset(); }
+    // Whether the window has a cancel button, i.e. its runs can be stopped.
+    bool stoppable() const { return !cancel_.isNull(); }
 
+    enum class RunKind { Real, Preview };
     // A run over `total` files starts: the progress bar goes to 0 of total,
     // the cancel button becomes active, the summary starts from nothing.
-    void beginRun(long total);
+    void beginRun(long total, RunKind kind = RunKind::Real);
     // Logs that the run stopped at the user's request, with how many files it
     // was through with.
     void logStopped();
     // The run is over (failed: it ended on an error): the cancel button goes
-    // inactive and the status line shows the summary, unless told not to;
-    // when forms were left as they were, a message box says how many and
-    // why. Nothing when no run began.
-    void endRun(bool failed, bool showSummary = true);
-    porter::RunSummary& runSummary() { return summary_; }
+    // inactive and, after a real run, the status line shows the summary; when
+    // forms were left as they were, a message box says how many and why.
+    // Nothing when no run began.
+    void endRun(bool failed);
+    void setStatus(const QString& text);
 
     // Asks whether to stop the run under way, as a window being closed does;
     // true when the user says yes (the stop is then requested).
@@ -72,7 +75,7 @@ private:
     ThrottledYield yield_;
     porter::RunSummary summary_;
     long total_ = 0;
-    long uncountedDone_ = 0;
     bool inRun_ = false;
+    RunKind kind_ = RunKind::Real;
     bool stopRequested_ = false;
 };
