@@ -23,15 +23,17 @@ std::optional<fs::path> realDirectoryOf(const RunRoot& root) {
 
 }  // namespace
 
-CLI::Option* addBackupOption(CLI::App& command, std::string& dir) {
-    return command.add_option("--backup", dir,
-                       "Avant d'écrire un fichier, copie son contenu d'origine dans RÉPERTOIRE, au même chemin "
-                       "relatif (au répertoire donné, ou au répertoire d'un fichier donné seul) ; une sauvegarde "
-                       "déjà présente, faite par une exécution précédente, est gardée telle quelle. Un fichier "
-                       "que l'exécution ne change pas n'est pas copié. Si la copie échoue, le fichier n'est pas "
-                       "écrit et l'exécution s'arrête avec le statut 1. RÉPERTOIRE ne peut être dans un "
-                       "répertoire parcouru, sauf caché (.sauvegarde)")
-        ->type_name("RÉPERTOIRE");
+CLI::Option* addBackupOption(CLI::App& command, std::string& dir, const std::string& where,
+                             const std::string& notIn) {
+    return command
+        .add_option("--backup", dir,
+                    "Avant d'écrire un fichier, copie son contenu d'origine dans le répertoire SAUVEGARDES, " +
+                        where +
+                        " ; une sauvegarde déjà présente, faite par une exécution précédente, est gardée telle "
+                        "quelle. Un fichier que l'exécution ne change pas n'est pas copié. Si la copie échoue, le "
+                        "fichier n'est pas écrit et l'exécution s'arrête avec le statut 1. SAUVEGARDES ne peut "
+                        "être " + notIn)
+        ->type_name("SAUVEGARDES");
 }
 
 std::optional<std::string> backupDirProblem(const std::string& dir, const std::vector<RunRoot>& roots) {

@@ -1,5 +1,5 @@
 #pragma once
-// --backup RÉPERTOIRE of convert and migrate: the option, the check that the
+// --backup SAUVEGARDES of convert and migrate: the option, the check that the
 // directory can take the run's backups, and what the run tells of them.
 
 #include <optional>
@@ -12,8 +12,11 @@
 
 namespace porter::cli {
 
-// Declares --backup on command; the directory goes to dir.
-CLI::Option* addBackupOption(CLI::App& command, std::string& dir);
+// Declares --backup on command; the directory goes to dir. where tells under
+// which name a backup goes, notIn where the directory cannot be, as the help
+// of the command says them.
+CLI::Option* addBackupOption(CLI::App& command, std::string& dir, const std::string& where,
+                             const std::string& notIn);
 
 // A place a run writes in, as the user named it.
 struct RunRoot {

@@ -130,7 +130,11 @@ Run declareConvert(CLI::App& command) {
     command.add_flag("--follow-links", options->followLinks,
                      "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
                      "(sans cette option, ils sont ignorés et nommés dans le journal)");
-    options->backupOption = addBackupOption(command, options->backup);
+    options->backupOption = addBackupOption(
+        command, options->backup,
+        "au même chemin relatif au répertoire donné (sous son nom pour un fichier donné seul)",
+        "un répertoire donné, ni s'y trouver, sauf caché (.sauvegarde), ni être le répertoire d'un fichier "
+        "donné seul");
     command.add_option("CHEMIN", options->paths, "Répertoires et fichiers à convertir")->required();
     return [options] { return runConvert(*options); };
 }

@@ -65,7 +65,8 @@ Run declareMigrate(CLI::App& command) {
     command.add_flag("--dry-run", options->dryRun,
                      "N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce "
                      "qui changerait");
-    options->backupOption = addBackupOption(command, options->backup);
+    options->backupOption =
+        addBackupOption(command, options->backup, "sous le même nom", "RÉPERTOIRE lui-même");
     return [options] { return runMigrate(*options); };
 }
 
