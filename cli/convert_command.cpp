@@ -51,7 +51,9 @@ int runConvert(const ConvertOptions& options) {
     std::vector<RunRoot> roots;
     for (const std::string& path : options.paths) roots.push_back({path, isDirectory(path)});
     if (backingUp) {
-        if (const auto problem = backupDirProblem(options.backup, roots)) return reportBackupProblem("convert", *problem);
+        if (const auto problem = backupDirProblem(options.backup, roots)) {
+            return reportBackupProblem("convert", *problem);
+        }
     }
     // A dry run writes nothing, backups included.
     DryRunDisk dryRun;

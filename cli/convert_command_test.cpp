@@ -346,8 +346,9 @@ TEST_F(ConvertCliTest, BackupKeepsTheOriginalOfEachFileWritten) {
     for (const auto& e : fs::recursive_directory_iterator(path("bak"))) {
         if (e.is_regular_file()) backups[fs::relative(e.path(), path("bak")).string()] = slurp(e.path());
     }
-    EXPECT_EQ(backups, (std::map<std::string, std::string>{
-                           {"Unit1.pas", kUnit}, {"forms/Form1.dfm", kForm}, {"Unit2.pas", "interface\r\nuses Forms, cxGrid;\r\n"}}));
+    EXPECT_EQ(backups, (std::map<std::string, std::string>{{"Unit1.pas", kUnit},
+                                                          {"forms/Form1.dfm", kForm},
+                                                          {"Unit2.pas", "interface\r\nuses Forms, cxGrid;\r\n"}}));
     EXPECT_NE(run.err.find("porter-cli : sauvegarde dans bak : 3 originaux copiés.\n"), std::string::npos) << run.err;
 
     // Edited again by hand, then converted again.

@@ -143,7 +143,8 @@ Run declareFormText(CLI::App& command) {
 
 Run declareCheck(CLI::App& command) {
     auto paths = std::make_shared<std::vector<std::string>>();
-    command.add_option("CHEMIN", *paths, "Répertoires (parcourus comme par convert) et fiches à vérifier")->required();
+    command.add_option("CHEMIN", *paths, "Répertoires (parcourus comme par convert) et fiches à vérifier")
+        ->required();
     return [paths] { return runCheck(*paths); };
 }
 

@@ -108,7 +108,8 @@ std::vector<std::string> subcommandsListed(const std::string& help) {
     bool listing = false;
     for (const std::string& line : linesOf(help)) {
         if (line == "Sous-commandes :") listing = true;
-        else if (listing && line.rfind("  ", 0) == 0 && line[2] != ' ') names.push_back(line.substr(2, line.find(' ', 2) - 2));
+        else if (listing && line.rfind("  ", 0) == 0 && line[2] != ' ')
+            names.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
     return names;
 }

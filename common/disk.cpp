@@ -121,7 +121,9 @@ std::string BackupDisk::backupPathOf(const std::string& path) const {
         best = &root;
         relative = rest;
     }
-    if (best == nullptr) throw FileError(path, "sauvegarde impossible : le fichier n'est sous aucun des répertoires donnés");
+    if (best == nullptr) {
+        throw FileError(path, "sauvegarde impossible : le fichier n'est sous aucun des répertoires donnés");
+    }
     return directory_ + '/' + std::string(relative);
 }
 

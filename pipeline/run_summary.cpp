@@ -71,7 +71,9 @@ std::string RunSummary::statusText(bool dryRun) const {
         const auto reason = [&why](const std::string& text) { why += (why.empty() ? "" : ", ") + text; };
         if (notText > 0) reason(counted(notText, "non texte", "non texte"));
         if (seenBefore > 0) reason(counted(seenBefore, "déjà traité par un lien", "déjà traités par un lien"));
-        if (linksSkipped > 0) reason(counted(linksSkipped, "lien hors de l'arborescence", "liens hors de l'arborescence"));
+        if (linksSkipped > 0) {
+            reason(counted(linksSkipped, "lien hors de l'arborescence", "liens hors de l'arborescence"));
+        }
         const std::string count = dryRun ? std::to_string(leftAlone) + (leftAlone > 1 ? " seraient laissés tels quels"
                                                                                        : " serait laissé tel quel")
                                          : counted(leftAlone, "laissé tel quel", "laissés tels quels");
