@@ -100,7 +100,9 @@ TEST_F(ConvertCliTest, TreeIsConvertedWithTheLogInWalkOrder) {
     fs::create_directories(path("proj/empty"));
     const CliRun run = cli({"convert", "proj"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "") << "no progress when standard error is not a terminal";
+    // No progress when standard error is not a terminal: the run's summary alone.
+    EXPECT_EQ(run.err, "porter-cli : 2 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, "
+                       "0 erreur.\n");
     EXPECT_EQ(get("proj/Unit1.pas"), kUnitConverted);
     EXPECT_EQ(get("proj/forms/Form1.dfm"), kFormConverted);
     // The two subdirectories come in the file system's order; each block is whole.
@@ -165,7 +167,9 @@ TEST_F(ConvertCliTest, BinaryFormsBecomeTextAndDamagedOnesAreLeftAlone) {
                               "  - Fichier Form1.dfm converti...", "-> Fin pour c/sub.",
                               "  - Fichier Form2.dfm laissé tel quel : la fiche binaire ne se lit pas (" + why + ")",
                               "-> Fin pour c.", "-> Tout est fini ."}));
-    EXPECT_EQ(run.err, "porter-cli : 1 fiche laissée telle quelle :\n  " + why + "\n");
+    EXPECT_EQ(run.err, "porter-cli : 1 fiche laissée telle quelle :\n  " + why +
+                           "\nporter-cli : 2 fichiers modifiés, 0 inchangé, 1 fiche binaire convertie en texte, "
+                           "1 fiche laissée inchangée par le contrôle, 0 erreur.\n");
 }
 
 // A downloaded project holding links to a folder and a unit outside it: without
@@ -240,6 +244,7 @@ TEST_F(ConvertCliTest, FailuresEndTheRunWithStatusOneAndTheFileNamed) {
         EXPECT_NE(run.err.find(c.messageStart), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("-> Tout est fini ."), std::string::npos);
         EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), c.logTail + "\n") << run.out;
+        EXPECT_NE(run.err.find(", 1 erreur.\n"), std::string::npos) << "the summary counts the failure\n" << run.err;
         fs::permissions(path(c.file), fs::perms::owner_read, fs::perm_options::add);
         EXPECT_EQ(snapshot(), before) << "nothing written, nothing half-written, no temporary file left";
     }
@@ -275,6 +280,15 @@ TEST_F(ConvertCliTest, DryRunWritesNothingAndShowsEachFilesDiffAfterItsLine) {
     EXPECT_NE(run.out.find("  - Fichier Ends.pas converti...\n--- d/Ends.pas\n+++ d/Ends.pas\n@@ fins de ligne"),
               std::string::npos) << "a change of line ends alone is still shown";
     EXPECT_EQ(run.out.substr(run.out.size() - 19), "-> Tout est fini .\n");
+    EXPECT_EQ(run.err, "porter-cli : Essai à blanc : 2 fichiers seraient modifiés, 1 inchangé, 0 fiche serait "
+                       "laissée inchangée par le contrôle, 0 erreur.\n");
+
+    // Nor does a dry run make backups, or the directory for them.
+    const CliRun backedUp = cli({"convert", "--dry-run", "--backup", "bak", "d"});
+    EXPECT_EQ(backedUp.status, 0) << backedUp.err;
+    EXPECT_EQ(backedUp.out, run.out);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(fs::exists(path("bak")));
 }
 
 TEST_F(ConvertCliTest, FilePathIsConvertedAloneAndPathsAreCheckedFirst) {
@@ -312,6 +326,110 @@ TEST_F(ConvertCliTest, FieldsDeclaredUnderAnyPathAreReferencedFromEveryUnit) {
     run = cli({"convert", "app/Form1.pas", "dm"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(get("app/Form1.pas"), "implementation\nbegin\n  S := DM1.Qry.FieldByName('NOM').AsString;\nend.\n");
+}
+
+// Before a file is first written its original goes to the backup directory,
+// at its path relative to the directory given (a file given alone: its name).
+// Files the run does not change are not copied, and a later run keeps the
+// backup an earlier one made: it is the true original.
+TEST_F(ConvertCliTest, BackupKeepsTheOriginalOfEachFileWritten) {
+    put("proj/Unit1.pas", kUnit);
+    put("proj/forms/Form1.dfm", kForm);
+    put("proj/Same.pas", "unit Same;\n");
+    put("lone/Unit2.pas", "interface\r\nuses Forms, cxGrid;\r\n");
+    CliRun run = cli({"convert", "--backup", "bak", "proj", "lone/Unit2.pas"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(get("proj/Unit1.pas"), kUnitConverted);
+    EXPECT_EQ(get("proj/forms/Form1.dfm"), kFormConverted);
+    EXPECT_EQ(get("lone/Unit2.pas"), "interface\nuses Forms;\n");
+    std::map<std::string, std::string> backups;
+    for (const auto& e : fs::recursive_directory_iterator(path("bak"))) {
+        if (e.is_regular_file()) backups[fs::relative(e.path(), path("bak")).string()] = slurp(e.path());
+    }
+    EXPECT_EQ(backups, (std::map<std::string, std::string>{{"Unit1.pas", kUnit},
+                                                          {"forms/Form1.dfm", kForm},
+                                                          {"Unit2.pas", "interface\r\nuses Forms, cxGrid;\r\n"}}));
+    EXPECT_NE(run.err.find("porter-cli : sauvegarde dans bak : 3 originaux copiés.\n"), std::string::npos) << run.err;
+
+    // Edited again by hand, then converted again.
+    put("proj/Unit1.pas", "interface\nuses Forms, dxBar;\n");
+    put("proj/Same.pas", "interface\nuses Forms, dxBar;\n");
+    run = cli({"convert", "--backup", "bak", "proj"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(get("proj/Unit1.pas"), "interface\nuses Forms;\n");
+    EXPECT_EQ(get("bak/Unit1.pas"), kUnit);
+    EXPECT_EQ(get("bak/Same.pas"), "interface\nuses Forms, dxBar;\n");
+    EXPECT_NE(run.err.find("porter-cli : sauvegarde dans bak : 1 original copié, 1 sauvegarde d'une exécution "
+                           "précédente gardée telle quelle.\n"),
+              std::string::npos)
+        << run.err;
+}
+
+// A backup directory the run would write into as it converts is refused
+// before anything is done; a hidden one, never walked, and one outside are
+// fine.
+TEST_F(ConvertCliTest, BackupDirectoryTheRunWouldReachIsAUsageError) {
+    struct Case {
+        std::vector<std::string> args;  // after "convert"
+        bool refused;
+        std::string why;  // in the message, when refused
+    };
+    const std::vector<Case> cases = {
+        {{"--backup", "proj", "proj"}, true, "proj est le répertoire des fichiers eux-mêmes"},
+        {{"--backup", "proj/./", "proj/"}, true, "proj/./ est le répertoire des fichiers eux-mêmes"},
+        {{"--backup", "proj/sub", "proj"}, true, "proj/sub est dans proj, que la conversion parcourt"},
+        {{"--backup", "proj/new/bak", "proj"}, true, "proj/new/bak est dans proj, que la conversion parcourt"},
+        {{"--backup", "other/bak", "other", "proj"}, true, "other/bak est dans other, que la conversion parcourt"},
+        {{"--backup", "proj", "proj/Unit1.pas"}, true, "proj est le répertoire des fichiers eux-mêmes"},
+        {{"--backup", "proj/Unit1.pas", "proj/sub"}, true, "proj/Unit1.pas n'est pas un répertoire"},
+        {{"--backup", "", "proj"}, true, "nom de répertoire vide"},
+        {{"--backup", "proj/.bak", "proj"}, false, ""},
+        {{"--backup", "proj/sub", "proj/Unit1.pas"}, false, ""},
+        {{"--backup", "bak", "proj"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        fs::remove_all(root());
+        put("proj/Unit1.pas", "interface\nuses Forms, cxGrid;\n");
+        put("proj/sub/Unit2.pas", "interface\nuses Forms, cxGrid;\n");
+        put("other/Unit3.pas", "unit Unit3;\n");
+        const auto before = snapshot();
+        std::vector<std::string> args{"convert"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = cli(args);
+        if (c.refused) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind("porter-cli : --backup : " + c.why, 0), 0u) << run.err;
+            EXPECT_EQ(run.err.substr(run.err.find('\n')), "\nVoir « porter-cli convert --help ».\n");
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_FALSE(fs::exists(path("proj/new"))) << "nothing made";
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(get("proj/Unit1.pas"), "interface\nuses Forms;\n");
+            EXPECT_EQ(get(c.args[1] + "/Unit1.pas"), "interface\nuses Forms, cxGrid;\n");
+        }
+    }
+}
+
+// A backup that cannot be made leaves its file as it was and ends the run,
+// the error naming the file.
+TEST_F(ConvertCliTest, FailedBackupLeavesTheFileUnwrittenAndEndsTheRun) {
+    put("proj/a/Unit1.pas", "interface\nuses Forms, cxGrid;\n");
+    fs::create_directories(path("bak"));
+    openToAll();
+    fs::permissions(path("bak"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    const auto before = snapshot();
+    const CliRun run = cli({"convert", "--backup", "bak", "proj"}, /*unprivileged=*/true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(run.out.find("-> Tout est fini ."), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("porter-cli : échec : proj/a/Unit1.pas: sauvegarde dans bak/a/Unit1.pas impossible : "
+                           "création du répertoire impossible : permission refusée\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("porter-cli : sauvegarde dans bak : 0 original copié.\n"), std::string::npos) << run.err;
 }
 
 TEST_F(ConvertCliTest, UsageErrorsExitWithTwo) {

@@ -136,14 +136,15 @@ int runCheck(const std::vector<std::string>& paths) {
 Run declareFormText(CLI::App& command) {
     auto options = std::make_shared<FormTextOptions>();
     command.add_flag("--stdout", options->toStdout,
-                     "Affiche le texte de la fiche (un seul FILE) au lieu de l'écrire");
-    command.add_option("FILE", options->files, "Fiches à écrire en texte")->required();
+                     "Affiche le texte de la fiche (une seule FICHE) au lieu de l'écrire");
+    command.add_option("FICHE", options->files, "Fiches à écrire en texte")->required();
     return [options] { return runFormText(*options); };
 }
 
 Run declareCheck(CLI::App& command) {
     auto paths = std::make_shared<std::vector<std::string>>();
-    command.add_option("PATH", *paths, "Répertoires (parcourus comme par convert) et fiches à vérifier")->required();
+    command.add_option("CHEMIN", *paths, "Répertoires (parcourus comme par convert) et fiches à vérifier")
+        ->required();
     return [paths] { return runCheck(*paths); };
 }
 

@@ -161,7 +161,10 @@ public:
         if (!opt->get_option_text().empty()) return " " + opt->get_option_text();
         std::string out;
         if (opt->get_type_size() != 0) {
-            if (!opt->get_type_name().empty()) out += " " + frenchTypeName(opt->get_type_name());
+            // A positional argument's name is already what it takes ("CHEMIN").
+            if (!opt->get_positional() && !opt->get_type_name().empty()) {
+                out += " " + frenchTypeName(opt->get_type_name());
+            }
             if (!opt->get_default_str().empty()) out += "=" + opt->get_default_str();
             if (opt->get_expected_max() == CLI::detail::expected_max_vector_size) out += " ...";
             else if (opt->get_expected_min() > 1) out += " x " + std::to_string(opt->get_expected());

@@ -4,6 +4,7 @@
 #include "cli/help_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,19 +102,56 @@ TEST(PorterCliHelp, NoSubcommandIsAUsageErrorShowingTheHelp) {
     EXPECT_NE(bare.err.find("--version"), std::string::npos) << bare.err;
 }
 
+// The subcommands the main help lists, each as "  name   description".
+std::vector<std::string> subcommandsListed(const std::string& help) {
+    std::vector<std::string> names;
+    bool listing = false;
+    for (const std::string& line : linesOf(help)) {
+        if (line == "Sous-commandes :") listing = true;
+        else if (listing && line.rfind("  ", 0) == 0 && line[2] != ' ')
+            names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    return names;
+}
+
+// The words of a text: runs of letters, digits, '_' and bytes of UTF-8
+// sequences ("RÉPERTOIRE" is one word, "FILE1" another).
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) != 0 || c == '_' || u >= 0x80) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
 // Every help, at the terminal's width (COLUMNS here, since the tests run
-// without a terminal), in French down to CLI11's own options and headings.
+// without a terminal), in French down to CLI11's own options, headings and
+// argument names.
 TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
     struct Width {
         std::string columns;
         std::size_t limit;  // the width used
     };
     const Width widths[] = {{"", 80}, {"52", 52}, {"100", 100}, {"500", 120}, {"10", 40}};
-    const std::vector<std::vector<std::string>> calls = {
-        {"--help"}, {"convert", "--help"}, {"lfm", "--help"}, {"migrate", "--help"}, {"merge-po", "--help"}};
-    const char* english[] = {"Usage",       "Print this", "Display program", "Positionals", "Subcommands",
-                             "SUBCOMMAND",  "REQUIRED",   "TEXT ",           "TEXT:",       "Needs",
+    std::vector<std::vector<std::string>> calls = {{"--help"}};
+    const std::vector<std::string> subcommands = subcommandsListed(runWithColumns({"--help"}, "").out);
+    EXPECT_EQ(subcommands,
+              (std::vector<std::string>{"merge-po", "convert", "lfm", "migrate", "form-text", "check"}));
+    for (const std::string& sub : subcommands) calls.push_back({sub, "--help"});
+    const char* english[] = {"Usage", "Print this", "Display program", "Positionals", "Subcommands", "Needs",
                              "Excludes"};
+    // CLI11's placeholders, and English argument names.
+    const std::vector<std::string> englishWords = {
+        "SUBCOMMAND", "REQUIRED", "TEXT", "INT", "UINT", "FLOAT", "NUMBER", "BOOLEAN", "DIR", "FILE", "FILE1",
+        "FILE2", "PATH", "FORMFILE", "MASK", "OUTPUT", "existing"};
     for (const Width& w : widths) {
         for (const std::vector<std::string>& call : calls) {
             SCOPED_TRACE("COLUMNS=" + w.columns + " " + call.front());
@@ -121,6 +159,10 @@ TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
             ASSERT_EQ(run.status, 0);
             EXPECT_NE(flattened(run.out).find("-h,--help Affiche cette aide et quitte"), std::string::npos) << run.out;
             for (const char* word : english) EXPECT_EQ(run.out.find(word), std::string::npos) << word << "\n" << run.out;
+            for (const std::string& word : wordsOf(run.out)) {
+                EXPECT_EQ(std::find(englishWords.begin(), englishWords.end(), word), englishWords.end())
+                    << word << "\n" << run.out;
+            }
             std::size_t widest = 0;
             for (const std::string& line : linesOf(run.out)) {
                 // Only a single word (the program's path) may overflow.
@@ -145,7 +187,7 @@ TEST(PorterCliHelp, UsageErrorsInFrenchPointToTheRightHelp) {
         std::string err;
     };
     const Row rows[] = {
-        {{"migrate"}, "porter-cli : DIR est obligatoire\nVoir « porter-cli migrate --help ».\n"},
+        {{"migrate"}, "porter-cli : RÉPERTOIRE est obligatoire\nVoir « porter-cli migrate --help ».\n"},
         {{"--bogus"}, "porter-cli : argument inattendu : --bogus\nVoir « porter-cli --help ».\n"},
         {{"convert", "--revision", "latest", "x"},
          "porter-cli : --revision : latest ne fait pas partie de {current,earlier}\n"

@@ -17,7 +17,7 @@ namespace {
 constexpr std::array<Command, 6> kCommands{{
     {"merge-po",
      "Fusionne deux fichiers de traduction (.po) extraits de deux versions linguistiques : "
-     "les msgid de FILE1 et, en msgstr, les msgid de FILE2, appariés par leurs références. "
+     "les msgid de FICHIER1 et, en msgstr, les msgid de FICHIER2, appariés par leurs références. "
      "Statut 3 quand des références ne correspondent pas (les entrées fusionnées jusque-là "
      "sont écrites), 1 quand un fichier ne peut être lu ou écrit",
      declareMergePo},
@@ -26,7 +26,8 @@ constexpr std::array<Command, 6> kCommands{{
      "(parcouru en entier) ou fichier donné, et affiche le journal de la conversion. Une fiche "
      "binaire est d'abord écrite en texte. Un fichier que la conversion ne change pas n'est pas "
      "réécrit. Une fiche que les règles rendraient illisible, ou une fiche binaire abîmée, reste "
-     "telle quelle, est nommée dans le journal, et la conversion continue puis finit avec le statut 1",
+     "telle quelle, est nommée dans le journal, et la conversion continue puis finit avec le statut 1. "
+     "Un bilan de la conversion finit la sortie d'erreur",
      declareConvert},
     {"lfm",
      "Écrit la fiche Lazarus de chaque fiche Delphi (une fiche binaire d'abord écrite en texte) : "
@@ -34,13 +35,14 @@ constexpr std::array<Command, 6> kCommands{{
      "composants champs retirés, enregistrée sous l'extension .lfm (la fiche .dfm reste telle quelle)",
      declareLfm},
     {"migrate",
-     "Migre sur place les fichiers de DIR (sans ses sous-répertoires ni ses fichiers cachés), "
+     "Migre sur place les fichiers de RÉPERTOIRE (sans ses sous-répertoires ni ses fichiers cachés), "
      "dans l'ordre des noms sans tenir compte de la casse, comme la liste de la fenêtre de migration : "
      "ADO vers Zeos, ancien jeu de composants vers le nouveau. Une fiche binaire est d'abord "
      "écrite en texte ; un autre fichier qui contient un octet nul est ignoré, de même qu'un lien "
-     "vers un fichier hors de DIR. Une fiche que la migration rendrait illisible, ou une fiche binaire "
+     "vers un fichier hors de RÉPERTOIRE. Une fiche que la migration rendrait illisible, ou une fiche binaire "
      "abîmée, reste telle quelle, est nommée dans le journal et donne le statut 1 à la fin. Statut 1 "
-     "aussi quand un fichier ne peut être lu ou écrit : il reste intact, comme ceux qui le suivent",
+     "aussi quand un fichier ne peut être lu ou écrit : il reste intact, comme ceux qui le suivent. "
+     "Un bilan de la migration finit la sortie d'erreur",
      declareMigrate},
     {"form-text",
      "Écrit en texte, sur place, chaque fiche binaire donnée (le texte qu'écrit Delphi) ; une fiche "

@@ -66,11 +66,12 @@ int runMergePo(const MergePoOptions& options) {
 
 Run declareMergePo(CLI::App& command) {
     auto options = std::make_shared<MergePoOptions>();
-    command.add_option("FILE1", options->file1, "Fichier .po de la langue source (les msgid)")->required();
-    command.add_option("FILE2", options->file2, "Fichier .po de l'autre langue (devient les msgstr)")
+    command.add_option("FICHIER1", options->file1, "Fichier .po de la langue source (les msgid)")->required();
+    command.add_option("FICHIER2", options->file2, "Fichier .po de l'autre langue (devient les msgstr)")
         ->required();
     command.add_option("-o,--output", options->output, "Fichier .po à écrire (remplacé s'il existe)")
-        ->required();
+        ->required()
+        ->type_name("FICHIER");
     return [options] { return runMergePo(*options); };
 }
 

@@ -45,7 +45,8 @@ TEST(MigrateCommand, FileKindsLineEndsAndNameOrder) {
     for (const auto& [name, form] : files) dir.put(name, kProbe);
     const CliRun r = migrate({dir.path()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "porter-cli : 6 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, "
+                     "0 erreur.\n");
     EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier Project1.dpr converti...", "  - Fichier Unit1.DFM converti...",
                                         "  - Fichier Unit1.dfm.bak converti...", "  - Fichier Unit1.dfm~ converti...",
                                         "  - Fichier Unit1.lfmxy converti...", "  - Fichier Unit1.pas converti..."}));
@@ -114,7 +115,9 @@ TEST(MigrateCommand, MaskPicksAndOrdersLikeTheWindowsList) {
         args.push_back(dir.path());
         const CliRun r = migrate(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
+        const std::size_t n = row.migrated.size();
+        EXPECT_EQ(r.err, "porter-cli : " + std::to_string(n) + (n > 1 ? " fichiers modifiés" : " fichier modifié") +
+                             ", 0 inchangé, 0 fiche laissée inchangée par le contrôle, 0 erreur.\n");
         std::vector<std::string> lines;
         for (const std::string& name : row.migrated) lines.push_back("  - Fichier " + name + " converti...");
         EXPECT_EQ(r.out, logOf(dir.path(), lines));
@@ -167,6 +170,49 @@ TEST(MigrateCommand, FailingFileEndsTheRun) {
         EXPECT_TRUE(e.path().filename() == "a.pas" || e.path().filename() == "b.pas" || e.path().filename() == "c.pas")
             << "left behind: " << e.path();
     }
+}
+
+// --backup keeps the original of each file the migration writes, at its name
+// in the backup directory; --dry-run writes nothing, backups included, and
+// shows what would change.
+TEST(MigrateCommand, BackupAndDryRun) {
+    TempDir dir;
+    dir.put("proj/a.pas", "uses ADODB;\r\n");
+    dir.put("proj/b.dfm", "  TableName = 'T'\r\n");
+    dir.put("proj/c.pas", "unit c;\n");       // unchanged: not copied
+    dir.put("proj/d.txt", "uses ADODB;\r\n");  // left out by the mask
+    const std::string proj = dir.path("proj");
+    const std::string bak = dir.path("proj/sub");  // a subdirectory: not migrated, so fine
+
+    CliRun r = migrate({"--dry-run", "--backup", bak, "--mask", "*.pas;*.dfm", proj});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(bak));
+    EXPECT_EQ(dir.get("proj/a.pas"), "uses ADODB;\r\n");
+    EXPECT_NE(r.out.find("  - Fichier a.pas converti...\n--- " + proj + "/a.pas\n+++ " + proj +
+                         "/a.pas\n@@ -1,1 +1,1 @@\n-uses ADODB;\n+uses ZDataset;\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "porter-cli : Essai à blanc : 2 fichiers seraient modifiés, 1 inchangé, 0 fiche serait laissée "
+                     "inchangée par le contrôle, 0 erreur.\n");
+
+    r = migrate({"--backup", bak, "--mask", "*.pas;*.dfm", proj});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.get("proj/a.pas"), "uses ZDataset;\n");
+    EXPECT_EQ(dir.get("proj/sub/a.pas"), "uses ADODB;\r\n");
+    EXPECT_EQ(dir.get("proj/sub/b.dfm"), "  TableName = 'T'\r\n");
+    EXPECT_FALSE(fs::exists(dir.path("proj/sub/c.pas")));
+    EXPECT_FALSE(fs::exists(dir.path("proj/sub/d.txt")));
+    EXPECT_EQ(r.err, "porter-cli : sauvegarde dans " + bak + " : 2 originaux copiés.\n"
+                     "porter-cli : 2 fichiers modifiés, 1 inchangé, 0 fiche laissée inchangée par le contrôle, "
+                     "0 erreur.\n");
+
+    // The directory migrated cannot hold its own backups.
+    r = migrate({"--backup", proj + "/.", proj});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "porter-cli : --backup : " + proj + "/. est le répertoire des fichiers eux-mêmes : chaque "
+                     "sauvegarde prendrait la place de son original\nVoir « porter-cli migrate --help ».\n");
+    EXPECT_EQ(dir.get("proj/d.txt"), "uses ADODB;\r\n");
 }
 
 TEST(MigrateCommand, UsageErrors) {

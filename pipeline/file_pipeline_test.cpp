@@ -408,5 +408,54 @@ TEST(RunSummary, CountsOutcomesAndListsTheFormsLeftAsTheyWere) {
               "2 fiches laissées telles quelles :\n  a/Form1.dfm:812:7: fin du texte\n  b/F.dfm: octet 12 : flux tronqué\n");
 }
 
+// The one-line sum the windows' status line and the command line show: nouns
+// and participles agree with their figure, zeros that tell nothing are left
+// out, and a dry run says what a run would do.
+TEST(RunSummary, StatusTextAgreesWithItsFiguresAndSaysWhatADryRunWouldDo) {
+    struct Row {
+        const char* name;
+        RunSummary summary;
+        bool dryRun;
+        const char* text;
+    };
+    auto figures = [](long changed, long unchanged, long binary, long notText, long seenBefore, long links,
+                      long refused, long errors) {
+        RunSummary s;
+        s.converted = changed + unchanged;
+        s.unchanged = unchanged;
+        s.fromBinaryForms = binary;
+        s.notText = notText;
+        s.seenBefore = seenBefore;
+        s.linksSkipped = links;
+        s.refused = refused;
+        s.errors = errors;
+        return s;
+    };
+    RunSummary stopped = figures(2, 0, 0, 0, 0, 0, 0, 0);
+    stopped.stopped = true;
+    const Row rows[] = {
+        {"nothing", figures(0, 0, 0, 0, 0, 0, 0, 0), false,
+         "0 fichier modifié, 0 inchangé, 0 fiche laissée inchangée par le contrôle, 0 erreur."},
+        {"every figure, plural", figures(2, 3, 2, 2, 2, 2, 2, 2), false,
+         "2 fichiers modifiés, 3 inchangés, 2 fiches binaires converties en texte, 6 laissés tels quels "
+         "(2 non texte, 2 déjà traités par un lien, 2 liens hors de l'arborescence), "
+         "2 fiches laissées inchangées par le contrôle, 2 erreurs."},
+        {"every figure, singular", figures(1, 1, 1, 1, 0, 0, 1, 1), false,
+         "1 fichier modifié, 1 inchangé, 1 fiche binaire convertie en texte, 1 laissé tel quel (1 non texte), "
+         "1 fiche laissée inchangée par le contrôle, 1 erreur."},
+        {"stopped", stopped, false,
+         "Arrêté : 2 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, 0 erreur."},
+        {"dry run, plural", figures(2, 3, 2, 0, 0, 2, 2, 0), true,
+         "Essai à blanc : 2 fichiers seraient modifiés, 3 inchangés, 2 fiches binaires seraient converties en "
+         "texte, 2 seraient laissés tels quels (2 liens hors de l'arborescence), 2 fiches seraient laissées "
+         "inchangées par le contrôle, 0 erreur."},
+        {"dry run, singular", figures(1, 0, 1, 0, 1, 0, 0, 1), true,
+         "Essai à blanc : 1 fichier serait modifié, 0 inchangé, 1 fiche binaire serait convertie en texte, "
+         "1 serait laissé tel quel (1 déjà traité par un lien), 0 fiche serait laissée inchangée par le "
+         "contrôle, 1 erreur."},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.summary.statusText(r.dryRun), r.text) << r.name;
+}
+
 }  // namespace
 }  // namespace porter

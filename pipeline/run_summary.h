@@ -35,6 +35,14 @@ struct RunSummary {
     // left as they were, then one line per form with its error:
     //   "2 fiches laissées telles quelles :\n  Form1.dfm:812:7: ...\n  ...\n"
     std::string refusalText() const;
+
+    // What the run comes to, in one line, as the windows' status line says it:
+    // "3 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte,
+    // 2 laissés tels quels (1 non texte, 1 lien hors de l'arborescence),
+    // 0 fiche laissée inchangée par le contrôle, 0 erreur." The figures that
+    // are 0 and tell nothing (no binary form, nothing left alone) are left
+    // out. A dry run wrote nothing: its line says what a run would do.
+    std::string statusText(bool dryRun = false) const;
 };
 
 }  // namespace porter
