@@ -7,8 +7,6 @@
 
 #include "pipeline/run_summary.h"
 
-// "3 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte,
-// 2 laissés tels quels (1 non texte, 1 lien hors de l'arborescence), 0 fiche
-// laissée inchangée par le contrôle, 0 erreur." The figures that are 0 and tell
-// nothing (no binary form, nothing left alone) are left out.
+// The same words porter-cli ends its runs with (RunSummary::statusText), e.g.
+// "3 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte, ...".
 QString statusLine(const porter::RunSummary& summary);
