@@ -1,12 +1,20 @@
 // What parsing form text costs, driven by bench/form_parse.sh:
 //
-//   form_parse_bench tree DIR [RUNS]   every text form file (.dfm, .lfm) under
+//   form_parse_bench tree DIR [RUNS [ORIG]]
+//                                      every text form file (.dfm, .lfm) under
 //                                      DIR read into memory once, then checked
 //                                      as the conversion's form guard checks
 //                                      the rules' output (findFormTextError),
-//                                      RUNS times over;
+//                                      RUNS times over; with ORIG, the tree DIR
+//                                      was converted from, only the forms whose
+//                                      bytes differ from ORIG's: the forms the
+//                                      guard checks (a form the rules leave as
+//                                      it was is not checked);
 //   form_parse_bench file FILE [RUNS]  one form checked, and parsed into the
-//                                      model, RUNS times each.
+//                                      model, RUNS times each;
+//   form_parse_bench once check|parse FILE
+//                                      one form checked or parsed once, nothing
+//                                      timed (for an instruction count).
 //
 // Prints "name value" lines: the medians over the runs of the elapsed and
 // processor time in milliseconds, and what was parsed (files, bytes, lines,
@@ -61,7 +69,7 @@ std::size_t countLines(const std::string& text) {
            (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
-int tree(const std::string& dir, int runs) {
+int tree(const std::string& dir, int runs, const std::string& orig) {
     std::vector<std::pair<std::string, std::string>> forms;
     std::size_t bytes = 0;
     std::size_t lines = 0;
@@ -69,6 +77,10 @@ int tree(const std::string& dir, int runs) {
         if (!entry.is_regular_file() || !porter::isFormFile(entry.path().string())) continue;
         std::string text = porter::readFile(entry.path().string());
         if (porter::forms::isBinaryForm(text) || porter::isBinaryContent(text)) continue;
+        if (!orig.empty()) {
+            const auto before = std::filesystem::path(orig) / std::filesystem::relative(entry.path(), dir);
+            if (std::filesystem::exists(before) && porter::readFile(before.string()) == text) continue;
+        }
         bytes += text.size();
         lines += countLines(text);
         forms.emplace_back(entry.path().string(), std::move(text));
@@ -102,20 +114,42 @@ int file(const std::string& path, int runs) {
 
 }  // namespace
 
+int once(const std::string& what, const std::string& path) {
+    const std::string text = porter::readFile(path);
+    if (what == "check") return porter::forms::findFormTextError(text, path) ? 1 : 0;
+    return porter::forms::parseFormText(text, path).components.empty() ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "once") {
+        try {
+            return once(argv[2], argv[3]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    if (argc == 5 && std::string(argv[1]) == "tree") {
+        try {
+            return tree(argv[2], std::max(1, std::atoi(argv[3])), argv[4]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: form_parse_bench tree DIR [RUNS] | file FILE [RUNS]\n");
+        std::fprintf(stderr, "usage: form_parse_bench tree DIR [RUNS [ORIG]] | file FILE [RUNS] | once check|parse FILE\n");
         return 2;
     }
     const std::string mode = argv[1];
     const int runs = argc == 4 ? std::max(1, std::atoi(argv[3])) : 5;
     try {
-        if (mode == "tree") return tree(argv[2], runs);
+        if (mode == "tree") return tree(argv[2], runs, "");
         if (mode == "file") return file(argv[2], runs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: form_parse_bench tree DIR [RUNS] | file FILE [RUNS]\n");
+    std::fprintf(stderr, "usage: form_parse_bench tree DIR [RUNS [ORIG]] | file FILE [RUNS] | once check|parse FILE\n");
     return 2;
 }
