@@ -8,7 +8,8 @@
 # -DPORTER_BENCHMARKS=ON, configured here when it is not yet; the targets are
 # built first. The generated trees and
 # files go under /tmp and are removed at the end. Environment: FILES (2000),
-# MB (200), RUNS (5, hyperfine runs of each whole-process command).
+# MB (200), RUNS (5, hyperfine runs of each whole-process command), FORM_TREE
+# (a real project tree for bench/form_parse.sh, which this runs last).
 #
 # Side-by-side figures are medians of hyperfine runs that alternate nothing
 # else; on a machine shared with other work the elapsed times also measure that
@@ -233,4 +234,7 @@ fi
     awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$rows"
 } > "$work/results.md"
 cp "$work/results.md" bench/results.md
+# Form parsing, as a section of its own (FORM_TREE: a real project tree for the
+# form guard's share of a conversion).
+bench/form_parse.sh "$build" "${FORM_TREE:-}" > /dev/null
 cat bench/results.md

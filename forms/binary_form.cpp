@@ -433,74 +433,63 @@ private:
         }
     }
 
-    // Each turn writes one thing of the innermost open level, or its end.
+    // How many things a level holds: properties, children, elements or items.
+    std::size_t count(const Open& o) const {
+        switch (o.level) {
+            case Level::Properties: return form_.components[o.index].properties.size();
+            case Level::ItemProperties: return form_.items[o.index].properties.size();
+            case Level::Children: return form_.components[o.index].children.size();
+            case Level::List:
+            case Level::Collection: return form_.values[o.index].items.size();
+        }
+        return 0;
+    }
+
+    // Each turn writes one thing of the innermost open level, or its end: a
+    // zero byte for every level; a component's children follow its properties.
     void writeTree() {
         while (!open_.empty()) {
             const std::size_t at = open_.size() - 1;
             const Open top = open_[at];
-            ++open_[at].next;
-            switch (top.level) {
-                case Level::Properties: {
-                    const auto& properties = form_.components[top.index].properties;
-                    if (top.next < properties.size()) {
-                        writeProperty(properties[top.next]);
-                    } else {
-                        out_ += '\0';
-                        open_[at] = {Level::Children, top.index, 0};
-                    }
-                    break;
+            if (top.next == count(top)) {
+                out_ += '\0';
+                if (top.level == Level::Properties) {
+                    open_[at] = {Level::Children, top.index, 0};
+                } else {
+                    open_.pop_back();
                 }
-                case Level::ItemProperties: {
-                    const auto& properties = form_.items[top.index].properties;
-                    if (top.next < properties.size()) {
-                        writeProperty(properties[top.next]);
-                    } else {
-                        out_ += '\0';
-                        open_.pop_back();
+                continue;
+            }
+            ++open_[at].next;  // before writing: a list or a child opens a level above this one
+            writeElement(top);
+        }
+    }
+
+    void writeElement(const Open& top) {
+        switch (top.level) {
+            case Level::Properties: writeProperty(form_.components[top.index].properties[top.next]); break;
+            case Level::ItemProperties: writeProperty(form_.items[top.index].properties[top.next]); break;
+            case Level::Children: writeComponent(form_.components[top.index].children[top.next]); break;
+            case Level::List: {
+                const Index element = form_.values[top.index].items[top.next];
+                if (form_.values[element].type == ValueType::Null) invalid("vaNull dans une liste");
+                writeValue(element);
+                break;
+            }
+            case Level::Collection: {
+                const Index itemIndex = form_.values[top.index].items[top.next];
+                const CollectionItem& item = form_.items[itemIndex];
+                if (item.order) {
+                    // Only these widths are read back as an order value.
+                    const ValueType t = form_.values[*item.order].type;
+                    if (t != ValueType::Int8 && t != ValueType::Int16 && t != ValueType::Int32) {
+                        invalid("ordre d'élément qui n'est pas un entier de 8, 16 ou 32 bits");
                     }
-                    break;
+                    writeValue(*item.order);
                 }
-                case Level::Children: {
-                    const auto& children = form_.components[top.index].children;
-                    if (top.next < children.size()) {
-                        writeComponent(children[top.next]);
-                    } else {
-                        out_ += '\0';
-                        open_.pop_back();
-                    }
-                    break;
-                }
-                case Level::List: {
-                    const auto& items = form_.values[top.index].items;
-                    if (top.next < items.size()) {
-                        if (form_.values[items[top.next]].type == ValueType::Null) invalid("vaNull dans une liste");
-                        writeValue(items[top.next]);
-                    } else {
-                        out_ += '\0';
-                        open_.pop_back();
-                    }
-                    break;
-                }
-                case Level::Collection: {
-                    const auto& items = form_.values[top.index].items;
-                    if (top.next < items.size()) {
-                        const CollectionItem& item = form_.items[items[top.next]];
-                        if (item.order) {
-                            // Only these widths are read back as an order value.
-                            const ValueType t = form_.values[*item.order].type;
-                            if (t != ValueType::Int8 && t != ValueType::Int16 && t != ValueType::Int32) {
-                                invalid("ordre d'élément qui n'est pas un entier de 8, 16 ou 32 bits");
-                            }
-                            writeValue(*item.order);
-                        }
-                        out_ += static_cast<char>(ValueType::List);
-                        open_.push_back({Level::ItemProperties, items[top.next], 0});
-                    } else {
-                        out_ += '\0';
-                        open_.pop_back();
-                    }
-                    break;
-                }
+                out_ += static_cast<char>(ValueType::List);
+                open_.push_back({Level::ItemProperties, itemIndex, 0});
+                break;
             }
         }
     }

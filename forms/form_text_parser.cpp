@@ -1,5 +1,6 @@
 #include "forms/form_text_parser.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -57,6 +58,7 @@ public:
     Parser(std::string_view text, const std::string& file, bool build) : s_(text), file_(file), build_(build) {}
 
     Form parse() {
+        if (build_) reserve();
         if (s_.starts_with("\xEF\xBB\xBF")) p_ = 3;  // a UTF-8 byte-order mark
         skipBlanks();
         const Place at = here();
@@ -69,6 +71,15 @@ public:
     }
 
 private:
+    // A form holds about one value per line ("A=1" and a line end at the
+    // least). Growing the values by doubling moves each of them again and
+    // again into fresh memory, which on a form of a million lines costs a
+    // fifth of the parsing; room reserved and never used is never touched.
+    void reserve() {
+        const auto lines = static_cast<std::size_t>(std::count(s_.begin(), s_.end(), '\n'));
+        form_.values.reserve(std::min(lines, s_.size() / 4) + 1);
+    }
+
     // ------------------------------------------------------------ scanning
 
     Place here() const { return {line_, static_cast<long>(p_ - lineStart_) + 1}; }

@@ -167,6 +167,9 @@ TEST(FormTextParser, Errors) {
         {"unclosed position", "object F: TF [1\nend", "F.dfm:2:1: « ] » attendu, « end » trouvé"},
         // A binary list ends at its first vaNull.
         {"Null in a list", "object F: TF\n  A = (1 Null)\nend", "F.dfm:2:10: Null ne peut pas être un élément de liste"},
+        // Names are ASCII, as for Free Pascal's reader, which Lazarus loads forms
+        // with: it refuses "object strng\xE7\xA1\xAE: TStringField" too, UTF-8
+        // byte-order mark or not.
         {"non-ASCII name", "object F\xE9: TF\nend", "F.dfm:1:9: nom de propriété, « object » ou « end » attendu, octet 233 trouvé"},
         {"NUL byte", "object F: TF\n  A = 1\0\nend"s, "F.dfm:2:8: nom de propriété, « object » ou « end » attendu, octet nul trouvé"},
         {"name too long", "object F: TF\n  " + std::string(256, 'A') + " = 1\nend",

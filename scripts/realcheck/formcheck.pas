@@ -21,13 +21,15 @@ type
   TFormKind = (fkText, fkResource, fkBinary);
 
 { A binary form starts either with the signature itself or with the resource
-  header Delphi writes before it (FF, then the type id 0A 00). }
+  header Delphi writes before it (FF, then the type id 0A 00). A damaged
+  header (FF 0A, then anything) still makes a binary form, which the reader
+  then rejects, rather than a text form. }
 function KindOf(Data: TMemoryStream): TFormKind;
 var
   P: PByte;
 begin
   P := Data.Memory;
-  if (Data.Size >= 3) and (P[0] = $FF) and (P[1] = $0A) and (P[2] = $00) then
+  if (Data.Size >= 2) and (P[0] = $FF) and (P[1] = $0A) then
     Exit(fkResource);
   if (Data.Size >= 4) and (P[0] = Ord('T')) and (P[1] = Ord('P')) and (P[2] = Ord('F'))
     and (P[3] = Ord('0')) then

@@ -5,11 +5,16 @@
 # For each TREE (never written: everything happens on copies):
 #   - the forms (.dfm, .lfm) that load before;
 #   - porter-cli convert on a copy: forms that no longer load, binary forms
-#     changed, FieldByName calls that stand for no persistent field;
+#     changed, forms still binary, forms the reader rejects before and after,
+#     forms the tools left as they were (a form the rules would have made
+#     unreadable, a damaged binary form), FieldByName calls that stand for no
+#     persistent field;
 #   - porter-cli convert again on its own output: files it changes;
 #   - porter-cli migrate of every directory of a fresh copy: forms that no
-#     longer load, binary forms changed;
-#   - the runs that ended in error, with their messages.
+#     longer load, binary forms changed, forms left as they were;
+#   - the runs that ended in error, with their messages. A run that went to
+#     its end and exits 1 only because it left forms as they were (its log
+#     says "laissé tel quel" for each) is not one of them.
 # Prints a table, one column per TREE and a total, and the paths of the detail
 # lists. The copies are removed at the end unless --keep DIR is given (then
 # everything stays in DIR); the detail lists and summary.txt stay in any case.
@@ -33,7 +38,6 @@ while [ $# -gt 0 ]; do
 done
 [ ${#trees[@]} -gt 0 ] || { echo "usage : $0 [--cli PORTER_CLI] [--keep DIR] TREE..." >&2; exit 2; }
 [ -x "$cli" ] || { echo "porter-cli introuvable : $cli (construisez la cible porter-cli ou donnez --cli)" >&2; exit 2; }
-command -v fpc >/dev/null || { echo "fpc introuvable : installez le paquet fpc" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "python3 introuvable" >&2; exit 2; }
 cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
 for t in "${trees[@]}"; do
@@ -41,17 +45,7 @@ for t in "${trees[@]}"; do
 done
 
 # The form reader, built once per version of its source.
-cache=$root/build/realcheck
-mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ] || cache=${TMPDIR:-/tmp}/realcheck-$(id -u)
-mkdir -p "$cache"
-src=$here/formcheck.pas
-stamp=$(sha1sum "$src" | cut -c1-12)
-checker=$cache/formcheck-$stamp
-if [ ! -x "$checker" ]; then
-  mkdir -p "$cache/obj"
-  fpc -O2 -v0 -FU"$cache/obj" -o"$checker" "$src" >"$cache/fpc.log" 2>&1 ||
-    { cat "$cache/fpc.log" >&2; echo "la compilation de formcheck a échoué" >&2; exit 2; }
-fi
+. "$here/formcheck.sh"
 helper=$here/realcheck.py
 
 if [ -n "$keep" ]; then
@@ -84,28 +78,59 @@ check_forms() {
 count_status() { grep -c "^$2"$'\t' "$1" || true; }
 
 # Runs porter-cli with the remaining arguments; appends its output to $1.log,
-# and a line to $1.errors when it ends with a status other than 0.
+# and a line to $1.errors when it ends with a status other than 0 for another
+# reason than forms left as they were: those are summed up on stderr as
+# "porter-cli : N fiche(s) laissée(s) telle(s) quelle(s) :" and one indented
+# line each, which is all a run that went to its end prints there.
 run_cli() {
-  local base=$1 status=0
+  local base=$1 status=0 refusals
   shift
-  "$cli" "$@" >>"$base.log" 2>"$base.stderr" || status=$?
-  cat "$base.stderr" >>"$base.log"
+  "$cli" "$@" >"$base.out" 2>"$base.stderr" || status=$?
+  refusals=$(grep -c 'laissé tel quel' "$base.out" || true)
+  cat "$base.out" "$base.stderr" >>"$base.log"
   if [ "$status" -ne 0 ]; then
-    printf '%s\tstatut %s\t%s\n' "$*" "$status" "$(tr '\n' ' ' <"$base.stderr")" >>"$base.errors"
+    if [ "$status" -eq 1 ] && [ "$refusals" -gt 0 ] &&
+       ! grep -Ev '^porter-cli : [0-9]+ fiches? laissées? telles? quelles? :$|^  ' "$base.stderr" | grep -q .; then
+      :
+    else
+      printf '%s\tstatut %s\t%s\n' "$*" "$status" "$(tr '\n' ' ' <"$base.stderr")" >>"$base.errors"
+    fi
   fi
-  rm -f "$base.stderr"
+  rm -f "$base.stderr" "$base.out"
 }
+
+# Forms left as they were, from a log: all, then those the rules would have
+# made unreadable, then the damaged binary forms.
+count_refusals() {
+  printf '%s %s %s\n' "$(grep -c 'laissé tel quel' "$1" || true)" \
+    "$(grep -c 'laissé tel quel : la fiche convertie ne se lit plus' "$1" || true)" \
+    "$(grep -c 'laissé tel quel : la fiche binaire ne se lit pas' "$1" || true)"
+}
+# Forms the reader cannot read (text forms it rejects, binary forms it cannot
+# write as text), and forms still binary, in a formcheck output.
+count_unreadable() { grep -Ec $'^(FAIL|BINARY-FAIL)\t' "$1" || true; }
+count_binary() { grep -Ec $'^BINARY(-FAIL)?\t' "$1" || true; }
 
 names=()
 declare -A figure
-rows=(before binary conv_broken conv_binary mig_broken mig_binary fbn_all fbn fbn_dataset fbn_units second conv_errors mig_errors)
+rows=(before binary unreadable_before conv_broken conv_binary conv_still_binary conv_unreadable conv_refused
+      conv_refused_guard conv_refused_damaged mig_broken mig_binary mig_still_binary mig_refused fbn_all fbn
+      fbn_dataset fbn_units second conv_errors mig_errors)
 declare -A label=(
   [before]="fiches lues avant"
   [binary]="fiches binaires"
+  [unreadable_before]="fiches que FPC ne lit pas, avant"
   [conv_broken]="fiches cassées par convert"
   [conv_binary]="fiches binaires modifiées par convert"
+  [conv_still_binary]="fiches encore binaires après convert"
+  [conv_unreadable]="fiches que FPC ne lit pas, après convert"
+  [conv_refused]="fiches laissées telles quelles par convert"
+  [conv_refused_guard]="  dont convertie illisible (garde)"
+  [conv_refused_damaged]="  dont binaire endommagée"
   [mig_broken]="fiches cassées par migrate"
   [mig_binary]="fiches binaires modifiées par migrate"
+  [mig_still_binary]="fiches encore binaires après migrate"
+  [mig_refused]="fiches laissées telles quelles par migrate"
   [fbn_all]="insertions FieldByName"
   [fbn]="  dont fautives"
   [fbn_dataset]="    dont champ lu hors de son ensemble"
@@ -127,7 +152,8 @@ for tree in "${trees[@]}"; do
   (cd "$orig" && find . -type f \( -iname '*.dfm' -o -iname '*.lfm' \) -print | sed 's|^\./||' | sort) >"$out/forms.list"
   check_forms "$orig" "$out/forms.list" "$out/forms-before.tsv"
   figure[$name,before]=$(count_status "$out/forms-before.tsv" OK)
-  figure[$name,binary]=$(grep -c $'^BINARY' "$out/forms-before.tsv" || true)
+  figure[$name,binary]=$(count_binary "$out/forms-before.tsv")
+  figure[$name,unreadable_before]=$(count_unreadable "$out/forms-before.tsv")
   grep -a $'^BINARY' "$out/forms-before.tsv" | cut -f2,3 | awk -v p="$orig/" '{ print p $0 }' >"$out/binary-forms.txt" || true
 
   echo "   convert" >&2
@@ -138,6 +164,11 @@ for tree in "${trees[@]}"; do
   read -r a b < <(python3 "$helper" forms "$out/forms-before.tsv" "$out/forms-convert.tsv" \
     "$orig" "$out/convert" "$out/broken-by-convert.txt" "$out/binary-changed-by-convert.txt")
   figure[$name,conv_broken]=$a figure[$name,conv_binary]=$b
+  figure[$name,conv_still_binary]=$(count_binary "$out/forms-convert.tsv")
+  figure[$name,conv_unreadable]=$(count_unreadable "$out/forms-convert.tsv")
+  read -r a b c < <(count_refusals "$out/convert.log")
+  figure[$name,conv_refused]=$a figure[$name,conv_refused_guard]=$b figure[$name,conv_refused_damaged]=$c
+  grep 'laissé tel quel' "$out/convert.log" >"$out/refused-by-convert.txt" || true
 
   echo "   FieldByName" >&2
   read -r a b d _ c < <(python3 "$helper" fieldbyname "$orig" "$out/convert" \
@@ -172,6 +203,9 @@ for tree in "${trees[@]}"; do
   read -r a b < <(python3 "$helper" forms "$out/forms-before.tsv" "$out/forms-migrate.tsv" \
     "$orig" "$out/migrate" "$out/broken-by-migrate.txt" "$out/binary-changed-by-migrate.txt")
   figure[$name,mig_broken]=$a figure[$name,mig_binary]=$b
+  figure[$name,mig_still_binary]=$(count_binary "$out/forms-migrate.tsv")
+  read -r a _ < <(count_refusals "$out/migrate.log")
+  figure[$name,mig_refused]=$a
 
   if [ -z "$keep" ]; then
     rm -rf "$out/convert" "$out/convert2" "$out/migrate"
@@ -201,7 +235,7 @@ echo
 echo "Détails (dans $work ; les fiches cassées : copie, statut, message, original ;"
 echo "les outils écrivent des fins de ligne LF, comparez avec diff --strip-trailing-cr) :"
 for n in "${names[@]}"; do
-  for f in broken-by-convert.txt broken-by-migrate.txt fieldbyname-wrong.txt \
+  for f in broken-by-convert.txt broken-by-migrate.txt refused-by-convert.txt fieldbyname-wrong.txt \
            changed-by-second-convert.txt binary-changed-by-convert.txt \
            binary-changed-by-migrate.txt convert.errors migrate.errors binary-forms.txt; do
     [ -s "$work/$n/$f" ] && echo "  $n/$f"
