@@ -8,7 +8,9 @@
 # -DPORTER_BENCHMARKS=ON, configured here when it is not yet; the targets are
 # built first. The generated trees and
 # files go under /tmp and are removed at the end. Environment: FILES (2000),
-# MB (200), RUNS (5, hyperfine runs of each whole-process command), FORM_TREE
+# MB (200), RUNS (5, hyperfine runs of each whole-process command), TREE (a
+# real project tree to time instead of the generated one), CONVERT_ONLY (stop
+# after the conversion's figures, print them, leave results.md), FORM_TREE
 # (a real project tree for bench/form_parse.sh, which this runs last).
 #
 # Side-by-side figures are medians of hyperfine runs that alternate nothing
@@ -57,8 +59,13 @@ side_by_side() {  # name json figure-ours figure-ref target
     row "$1, processor time" "${ours_cpu} s" "${ref_cpu} s" "$(ratio "$ours_cpu" "$ref_cpu")" "$3"
 }
 
-echo "Arbre de $files fichiers, ~$megabytes Mo ..." >&2
-"$gen" tree "$work/src" "$files" "$megabytes"
+if [ -n "${TREE:-}" ]; then
+    echo "Arbre réel $TREE ..." >&2
+    cp -r "$TREE" "$work/src"
+else
+    echo "Arbre de $files fichiers, ~$megabytes Mo ..." >&2
+    "$gen" tree "$work/src" "$files" "$megabytes"
+fi
 count=$(find "$work/src" -type f | wc -l)
 size=$(du -sm "$work/src" | cut -f1)
 largest=$(find "$work/src" -type f -printf '%s\n' | sort -n | tail -1)
@@ -66,16 +73,18 @@ echo "  $count fichiers, $size Mo, le plus grand $largest octets" >&2
 
 # A trial run of each command first: a failure shows before any timing.
 cp -r "$work/src" "$work/copy"
-"$cli" convert "$work/copy" > "$work/convert.log"
+# Status 1 only says a form was left as it was (a damaged binary form of a
+# real tree): the run itself went through.
+"$cli" convert "$work/copy" > "$work/convert.log" 2>&1 || [ $? = 1 ]
 rm -rf "$work/copy"; cp -r "$work/src" "$work/copy"
 migrate_tree="find '$work/copy' -type d -exec '$cli' migrate {} ';' > /dev/null"
 sh -c "$migrate_tree"
 rm -rf "$work/copy"
 
 echo "convert / cp -r ..." >&2
-hyperfine --style none --runs "$runs" --export-json "$work/convert.json" \
+hyperfine --style none --runs "$runs" --ignore-failure --export-json "$work/convert.json" \
     --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
-    -n "porter-cli convert" "'$cli' convert '$work/copy' > /dev/null" \
+    -n "porter-cli convert" "'$cli' convert '$work/copy' > /dev/null 2>&1" \
     --prepare "rm -rf '$work/copy'; sync" \
     -n "cp -r" "cp -r '$work/src' '$work/copy'" \
     --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
@@ -95,6 +104,11 @@ compare "(context) in-place floor: same bytes rewritten atomically vs cp -r" "$w
 compare "convert vs the in-place floor" "$work/convert.json" 0 3 "-"
 # What the line list alone costs: read, split, join, write, no rule.
 compare "(context) line list round trip of the tree, no rule, vs the in-place floor" "$work/convert.json" 2 3 "-"
+if [ -n "${CONVERT_ONLY:-}" ]; then
+    echo "Tree: ${TREE:-generated}, $count files, $size MB; load average before: $loadavg, after: $(cut -d' ' -f1-3 /proc/loadavg); runs: $runs"
+    awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$rows"
+    exit 0
+fi
 
 # The migration works on one directory at a time, as its window does: the
 # tree is migrated directory by directory, one process each.
