@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/chars.h"
 #include "forms/delphi_float.h"
 
 namespace porter::forms {
@@ -14,9 +15,6 @@ namespace {
 constexpr std::size_t kMaxShortString = 255;  // names and identifiers are short strings in a binary form
 constexpr std::uint32_t kMaxCharCode = 0x10FFFF;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -99,9 +97,9 @@ private:
     }
 
     std::string_view peekWord() const {
-        if (!isIdentStart(peek())) return {};
+        if (!isIdentifierStart(peek())) return {};
         std::size_t e = p_ + 1;
-        while (e < s_.size() && isIdentChar(s_[e])) ++e;
+        while (e < s_.size() && isIdentifierChar(s_[e])) ++e;
         return s_.substr(p_, e - p_);
     }
 
@@ -328,7 +326,7 @@ private:
         const char c = peek();
         if (isDigit(c) || c == '-' || c == '$') return number();
         if (c == '\'' || c == '#') return string();
-        if (isIdentStart(c)) return identifier();
+        if (isIdentifierStart(c)) return identifier();
         switch (c) {
             case '[': return set();
             case '{': return binary(at);
@@ -566,8 +564,8 @@ private:
             skipBlanks();
             const Place at = here();
             std::size_t e = p_;
-            if (isIdentStart(peek())) {
-                while (e < s_.size() && isIdentChar(s_[e])) ++e;
+            if (isIdentifierStart(peek())) {
+                while (e < s_.size() && isIdentifierChar(s_[e])) ++e;
             } else if (isDigit(peek())) {
                 while (e < s_.size() && isDigit(s_[e])) ++e;
             } else {
