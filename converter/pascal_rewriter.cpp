@@ -78,7 +78,7 @@ void repairSeparator(std::string& line, std::string& lower) {
     lower = lowerAscii(line);
     for (std::size_t k = line.size(); k >= 2; --k) {
         const char c = lower[k - 1];
-        if (c >= 'a' && c <= 'z') break;
+        if (isAsciiLetter(c)) break;  // the lower copy holds no capital
         if (c == ',') {
             line[k - 1] = ';';
             lower[k - 1] = ';';
