@@ -134,7 +134,6 @@ class FormPass;
 // A rule returns true when it has dealt with the line: the rules after it in
 // its table do not see it.
 struct FormRule {
-    std::string_view name;
     bool (FormPass::*apply)();
     // For the general rules: whether the rule also applies to the column
     // properties that come to it from an open column collection.
@@ -159,9 +158,9 @@ public:
 private:
     using Rule = FormRule;
 
-    bool unwantedBlock();
-    bool gridOrTreeHeader();
-    bool byState();
+    bool removeUnwantedBlock();
+    bool detectGridOrTree();
+    bool applyRulesOfState();
 
     bool skipViewLevel();
     bool openColumnCollection();
@@ -183,36 +182,36 @@ private:
     // Each line, in this order. Unwanted components go first, in every state:
     // the level object of a grid is one of them.
     static constexpr std::array<Rule, 3> kLineRules = {{
-        {"unwanted component blocks", &FormPass::unwantedBlock},
-        {"grid and tree headers", &FormPass::gridOrTreeHeader},
-        {"column collection, grid or tree, or the general rules", &FormPass::byState},
+        {&FormPass::removeUnwantedBlock},
+        {&FormPass::detectGridOrTree},
+        {&FormPass::applyRulesOfState},  // kColumnRules, kGridRules or kGeneralRules
     }};
     // Inside a grid or a tree whose column collection is not open yet. Lines
     // that are not replaced here (the grid header, its own properties) stay as
     // they are: the renaming is for components Lazarus knows, and these are
     // rewritten by the grid rules or not at all.
     static constexpr std::array<Rule, 3> kGridRules = {{
-        {"view level", &FormPass::skipViewLevel},
-        {"opening of the column collection", &FormPass::openColumnCollection},
-        {"end of the grid or tree", &FormPass::endOfGridOrTree},
+        {&FormPass::skipViewLevel},
+        {&FormPass::openColumnCollection},
+        {&FormPass::endOfGridOrTree},
     }};
     // Inside the column collection: column objects become its items.
     static constexpr std::array<Rule, 5> kColumnRules = {{
-        {"column editor settings", &FormPass::dropColumnEditorSetting},
-        {"other collections", &FormPass::FB_DeleteOtherItem},
-        {"further column headers", &FormPass::furtherColumnHeader},
-        {"closing lines", &FormPass::closingLine},
-        {"column properties", &FormPass::columnProperty},
+        {&FormPass::dropColumnEditorSetting},
+        {&FormPass::FB_DeleteOtherItem},
+        {&FormPass::furtherColumnHeader},
+        {&FormPass::closingLine},
+        {&FormPass::columnProperty},
     }};
     // Lines outside grids and trees, and the column properties a Lazarus
     // column keeps.
     static constexpr std::array<Rule, 6> kGeneralRules = {{
-        {"lookup list columns", &FormPass::lookupListColumns, false},
-        {"Items collections", &FormPass::itemsCollection, false},
-        {"preview settings", &FormPass::previewSetting},
-        {"report millimetres", &FormPass::reportMillimetres},
-        {"report data pipeline", &FormPass::reportPipeline},
-        {"renaming", &FormPass::rename},
+        {&FormPass::lookupListColumns, false},
+        {&FormPass::itemsCollection, false},
+        {&FormPass::previewSetting},
+        {&FormPass::reportMillimetres},
+        {&FormPass::reportPipeline},
+        {&FormPass::rename},
     }};
 
     // Runs the rules of a table on the current line until one has dealt with
@@ -268,7 +267,7 @@ private:
 
 // --- Each line ---
 
-bool FormPass::unwantedBlock() {
+bool FormPass::removeUnwantedBlock() {
     // Only a header opens a block: a class name inside a string value or a
     // hint is ordinary text and goes on through the rules.
     if (headerColumn_ == 0 || !rules_.posUnwanted("", ls_Ligne, false)) return false;
@@ -279,7 +278,7 @@ bool FormPass::unwantedBlock() {
     return true;
 }
 
-bool FormPass::gridOrTreeHeader() {
+bool FormPass::detectGridOrTree() {
     if (lb_Grid || lb_Tree) return false;
     // Both class names hold a "T".
     if (ls_Ligne.find('T') == std::string::npos) {
@@ -297,7 +296,7 @@ bool FormPass::gridOrTreeHeader() {
     return false;
 }
 
-bool FormPass::byState() {
+bool FormPass::applyRulesOfState() {
     if (lb_Columns) {
         applyRules(kColumnRules);
     } else if (lb_Grid || lb_Tree) {

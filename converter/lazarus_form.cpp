@@ -1,7 +1,6 @@
 #include "converter/lazarus_form.h"
 
 #include <array>
-#include <string_view>
 
 #include "common/encoding.h"
 #include "pipeline/file_pipeline.h"
@@ -24,20 +23,15 @@ void removeFieldBlocks(ConverterEngine& engine, TStringList& lines, const std::s
     }
 }
 
-struct Step {
-    std::string_view name;
-    void (*apply)(ConverterEngine& engine, TStringList& lines, const std::string& path);
-};
+using Step = void (*)(ConverterEngine& engine, TStringList& lines, const std::string& path);
 
-constexpr std::array<Step, 2> kLazarusFormSteps = {{
-    {"re-encoding to UTF-8", reencode},
-    {"removal of field blocks", removeFieldBlocks},
-}};
+// Blocks are removed from the UTF-8 text, the text the .lfm file gets.
+constexpr std::array<Step, 2> kLazarusFormSteps = {reencode, removeFieldBlocks};
 
 }  // namespace
 
 void rewriteLazarusForm(ConverterEngine& engine, TStringList& lines, const std::string& path) {
-    for (const Step& step : kLazarusFormSteps) step.apply(engine, lines, path);
+    for (const Step step : kLazarusFormSteps) step(engine, lines, path);
 }
 
 }  // namespace porter::converter

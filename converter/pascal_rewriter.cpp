@@ -301,10 +301,7 @@ private:
         Line,  // nothing: the line is gone, the next line comes
         Stop,  // nothing more: the list has no line left to rewrite
     };
-    struct Step {
-        std::string_view name;
-        Next (PascalPass::*apply)();
-    };
+    using Step = Next (PascalPass::*)();
 
     Next dropUnwantedDeclarations();
     Next followConditionals();
@@ -319,15 +316,15 @@ private:
     // is read as part of a uses clause before it can mark a section; field
     // declarations are wrapped as the uses clauses left the line, before its
     // references and classes are rewritten.
-    static constexpr std::array<Step, 7> kSteps = {{
-        {"unwanted component declarations", &PascalPass::dropUnwantedDeclarations},
-        {"conditional directives", &PascalPass::followConditionals},
-        {"uses clauses", &PascalPass::followUsesClauses},
-        {"interface and implementation sections", &PascalPass::markSections},
-        {"field declarations", &PascalPass::wrapFieldDeclaration},
-        {"field references", &PascalPass::rewriteFieldReferences},
-        {"renaming", &PascalPass::rename},
-    }};
+    static constexpr std::array<Step, 7> kSteps = {
+        &PascalPass::dropUnwantedDeclarations,
+        &PascalPass::followConditionals,
+        &PascalPass::followUsesClauses,
+        &PascalPass::markSections,
+        &PascalPass::wrapFieldDeclaration,
+        &PascalPass::rewriteFieldReferences,
+        &PascalPass::rename,
+    };
 
     bool usesStep(UsesClause& clause);
     bool clauseLostEveryUnit(const UsesClause& clause) const;
@@ -375,8 +372,8 @@ void PascalPass::run() {
         lineGone_ = false;
         earlierLine_ = false;
         Next next = Next::Step;
-        for (const Step& step : kSteps) {
-            next = (this->*step.apply)();
+        for (const Step step : kSteps) {
+            next = (this->*step)();
             if (next != Next::Step) break;
         }
         if (next == Next::Stop) break;
