@@ -1,8 +1,24 @@
 #pragma once
-// The Delphi-to-Lazarus conversion engine: the rewriters of Pascal units and
-// form files, the removal of unwanted components, the Lazarus-form pass and the
-// directory walk. Plain C++: the windows derive from it, the command line and
-// the tests use it directly. It talks to its host only through porter::Host.
+// The Delphi-to-Lazarus conversion engine. Plain C++: the windows derive from
+// it, the command line and the tests use it directly. It talks to its host
+// only through porter::Host and reads and writes through its Disk.
+//
+// The passes, each a file pair of its own:
+//   pascal_rewriter      Pascal unit rewriting (ConvertitLignePas): what a unit
+//                        goes through, line by line, is PascalPass::kSteps
+//   form_rewriter        text form rewriting (ConvertitLigneDFM): FormPass's
+//                        kLineRules and the tables they lead to
+//   renaming             the renaming within one line (ConvertitLigneDFMPas),
+//                        shared by both; the earlier rules' whole rewriting
+//   unwanted             the unwanted-component and field tests, the removal
+//                        of blocks (DeleteUntilEnd, ConvertitLigneLFM)
+//   persistent_fields    field references become FieldByName calls
+//                        (ConvertitField), from the fields the run declares
+//   pipeline_index       the report pipeline searches of the form rewriting
+//   lazarus_form         the Lazarus-form pass (P_SetLignes): kLazarusFormSteps
+//   driver               the walk of a tree, each file through the pipeline
+//   po_merge             the translation-file merge (ConvertitFichierPO)
+//   package_registry     the packages registered at start-up
 //
 // Two rule revisions exist. The current one is the full rewriting; the earlier
 // one (the tree converter's build) only renames the two form-state properties
@@ -24,18 +40,17 @@ inline constexpr bool gb_PosIfNdef_FPC = false;
 
 enum class Revision { Current, Earlier };
 
-// Unwanted-component test: true when as_Begin followed directly by one of the
-// unwanted class patterns occurs in as_Ligne; ab_Grid adds the grid-part classes.
-bool FB_PosUnwanted(std::string_view as_Begin, std::string_view as_Ligne, bool ab_Grid);
-// Field test: dataset field classes, three Indy classes and, in the current
-// revision, the OEM code-page routines ("oemto", "tooem" in any case).
-bool FB_IsField(std::string_view as_Ligne, Revision revision = Revision::Current);
-// Whether a declaration of this type is a dataset field that the field test
-// hides: the type holds one of the field classes (the Indy classes aside).
-bool isDatasetFieldClass(std::string_view typeName);
-// Replaces the first occurrence (any case) of each of the four old button
-// classes by its new prefix followed by as_ReplaceEnd.
-void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd);
+// The line operations the passes share: the unwanted-component test
+// (FB_PosUnwanted), the field test (FB_IsField), both in unwanted.h, and the
+// renaming of one line (renameLine, renaming.h). An engine applies
+// kLineRules, the product's; a test can hand it a set of its own that applies
+// every rule row in turn, and compare what both make of the same files.
+struct LineRules {
+    bool (*posUnwanted)(std::string_view prefix, std::string_view line, bool gridParts);
+    bool (*isField)(std::string_view line, Revision revision);
+    void (*renameLine)(std::string& line, Revision revision, bool report);
+};
+extern const LineRules kLineRules;
 
 class MergeDialogs;  // the host's message box and save dialog for the .po merge
 class PersistentFieldIndex;
@@ -60,6 +75,11 @@ public:
     // run or a test hands it another.
     Disk& disk() const { return *disk_; }
     void setDisk(Disk& disk) { disk_ = &disk; }
+
+    // The line operations the passes apply: kLineRules, unless a test hands
+    // the engine others. The set must outlive its use.
+    const LineRules& lineRules() const { return *lineRules_; }
+    void setLineRules(const LineRules& rules) { lineRules_ = &rules; }
 
     // The two overridable whole-file rewriters, in this order. The driver calls
     // them through this dispatch, so a descendant that overrides one changes what
@@ -102,15 +122,12 @@ public:
 protected:
     Host& host() const { return host_; }
 
-    // What the earlier rules do to either kind of file: each line, in turn,
-    // through that revision's ConvertitLigneDFMPas, with the yield hook.
-    void renameEachLine(TStringList& ast_Lignes);
-
 private:
     Host& host_;
     Revision revision_;
     Switches switches_;
     Disk* disk_ = &realDisk();
+    const LineRules* lineRules_ = &kLineRules;
     const PersistentFieldIndex* fields_ = nullptr;
 };
 

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "common/encoding.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
+#include "converter/lazarus_form.h"
 #include "forms/form_files.h"
 
 namespace porter::converter {
@@ -130,13 +130,7 @@ void Driver::convertFile(const std::string& FilePath, const std::string& FileNam
 
 void Driver::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
     pipeline_.settle();
-    // Delphi wrote its forms in the Windows code page; Lazarus reads UTF-8.
-    ast_Lignes.setText(toUtf8(ast_Lignes.text(), "WINDOWS-1252"));
-    try {
-        engine_.ConvertitLigneLFM(ast_Lignes);
-    } catch (...) {
-        rethrowNamingFile(FilePath, ast_Lignes);
-    }
+    rewriteLazarusForm(engine_, ast_Lignes, FilePath);
     disk_.write(lazarusFormPath(FilePath), ast_Lignes.text());
 }
 

@@ -1,5 +1,8 @@
-// Rewriting of a Delphi text form into Lazarus form text, in place, in one
-// forward pass over the line list.
+// The text form rewriting, one forward pass over a form's lines. What each
+// line goes through is FormPass::kLineRules; by the pass's state, a line then
+// goes through kColumnRules (a column collection is open), kGridRules (inside
+// a grid or a tree) or kGeneralRules. A rule that has dealt with the line
+// ends its turn.
 //
 // Every test is a plain text test on one line; no component tree is built.
 // Blocks are paired with their closing lines by column: indentation is made of
@@ -8,17 +11,18 @@
 // tree, whether that grid has a view level between grid and columns, and
 // whether the Lazarus column collection it writes is open.
 
+#include "converter/form_rewriter.h"
+
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "common/errors.h"
-#include "common/line_skips.h"
+#include "common/form_lines.h"
 #include "common/text_ops.h"
-#include "converter/converter_engine.h"
 #include "converter/pipeline_index.h"
-#include "converter/unwanted.h"
+#include "converter/renaming.h"
 
 namespace porter::converter {
 namespace {
@@ -44,7 +48,7 @@ constexpr bool everyHolds(std::span<const std::string_view> texts, std::string_v
     }
     return true;
 }
-// What the skips rely on.
+// The rules look for these first, as every text of their table holds them.
 constexpr std::string_view kPreviewHead = "PreviewOptions.";
 static_assert(everyHolds(kPreviewSettings, kPreviewHead));
 static_assert(everyHolds(kReportMillimetres, "mm"));
@@ -77,7 +81,7 @@ int position(std::string_view needle, std::string_view line) {
 }
 
 bool FB_IsGridColumn(std::string_view as_Ligne) {
-    if (lineSkipsEnabled() && as_Ligne.find("Column") == std::string_view::npos) return false;
+    if (as_Ligne.find("Column") == std::string_view::npos) return false;
     return containsAny(as_Ligne, kGridColumnClasses);
 }
 
@@ -125,32 +129,101 @@ std::string_view firstQuoted(std::string_view line) {
     return line.substr(open + 1, close - open - 1);
 }
 
+class FormPass;
+
+// A rule returns true when it has dealt with the line: the rules after it in
+// its table do not see it.
+struct FormRule {
+    bool (FormPass::*apply)();
+    // For the general rules: whether the rule also applies to the column
+    // properties that come to it from an open column collection.
+    bool onColumnProperties = true;
+};
+
 class FormPass {
 public:
     FormPass(ConverterEngine& engine, Host& host, TStringList& lines)
-        : engine_(engine), host_(host), ast_Lignes(lines), pipelines_(lines) {}
+        : engine_(engine), host_(host), rules_(engine.lineRules()), ast_Lignes(lines), pipelines_(lines) {}
 
     void run() {
         while (li_Pos1 < ast_Lignes.count() - 1) {
             ++li_Pos1;
             host_.processMessages();
             ls_Ligne = ast_Lignes.get(li_Pos1);
-            const int headerColumn = blockHeaderColumn(ls_Ligne);
-            // Unwanted components go first, in every state: the level object
-            // of a grid is one of them.
-            if (removeUnwantedBlock(headerColumn)) continue;
-            if (!lb_Grid && !lb_Tree) detectBlock(headerColumn);
-            if (lb_Columns) {
-                columnCollection();
-            } else if (lb_Grid || lb_Tree) {
-                gridOrTree();
-            } else {
-                generalRules(true);
-            }
+            headerColumn_ = blockHeaderColumn(ls_Ligne);
+            applyRules(kLineRules);
         }
     }
 
 private:
+    using Rule = FormRule;
+
+    bool removeUnwantedBlock();
+    bool detectGridOrTree();
+    bool applyRulesOfState();
+
+    bool skipViewLevel();
+    bool openColumnCollection();
+    bool endOfGridOrTree();
+
+    bool dropColumnEditorSetting();
+    bool FB_DeleteOtherItem();
+    bool furtherColumnHeader();
+    bool closingLine();
+    bool columnProperty();
+
+    bool lookupListColumns();
+    bool itemsCollection();
+    bool previewSetting();
+    bool reportMillimetres();
+    bool reportPipeline();
+    bool rename();
+
+    // Each line, in this order. Unwanted components go first, in every state:
+    // the level object of a grid is one of them.
+    static constexpr std::array<Rule, 3> kLineRules = {{
+        {&FormPass::removeUnwantedBlock},
+        {&FormPass::detectGridOrTree},
+        {&FormPass::applyRulesOfState},  // kColumnRules, kGridRules or kGeneralRules
+    }};
+    // Inside a grid or a tree whose column collection is not open yet. Lines
+    // that are not replaced here (the grid header, its own properties) stay as
+    // they are: the renaming is for components Lazarus knows, and these are
+    // rewritten by the grid rules or not at all.
+    static constexpr std::array<Rule, 3> kGridRules = {{
+        {&FormPass::skipViewLevel},
+        {&FormPass::openColumnCollection},
+        {&FormPass::endOfGridOrTree},
+    }};
+    // Inside the column collection: column objects become its items.
+    static constexpr std::array<Rule, 5> kColumnRules = {{
+        {&FormPass::dropColumnEditorSetting},
+        {&FormPass::FB_DeleteOtherItem},
+        {&FormPass::furtherColumnHeader},
+        {&FormPass::closingLine},
+        {&FormPass::columnProperty},
+    }};
+    // Lines outside grids and trees, and the column properties a Lazarus
+    // column keeps.
+    static constexpr std::array<Rule, 6> kGeneralRules = {{
+        {&FormPass::lookupListColumns, false},
+        {&FormPass::itemsCollection, false},
+        {&FormPass::previewSetting},
+        {&FormPass::reportMillimetres},
+        {&FormPass::reportPipeline},
+        {&FormPass::rename},
+    }};
+
+    // Runs the rules of a table on the current line until one has dealt with
+    // it; onColumnProperty: the line is a column property.
+    template <std::size_t N>
+    void applyRules(const std::array<Rule, N>& rules, bool onColumnProperty = false) {
+        for (const Rule& rule : rules) {
+            if (onColumnProperty && !rule.onColumnProperties) continue;
+            if ((this->*rule.apply)()) return;
+        }
+    }
+
     // Every edit of the list goes through these, so that the pipeline index
     // knows of it.
     void putLine(int index, std::string line) {
@@ -171,337 +244,18 @@ private:
         --li_Pos1;
     }
 
-    // Takes the line at li_Pos1 into ls_Ligne and deletes it, until the line
-    // taken holds ">": a "<>" value is one line, a collection runs through
-    // its first line holding ">". The closing line is found before anything
-    // is deleted, so a collection that never closes leaves the list whole.
-    bool FB_DeleteOtherItem() {
-        if (!contains(ls_Ligne, "<")) return false;
-        int last = li_Pos1;
-        while (!contains(ast_Lignes.get(last), ">")) ++last;
-        ls_Ligne = ast_Lignes.get(last);
-        eraseLines(li_Pos1, last - li_Pos1 + 1);
-        --li_Pos1;
-        return true;
-    }
-
-    // column: what blockHeaderColumn says of the current line.
-    bool removeUnwantedBlock(int column) {
-        // Only a header opens a block: a class name inside a string value or
-        // a hint is ordinary text and goes on through the rules.
-        if (column == 0 || !FB_PosUnwanted("", ls_Ligne, false)) return false;
-        const int before = ast_Lignes.count();
-        engine_.DeleteUntilEnd(ast_Lignes, li_Pos1, column);
-        if (ast_Lignes.count() != before) pipelines_.erased(li_Pos1);
-        --li_Pos1;
-        return true;
-    }
-
-    void detectBlock(int headerColumn) {
-        if (lineSkipsEnabled() && ls_Ligne.find('T') == std::string::npos) {
-            lb_Grid = false;
-            lb_Tree = false;
-        } else {
-            lb_Grid = ls_Ligne.find(kGridClass) != std::string::npos;
-            lb_Tree = !lb_Grid && ls_Ligne.find(kTreeClass) != std::string::npos;
-        }
-        // Outside a grid, a tree and a column collection the block's column
-        // is not read before the next line sets it again.
-        if (!lineSkipsEnabled() || lb_Grid || lb_Tree || lb_Columns) {
-            li_Pos2 = blockColumn(ls_Ligne, headerColumn);
-        }
-        lb_Double = false;
-    }
-
-    // Inside a grid or a tree whose column collection is not open yet. Lines
-    // that are not replaced here (the grid header, its own properties) stay as
-    // they are: the renaming is for components Lazarus knows, and these are
-    // rewritten by the grid rules or not at all.
-    void gridOrTree() {
-        skipViewLevel();
-        openColumnCollection();
-        const int end = position("end", ls_Ligne);
-        // A view level without columns has had its closing line taken with
-        // it; the grid's own closing line, left of the view's column, then
-        // ends the grid. Without this the rest of the form would pass through
-        // here untouched, and a second conversion would convert it.
-        const bool closedWithoutColumns = lb_Double && !lb_Columns && end > 0 && end < li_Pos2;
-        if ((!lb_Double && end == li_Pos2) || closedWithoutColumns) {
-            lb_Tree = false;
-            lb_Grid = false;
-        }
-    }
-
-    // A Lazarus grid has no view level: its header goes, its plain properties
-    // stay where they are, ahead of the column collection.
-    void skipViewLevel() {
-        li_Pos4 = 0;
-        if (lineSkipsEnabled() && ls_Ligne.find('T') == std::string::npos) return;
-        for (std::string_view view : kViewClasses) {
-            li_Pos4 = position(view, ls_Ligne);
-            if (li_Pos4 > 0) break;
-        }
-        if (li_Pos4 == 0) return;
-        lb_Double = true;
-        li_Pos2 = blockColumn(ls_Ligne);
-        deleteCurrentAndStepBack();
-        while (!FB_IsGridColumn(ls_Ligne)) {
-            ++li_Pos1;
-            ls_Ligne = ast_Lignes.get(li_Pos1);
-            if (FB_DeleteOtherItem()) continue;
-            if (contains(ls_Ligne, "end")) {
-                deleteCurrentAndStepBack();
-                break;
-            }
-        }
-        ls_Ligne = ast_Lignes.get(li_Pos1);
-    }
-
-    void openColumnCollection() {
-        const std::string_view header = lb_Tree ? kTreeColumnsHeader : kColumnsHeader;
-        if (lb_Double && position("end", ls_Ligne) == li_Pos2) {
-            // The view closed before any column: the columns follow it as
-            // its siblings, one level further left.
-            li_Pos3 = li_Pos2 - 2;
-            putLine(li_Pos1, std::string(header));
-            lb_Tree = true;  // from now on: the collection opened at a closing line
-            lb_Columns = true;
-            ++li_Pos1;
-            insertLine(li_Pos1, std::string(kItemLine));
-        } else if (FB_IsGridColumn(ls_Ligne)) {
-            li_Pos3 = blockColumn(ls_Ligne);
-            putLine(li_Pos1, std::string(header));
-            lb_Tree = false;
-            lb_Columns = true;
-            ++li_Pos1;
-            insertLine(li_Pos1, std::string(kItemLine));
-            li_Pos2 = li_Pos3;
-        }
-    }
-
-    // Inside the column collection: column objects become its items.
-    void columnCollection() {
-        if (containsAny(ls_Ligne, kColumnEditorSettings)) {
-            deleteCurrentAndStepBack();
-            return;
-        }
-        if (FB_DeleteOtherItem()) return;
-        li_Pos4 = position("end", ls_Ligne);
-        if (FB_IsGridColumn(ls_Ligne)) {
-            nextColumn();
-            return;
-        }
-        if (li_Pos4 > 0 && closingLine()) return;
-        columnProperty();
-    }
-
-    // A further column header becomes an item separator.
-    void nextColumn() {
-        const std::string& previous = ast_Lignes.get(li_Pos1 - 1);
-        if (contains(previous, "item")) {
-            deleteCurrentAndStepBack();
-        } else if (!lb_Double && position("end", previous) == li_Pos3) {
-            // Without a view level the previous column's own closing line was
-            // kept as its item's end; a second "end" would leave the form
-            // unreadable.
-            putLine(li_Pos1, std::string(kItemLine));
-        } else {
-            putLine(li_Pos1, std::string(kItemLine));
-            insertLine(li_Pos1, std::string(kItemEndLine));
-            ++li_Pos1;
-        }
-    }
-
-    // Handles a line holding "end" at li_Pos4; false when it is none of the
-    // closing lines the collection cares about (the column rules then see it).
-    bool closingLine() {
-        if (lb_Double && li_Pos4 == li_Pos2) {
-            // A column's closing line under a view level goes; the last one
-            // makes the view's closing line the collection's "end>".
-            std::string next = ast_Lignes.get(li_Pos1 + 1);
-            if (contains(next, "end")) {
-                if (lb_Tree) return true;
-                replaceFirst(next, "end", "end>");
-                putLine(li_Pos1 + 1, std::move(next));
-            }
-            deleteCurrentAndStepBack();
-            return true;
-        }
-        if (li_Pos4 < li_Pos2) {
-            // A closing line left of the columns ends the grid's collection.
-            if (lb_Tree) {
-                std::string previous = ast_Lignes.get(li_Pos1 - 1);
-                if (contains(previous, "end")) {
-                    replaceFirst(previous, "end", "end>");
-                    putLine(li_Pos1 - 1, std::move(previous));
-                }
-            }
-            lb_Columns = false;
-            lb_Tree = false;
-            lb_Grid = false;
-            return true;
-        }
-        if (li_Pos4 == li_Pos3) {
-            if (contains(ast_Lignes.get(li_Pos1 + 2), "TExtDBGridDBBandedTableView")) {
-                dropBandedViewHead();
-            }
-            if (!FB_IsGridColumn(ast_Lignes.get(li_Pos1 + 1))) {
-                std::string closing = ls_Ligne;
-                replaceFirst(closing, "end", "end>");
-                putLine(li_Pos1, std::move(closing));
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // A banded view after the grid's last column: everything from the line
-    // below the column's closing line up to the view's first column (or to a
-    // closing line no further right than the columns) goes, so that the
-    // banded columns continue the same collection. At least one line goes.
-    void dropBandedViewHead() {
-        const int first = li_Pos1 + 1;
-        int stop = first + 1;
-        for (;; ++stop) {
-            const std::string& line = ast_Lignes.get(stop);
-            if (FB_IsGridColumn(line)) break;
-            if (contains(line, " end") && position("end", line) <= li_Pos3) break;
-        }
-        eraseLines(first, stop - first);
-    }
-
-    // Column properties: only the field, the caption and the width mean
-    // something to a Lazarus column; other lines stay as they are.
-    void columnProperty() {
-        if (contains(ls_Ligne, "FieldName")) {
-            replaceFirst(ls_Ligne, "DataBinding.", "");
-        } else if (contains(ls_Ligne, "Caption")) {
-            replaceFirst(ls_Ligne, "Caption", "Title.Caption");
-        } else if (!contains(ls_Ligne, "Width")) {
-            return;
-        }
-        generalRules(false);
-    }
-
-    // withCollections: the lookup and "Items" collection rules, which do not
-    // apply inside an open column collection.
-    void generalRules(bool withCollections) {
-        if (withCollections && (lookupListColumns() || itemsCollection())) return;
-        const bool skips = lineSkipsEnabled();
-        if ((!skips || ls_Ligne.find(kPreviewHead) != std::string::npos) &&
-            containsAny(ls_Ligne, kPreviewSettings)) {
-            deleteCurrentAndStepBack();
-            return;
-        }
-        reportMillimetres();
-        if (reportPipeline()) return;
-        engine_.ConvertitLigneDFMPas(ls_Ligne);
-        // Storing an unchanged line would only make the pipeline index forget
-        // what it knows from here on.
-        if (!skips || ls_Ligne != ast_Lignes.get(li_Pos1)) putLine(li_Pos1, ls_Ligne);
-    }
-
-    // A lookup editor's list columns become one "LookupDisplay" line naming
-    // their fields, in place of the whole collection.
-    bool lookupListColumns() {
-        const std::string& line = ast_Lignes.get(li_Pos1);
-        if (lineSkipsEnabled() && line.find('.') == std::string::npos) return false;
-        const int at = position("Properties.ListColumns", line);
-        if (at == 0) return false;
-        if (propertyLine(line).value == "<>") {
-            // No columns, no closing line: the property line alone goes.
-            deleteCurrentAndStepBack();
-            return true;
-        }
-        const int closingColumn = at + 2;
-        std::string display(kLookupDisplayStart);
-        int closing = li_Pos1;
-        for (;; ++closing) {
-            const std::string& element = ast_Lignes.get(closing);
-            if (position("end>", element) == closingColumn) break;
-            if (contains(element, "FieldName")) {
-                display += firstQuoted(element);
-                display += ',';
-            }
-        }
-        eraseLines(li_Pos1, closing - li_Pos1);
-        if (display.back() == ',') {
-            display.back() = '\'';
-        } else {
-            display += '\'';  // no field named: an empty string, still a string
-        }
-        putLine(li_Pos1, std::move(display));
-        return true;
-    }
-
-    // An "Items" collection (summary items and the like) has nothing to map
-    // to; it goes whole, through its own closing line and never further.
-    bool itemsCollection() {
-        // The name is part of the line.
-        if (lineSkipsEnabled() && ls_Ligne.find("Items") == std::string::npos) return false;
-        const PropertyLine property = propertyLine(ls_Ligne);
-        if (property.column == 0 || !contains(property.name, "Items")) return false;
-        if (property.value == "<>") {
-            deleteCurrentAndStepBack();
-            return true;
-        }
-        if (property.value != "<") return false;
-        const int closingColumn = property.column + 2;
-        for (int closing = li_Pos1 + 1; closing < ast_Lignes.count(); ++closing) {
-            if (position("end>", ast_Lignes.get(closing)) == closingColumn) {
-                eraseLines(li_Pos1, closing - li_Pos1 + 1);
-                --li_Pos1;
-                return true;
-            }
-        }
-        return false;  // never closed: left as it is
-    }
-
-    // Report positions are written in thousandths of a millimetre; cutting
-    // three digits (keeping at least one) gives the Lazarus value.
-    void reportMillimetres() {
-        if (lineSkipsEnabled() && ls_Ligne.find("mm") == std::string::npos) return;
-        if (!containsAny(ls_Ligne, kReportMillimetres)) return;
-        replaceFirst(ls_Ligne, "mm", "", Case::Ignore);
-        const std::string value = valueText(ls_Ligne);
-        // A minus sign is not a digit: "-500" keeps its sign and one digit.
-        const std::size_t digits = value.size() - (value.starts_with('-') ? 1 : 0);
-        std::size_t cut = 0;
-        if (digits > 3) {
-            cut = 3;
-        } else if (digits > 2) {
-            cut = 2;
-        } else if (digits > 1) {
-            cut = 1;
-        }
-        ls_Ligne.resize(ls_Ligne.size() - cut);
-    }
-
-    // A report reads its data through a pipeline component, which is removed;
-    // the report gets the pipeline's data source instead. Only a pipeline
-    // still in the list (written after the report) can be found, and only its
-    // own "DataSource" property is taken: a pipeline without one leaves the
-    // line as it is. Other properties that name a pipeline (a template's
-    // "Template.DatabaseSettings.DataPipeline", "ParentDataPipeline") are not
-    // where the report reads its data, and stay too.
-    bool reportPipeline() {
-        if (ls_Ligne.find("DataPipeline") == std::string::npos) return false;
-        if (propertyLine(ls_Ligne).name != "DataPipeline") return true;
-        // The last header of that name, in the list as it stands now.
-        const int header = pipelines_.lastHeader(valueText(ls_Ligne));
-        if (header < 0) return true;
-        const int source = pipelines_.ownDataSource(header);
-        if (source >= 0) putLine(li_Pos1, ast_Lignes.get(source));
-        return true;
-    }
+    void nextColumn();
+    void dropBandedViewHead();
 
     ConverterEngine& engine_;
     Host& host_;
+    const LineRules& rules_;
     TStringList& ast_Lignes;
     PipelineIndex pipelines_;
 
     int li_Pos1 = -1;
     std::string ls_Ligne;
+    int headerColumn_ = 0;  // what blockHeaderColumn says of the current line
     int li_Pos2 = -1;
     int li_Pos3 = -1;
     int li_Pos4 = -1;
@@ -511,14 +265,355 @@ private:
     bool lb_Columns = false;
 };
 
+// --- Each line ---
+
+bool FormPass::removeUnwantedBlock() {
+    // Only a header opens a block: a class name inside a string value or a
+    // hint is ordinary text and goes on through the rules.
+    if (headerColumn_ == 0 || !rules_.posUnwanted("", ls_Ligne, false)) return false;
+    const int before = ast_Lignes.count();
+    engine_.DeleteUntilEnd(ast_Lignes, li_Pos1, headerColumn_);
+    if (ast_Lignes.count() != before) pipelines_.erased(li_Pos1);
+    --li_Pos1;
+    return true;
+}
+
+bool FormPass::detectGridOrTree() {
+    if (lb_Grid || lb_Tree) return false;
+    // Both class names hold a "T".
+    if (ls_Ligne.find('T') == std::string::npos) {
+        lb_Grid = false;
+        lb_Tree = false;
+    } else {
+        lb_Grid = ls_Ligne.find(kGridClass) != std::string::npos;
+        lb_Tree = !lb_Grid && ls_Ligne.find(kTreeClass) != std::string::npos;
+    }
+    // The block's column is read only inside a grid, a tree or a column
+    // collection, and only this rule enters them from outside all three:
+    // outside them it would not be read before the next line sets it again.
+    if (lb_Grid || lb_Tree || lb_Columns) li_Pos2 = blockColumn(ls_Ligne, headerColumn_);
+    lb_Double = false;
+    return false;
+}
+
+bool FormPass::applyRulesOfState() {
+    if (lb_Columns) {
+        applyRules(kColumnRules);
+    } else if (lb_Grid || lb_Tree) {
+        applyRules(kGridRules);
+    } else {
+        applyRules(kGeneralRules);
+    }
+    return true;
+}
+
+// --- Inside a grid or a tree ---
+
+// A Lazarus grid has no view level: its header goes, its plain properties
+// stay where they are, ahead of the column collection.
+bool FormPass::skipViewLevel() {
+    li_Pos4 = 0;
+    if (ls_Ligne.find('T') == std::string::npos) return false;  // every view class holds one
+    for (std::string_view view : kViewClasses) {
+        li_Pos4 = position(view, ls_Ligne);
+        if (li_Pos4 > 0) break;
+    }
+    if (li_Pos4 == 0) return false;
+    lb_Double = true;
+    li_Pos2 = blockColumn(ls_Ligne);
+    deleteCurrentAndStepBack();
+    while (!FB_IsGridColumn(ls_Ligne)) {
+        ++li_Pos1;
+        ls_Ligne = ast_Lignes.get(li_Pos1);
+        if (FB_DeleteOtherItem()) continue;
+        if (contains(ls_Ligne, "end")) {
+            deleteCurrentAndStepBack();
+            break;
+        }
+    }
+    ls_Ligne = ast_Lignes.get(li_Pos1);
+    return false;
+}
+
+bool FormPass::openColumnCollection() {
+    const std::string_view header = lb_Tree ? kTreeColumnsHeader : kColumnsHeader;
+    if (lb_Double && position("end", ls_Ligne) == li_Pos2) {
+        // The view closed before any column: the columns follow it as its
+        // siblings, one level further left.
+        li_Pos3 = li_Pos2 - 2;
+        putLine(li_Pos1, std::string(header));
+        lb_Tree = true;  // from now on: the collection opened at a closing line
+        lb_Columns = true;
+        ++li_Pos1;
+        insertLine(li_Pos1, std::string(kItemLine));
+    } else if (FB_IsGridColumn(ls_Ligne)) {
+        li_Pos3 = blockColumn(ls_Ligne);
+        putLine(li_Pos1, std::string(header));
+        lb_Tree = false;
+        lb_Columns = true;
+        ++li_Pos1;
+        insertLine(li_Pos1, std::string(kItemLine));
+        li_Pos2 = li_Pos3;
+    }
+    return false;
+}
+
+bool FormPass::endOfGridOrTree() {
+    const int end = position("end", ls_Ligne);
+    // A view level without columns has had its closing line taken with it;
+    // the grid's own closing line, left of the view's column, then ends the
+    // grid. Without this the rest of the form would pass through here
+    // untouched, and a second conversion would convert it.
+    const bool closedWithoutColumns = lb_Double && !lb_Columns && end > 0 && end < li_Pos2;
+    if ((!lb_Double && end == li_Pos2) || closedWithoutColumns) {
+        lb_Tree = false;
+        lb_Grid = false;
+    }
+    return true;
+}
+
+// --- Inside the column collection ---
+
+bool FormPass::dropColumnEditorSetting() {
+    if (!containsAny(ls_Ligne, kColumnEditorSettings)) return false;
+    deleteCurrentAndStepBack();
+    return true;
+}
+
+// Takes the line at li_Pos1 into ls_Ligne and deletes it, until the line taken
+// holds ">": a "<>" value is one line, a collection runs through its first
+// line holding ">". The closing line is found before anything is deleted, so
+// a collection that never closes leaves the list whole.
+bool FormPass::FB_DeleteOtherItem() {
+    if (!contains(ls_Ligne, "<")) return false;
+    int last = li_Pos1;
+    while (!contains(ast_Lignes.get(last), ">")) ++last;
+    ls_Ligne = ast_Lignes.get(last);
+    eraseLines(li_Pos1, last - li_Pos1 + 1);
+    --li_Pos1;
+    return true;
+}
+
+bool FormPass::furtherColumnHeader() {
+    if (!FB_IsGridColumn(ls_Ligne)) return false;
+    nextColumn();
+    return true;
+}
+
+// A further column header becomes an item separator.
+void FormPass::nextColumn() {
+    const std::string& previous = ast_Lignes.get(li_Pos1 - 1);
+    if (contains(previous, "item")) {
+        deleteCurrentAndStepBack();
+    } else if (!lb_Double && position("end", previous) == li_Pos3) {
+        // Without a view level the previous column's own closing line was
+        // kept as its item's end; a second "end" would leave the form
+        // unreadable.
+        putLine(li_Pos1, std::string(kItemLine));
+    } else {
+        putLine(li_Pos1, std::string(kItemLine));
+        insertLine(li_Pos1, std::string(kItemEndLine));
+        ++li_Pos1;
+    }
+}
+
+// A line holding "end": false when it is none of the closing lines the
+// collection cares about (the column properties rule then sees it).
+bool FormPass::closingLine() {
+    li_Pos4 = position("end", ls_Ligne);
+    if (li_Pos4 == 0) return false;
+    if (lb_Double && li_Pos4 == li_Pos2) {
+        // A column's closing line under a view level goes; the last one makes
+        // the view's closing line the collection's "end>".
+        std::string next = ast_Lignes.get(li_Pos1 + 1);
+        if (contains(next, "end")) {
+            if (lb_Tree) return true;
+            replaceFirst(next, "end", "end>");
+            putLine(li_Pos1 + 1, std::move(next));
+        }
+        deleteCurrentAndStepBack();
+        return true;
+    }
+    if (li_Pos4 < li_Pos2) {
+        // A closing line left of the columns ends the grid's collection.
+        if (lb_Tree) {
+            std::string previous = ast_Lignes.get(li_Pos1 - 1);
+            if (contains(previous, "end")) {
+                replaceFirst(previous, "end", "end>");
+                putLine(li_Pos1 - 1, std::move(previous));
+            }
+        }
+        lb_Columns = false;
+        lb_Tree = false;
+        lb_Grid = false;
+        return true;
+    }
+    if (li_Pos4 == li_Pos3) {
+        if (contains(ast_Lignes.get(li_Pos1 + 2), "TExtDBGridDBBandedTableView")) {
+            dropBandedViewHead();
+        }
+        if (!FB_IsGridColumn(ast_Lignes.get(li_Pos1 + 1))) {
+            std::string closing = ls_Ligne;
+            replaceFirst(closing, "end", "end>");
+            putLine(li_Pos1, std::move(closing));
+            return true;
+        }
+    }
+    return false;
+}
+
+// A banded view after the grid's last column: everything from the line below
+// the column's closing line up to the view's first column (or to a closing
+// line no further right than the columns) goes, so that the banded columns
+// continue the same collection. At least one line goes.
+void FormPass::dropBandedViewHead() {
+    const int first = li_Pos1 + 1;
+    int stop = first + 1;
+    for (;; ++stop) {
+        const std::string& line = ast_Lignes.get(stop);
+        if (FB_IsGridColumn(line)) break;
+        if (contains(line, " end") && position("end", line) <= li_Pos3) break;
+    }
+    eraseLines(first, stop - first);
+}
+
+// Column properties: only the field, the caption and the width mean
+// something to a Lazarus column, and go on through the general rules; other
+// lines stay as they are.
+bool FormPass::columnProperty() {
+    if (contains(ls_Ligne, "FieldName")) {
+        replaceFirst(ls_Ligne, "DataBinding.", "");
+    } else if (contains(ls_Ligne, "Caption")) {
+        replaceFirst(ls_Ligne, "Caption", "Title.Caption");
+    } else if (!contains(ls_Ligne, "Width")) {
+        return true;
+    }
+    applyRules(kGeneralRules, true);
+    return true;
+}
+
+// --- The general rules ---
+
+// A lookup editor's list columns become one "LookupDisplay" line naming their
+// fields, in place of the whole collection.
+bool FormPass::lookupListColumns() {
+    const std::string& line = ast_Lignes.get(li_Pos1);
+    if (line.find('.') == std::string::npos) return false;  // held by the property's name
+    const int at = position("Properties.ListColumns", line);
+    if (at == 0) return false;
+    if (propertyLine(line).value == "<>") {
+        // No columns, no closing line: the property line alone goes.
+        deleteCurrentAndStepBack();
+        return true;
+    }
+    const int closingColumn = at + 2;
+    std::string display(kLookupDisplayStart);
+    int closing = li_Pos1;
+    for (;; ++closing) {
+        const std::string& element = ast_Lignes.get(closing);
+        if (position("end>", element) == closingColumn) break;
+        if (contains(element, "FieldName")) {
+            display += firstQuoted(element);
+            display += ',';
+        }
+    }
+    eraseLines(li_Pos1, closing - li_Pos1);
+    if (display.back() == ',') {
+        display.back() = '\'';
+    } else {
+        display += '\'';  // no field named: an empty string, still a string
+    }
+    putLine(li_Pos1, std::move(display));
+    return true;
+}
+
+// An "Items" collection (summary items and the like) has nothing to map to;
+// it goes whole, through its own closing line and never further.
+bool FormPass::itemsCollection() {
+    // The name is part of the line.
+    if (ls_Ligne.find("Items") == std::string::npos) return false;
+    const PropertyLine property = propertyLine(ls_Ligne);
+    if (property.column == 0 || !contains(property.name, "Items")) return false;
+    if (property.value == "<>") {
+        deleteCurrentAndStepBack();
+        return true;
+    }
+    if (property.value != "<") return false;
+    const int closingColumn = property.column + 2;
+    for (int closing = li_Pos1 + 1; closing < ast_Lignes.count(); ++closing) {
+        if (position("end>", ast_Lignes.get(closing)) == closingColumn) {
+            eraseLines(li_Pos1, closing - li_Pos1 + 1);
+            --li_Pos1;
+            return true;
+        }
+    }
+    return false;  // never closed: left as it is
+}
+
+bool FormPass::previewSetting() {
+    if (ls_Ligne.find(kPreviewHead) == std::string::npos || !containsAny(ls_Ligne, kPreviewSettings)) return false;
+    deleteCurrentAndStepBack();
+    return true;
+}
+
+// Report positions are written in thousandths of a millimetre; cutting three
+// digits (keeping at least one) gives the Lazarus value. The line goes on
+// through the rules after this one.
+bool FormPass::reportMillimetres() {
+    if (ls_Ligne.find("mm") == std::string::npos) return false;
+    if (!containsAny(ls_Ligne, kReportMillimetres)) return false;
+    replaceFirst(ls_Ligne, "mm", "", Case::Ignore);
+    const std::string value = valueText(ls_Ligne);
+    // A minus sign is not a digit: "-500" keeps its sign and one digit.
+    const std::size_t digits = value.size() - (value.starts_with('-') ? 1 : 0);
+    std::size_t cut = 0;
+    if (digits > 3) {
+        cut = 3;
+    } else if (digits > 2) {
+        cut = 2;
+    } else if (digits > 1) {
+        cut = 1;
+    }
+    ls_Ligne.resize(ls_Ligne.size() - cut);
+    return false;
+}
+
+// A report reads its data through a pipeline component, which is removed; the
+// report gets the pipeline's data source instead. Only a pipeline still in
+// the list (written after the report) can be found, and only its own
+// "DataSource" property is taken: a pipeline without one leaves the line as
+// it is. Other properties that name a pipeline (a template's
+// "Template.DatabaseSettings.DataPipeline", "ParentDataPipeline") are not
+// where the report reads its data, and stay too.
+bool FormPass::reportPipeline() {
+    if (ls_Ligne.find("DataPipeline") == std::string::npos) return false;
+    if (propertyLine(ls_Ligne).name != "DataPipeline") return true;
+    // The last header of that name, in the list as it stands now.
+    const int header = pipelines_.lastHeader(valueText(ls_Ligne));
+    if (header < 0) return true;
+    const int source = pipelines_.ownDataSource(header);
+    if (source >= 0) putLine(li_Pos1, ast_Lignes.get(source));
+    return true;
+}
+
+bool FormPass::rename() {
+    engine_.ConvertitLigneDFMPas(ls_Ligne);
+    // Storing an unchanged line would only make the pipeline index forget
+    // what it knows from here on.
+    if (ls_Ligne != ast_Lignes.get(li_Pos1)) putLine(li_Pos1, ls_Ligne);
+    return true;
+}
+
 }  // namespace
+
+void rewriteForm(ConverterEngine& engine, Host& host, TStringList& lines) { FormPass(engine, host, lines).run(); }
 
 void ConverterEngine::ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
     if (revision() == Revision::Earlier) {
-        renameEachLine(ast_Lignes);
+        renameEveryLine(*this, host(), ast_Lignes);
         return;
     }
-    FormPass(*this, host(), ast_Lignes).run();
+    rewriteForm(*this, host(), ast_Lignes);
 }
 
 }  // namespace porter::converter

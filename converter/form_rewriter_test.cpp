@@ -6,8 +6,8 @@
 #include "common/errors.h"
 #include "common/host.h"
 #include "common/line_list.h"
-#include "common/line_skips.h"
 #include "converter/converter_engine.h"
+#include "converter/naive_rules_test_support.h"
 #include "testing/form_text_check.h"
 
 namespace porter::converter {
@@ -22,9 +22,11 @@ struct FormCase {
     Lines expected;
 };
 
-Lines convert(const Lines& input, Revision revision = Revision::Current, Host* host = nullptr) {
+Lines convert(const Lines& input, Revision revision = Revision::Current, Host* host = nullptr,
+              const LineRules* rules = nullptr) {
     NullHost quiet;
     ConverterEngine engine(host != nullptr ? *host : quiet, revision);
+    if (rules != nullptr) engine.setLineRules(*rules);
     TStringList lines(input);
     engine.ConvertitLigneDFM(lines, "Form1.dfm");
     return lines.lines();
@@ -1010,10 +1012,11 @@ TEST(FormRewriting, DamagedFormsEndWithAnEngineErrorOrConvert) {
 // The pass skips tests that a cheaper one proves would fail: class names all
 // hold a "T", the grid columns "Column", the preview settings
 // "PreviewOptions.", an "Items" property's name is part of its line; a block's
-// column is only worked out where it is read. Each form,
-// cut short or missing a line, must give with the skips what it gives with
-// every test made in full, down to the error.
-TEST(FormRewriting, SkipsGiveWhatTheFullRulesGive) {
+// column is only worked out where it is read; the unwanted-component test and
+// the renaming look only where a row can match. Each form, cut short or
+// missing a line, must give what the pass gives with the line rules written
+// the plain way, down to the error.
+TEST(FormRewriting, SkipsGiveWhatThePlainRulesGive) {
     const std::vector<Lines> forms = {
         // A tree whose collection opens on a column header: the pass then runs
         // without grid or tree while the collection is open. A grid and a tree
@@ -1055,10 +1058,9 @@ TEST(FormRewriting, SkipsGiveWhatTheFullRulesGive) {
          "    PreviewOptions = PreviewBoundsRect", "  end", "  object P: TppDBPipeline",
          "    DataSource = ds", "  end", "end"},
     };
-    const auto outcome = [](const Lines& input, bool skips) {
-        LineSkipsForTesting setting(skips);
+    const auto outcome = [](const Lines& input, const LineRules& rules) {
         try {
-            return convert(input);
+            return convert(input, Revision::Current, nullptr, &rules);
         } catch (const EngineError& e) {
             return Lines{std::string("error: ") + e.what()};
         }
@@ -1072,8 +1074,8 @@ TEST(FormRewriting, SkipsGiveWhatTheFullRulesGive) {
             variants.push_back(v);
         }
         for (const Lines& v : variants) {
-            const Lines full = outcome(v, false);
-            ASSERT_EQ(outcome(v, true), full) << "form starting " << v.front() << ", " << v.size() << " lines";
+            const Lines full = outcome(v, kNaiveLineRules);
+            ASSERT_EQ(outcome(v, kLineRules), full) << "form starting " << v.front() << ", " << v.size() << " lines";
         }
     }
 }

@@ -1,7 +1,10 @@
-// Rewriting of a Pascal unit in one forward pass: unwanted component
-// declarations go, the cx/dx units leave the uses clauses, field declarations
-// are hidden from the Lazarus compiler, field references become FieldByName
-// calls and component classes are renamed.
+// The Pascal unit rewriting, one forward pass over a unit's lines; the steps
+// each line goes through, in order, are PascalPass::kSteps. The rule rows sit
+// beside the step that applies them: the unit prefixes removed from uses
+// clauses (kRemovedUnitPrefixes), the words that mark the sections
+// (kInterfaceMarkers...), the conditionals Free Pascal skips (kFpcTests).
+
+#include "converter/pascal_rewriter.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/chars.h"
 #include "common/text_ops.h"
-#include "converter/converter_engine.h"
 #include "converter/persistent_fields.h"
+#include "converter/renaming.h"
 
 namespace porter::converter {
 namespace {
@@ -41,16 +45,8 @@ bool beginsWithAny(std::string_view line, const std::array<std::string_view, N>&
     return false;
 }
 
-bool isBlank(std::string_view s) {
-    for (char c : s) {
-        if (static_cast<unsigned char>(c) > 32) return false;
-    }
-    return true;
-}
-
-bool isIdentifierChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
+// Empty, or spaces and control characters only.
+bool isBlankLine(std::string_view s) { return std::all_of(s.begin(), s.end(), isSpaceOrControl); }
 
 // Removes from a uses-clause line every unit whose name starts with prefix,
 // with its comma; a unit last on its line takes the comma before it instead.
@@ -82,7 +78,7 @@ void repairSeparator(std::string& line, std::string& lower) {
     lower = lowerAscii(line);
     for (std::size_t k = line.size(); k >= 2; --k) {
         const char c = lower[k - 1];
-        if (c >= 'a' && c <= 'z') break;
+        if (isAsciiLetter(c)) break;  // the lower copy holds no capital
         if (c == ',') {
             line[k - 1] = ';';
             lower[k - 1] = ';';
@@ -263,7 +259,7 @@ private:
         std::string compared;
         if (name == "IF") {
             for (char c : argument) {
-                if (static_cast<unsigned char>(c) > ' ') compared += upperAscii(c);
+                if (!isSpaceOrControl(c)) compared += upperAscii(c);
             }
         } else {
             const std::size_t start = std::min(argument.find_first_not_of(" \t"), argument.size());
@@ -290,118 +286,48 @@ struct UsesClause {
 class PascalPass {
 public:
     PascalPass(const ConverterEngine& engine, Host& host, TStringList& lines, const std::string& path)
-        : engine_(engine), host_(host), lines_(lines), references_(engine.persistentFields(), path, lines) {}
+        : engine_(engine),
+          host_(host),
+          lines_(lines),
+          rules_(engine.lineRules()),
+          references_(engine.persistentFields(), path, lines) {}
 
-    void run() {
-        while (li_Pos1 < lines_.count() - 1) {
-            ++li_Pos1;
-            host_.processMessages();
-            ls_Ligne = lines_.get(li_Pos1);
-            if (!implementationSeen_ && !dropUnwantedDeclarations()) break;
-            // Only lines before the implementation are wrapped.
-            if (!implementationSeen_) lineFacts_ = conditionals_.feed(ls_Ligne);
-            lowerReady_ = false;
-            lineGone_ = false;
-            const int read = li_Pos1;
-            if (interfaceSeen_ && !interfaceUses_.closed) interfaceUses_.closed = usesStep(interfaceUses_);
-            if (implementationSeen_ && !implementationUses_.closed && !lineGone_) {
-                implementationUses_.closed = usesStep(implementationUses_);
-            }
-            if (lineGone_) continue;
-            // A uses clause that lost its last line hands the iteration the
-            // line before, whose references have been rewritten already.
-            const bool earlierLine = li_Pos1 < read;
-            markSections();
-            wrapFieldDeclaration();
-            if (!earlierLine) engine_.ConvertitField(ls_Ligne, references_);
-            engine_.ConvertitLigneDFMPas(ls_Ligne);
-            // Most lines come out as they went in; storing only the changed
-            // ones keeps ls_Ligne's buffer for the next line.
-            if (ls_Ligne != lines_.get(li_Pos1)) lines_.put(li_Pos1, ls_Ligne);
-        }
-        // A unit that ends inside a wrapped block would not compile.
-        if (conditionalOpen_) lines_.append(std::string(kCloseConditional));
-    }
+    void run();
 
 private:
-    // Deletes the run of unwanted declarations starting at the current line, in
-    // one range; false when nothing is left after them.
-    bool dropUnwantedDeclarations() {
-        int end = li_Pos1;
-        while (end < lines_.count() && FB_PosUnwanted(kDeclarationMarker, lines_.get(end), true)) ++end;
-        if (end == li_Pos1) return true;
-        lines_.eraseRange(li_Pos1, end - li_Pos1);
-        if (li_Pos1 >= lines_.count()) return false;
-        ls_Ligne = lines_.get(li_Pos1);
-        return true;
-    }
+    // What a step leaves to do with the current line.
+    enum class Next {
+        Step,  // the next step
+        Line,  // nothing: the line is gone, the next line comes
+        Stop,  // nothing more: the list has no line left to rewrite
+    };
+    using Step = Next (PascalPass::*)();
 
-    // Follows one uses clause through the current line; returns whether the
-    // clause closes on it.
-    bool usesStep(UsesClause& clause) {
-        if (!clause.open) {
-            // "uses" first found at the first or the second character.
-            const std::string_view line = subject();
-            const std::size_t at = beginsWith(line, "uses")                   ? 1
-                                   : !line.empty() && beginsWith(line.substr(1), "uses") ? 2
-                                                                                   : 0;
-            clause.open = at != 0;
-            if (!clause.open) return false;
-            clause.start = li_Pos1;
-            clause.keyword = ls_Ligne.substr(0, at + 3);
-        }
-        const bool closed = contains(ls_Ligne, ";");
-        lower();
-        for (std::string_view prefix : kRemovedUnitPrefixes) removeUnitsWithPrefix(ls_Ligne, lower_, prefix);
-        if (closed && clauseLostEveryUnit(clause)) {
-            // "uses;" or a lone ";" would break the unit: the clause goes whole.
-            lines_.eraseRange(clause.start, li_Pos1 - clause.start + 1);
-            // Without an interface clause, the implementation's clause is
-            // followed for both sections; it is gone for both.
-            for (UsesClause* other : {&interfaceUses_, &implementationUses_}) {
-                if (other->open && other->start >= clause.start) other->closed = true;
-            }
-            li_Pos1 = clause.start - 1;
-            lineGone_ = true;
-            return true;
-        }
-        // A line emptied by the removal goes, and its predecessor in the clause
-        // takes its place in this iteration so that it can receive the ";".
-        while (isBlank(ls_Ligne) && li_Pos1 > clause.start) {
-            lines_.erase(li_Pos1);
-            --li_Pos1;
-            ls_Ligne = lines_.get(li_Pos1);
-        }
-        // The clause goes on below a "uses" line whose units all went.
-        if (isBlank(ls_Ligne)) ls_Ligne = clause.keyword;
-        if (closed && !contains(ls_Ligne, ";")) repairSeparator(ls_Ligne, lower_);
-        return closed;
-    }
+    Next dropUnwantedDeclarations();
+    Next followConditionals();
+    Next followUsesClauses();
+    Next markSections();
+    Next wrapFieldDeclaration();
+    Next rewriteFieldReferences();
+    Next rename();
 
-    bool clauseLostEveryUnit(const UsesClause& clause) const {
-        UnitTextScanner scanner;
-        for (int k = clause.start; k <= li_Pos1; ++k) {
-            std::string_view text = k == li_Pos1 ? std::string_view(ls_Ligne) : lines_.get(k);
-            if (k == clause.start) {
-                const std::size_t at = pos("uses", text, Case::Ignore);
-                if (at == 1 || at == 2) text.remove_prefix(at + 3);
-            }
-            if (scanner.holdsUnit(text)) return false;
-        }
-        return true;
-    }
+    // What each line of a unit goes through, in this order; then it is stored
+    // back. Unwanted declarations go before any other step sees them; a line
+    // is read as part of a uses clause before it can mark a section; field
+    // declarations are wrapped as the uses clauses left the line, before its
+    // references and classes are rewritten.
+    static constexpr std::array<Step, 7> kSteps = {
+        &PascalPass::dropUnwantedDeclarations,
+        &PascalPass::followConditionals,
+        &PascalPass::followUsesClauses,
+        &PascalPass::markSections,
+        &PascalPass::wrapFieldDeclaration,
+        &PascalPass::rewriteFieldReferences,
+        &PascalPass::rename,
+    };
 
-    void markSections() {
-        const std::string_view subject = this->subject();
-        if (implementationSeen_ && !implementationUses_.closed) {
-            implementationUses_.closed = beginsWith(subject, kImplementationUsesCloser);
-        }
-        if (interfaceSeen_ && !interfaceUses_.closed) {
-            interfaceUses_.closed = beginsWithAny(subject, kInterfaceUsesClosers);
-        }
-        if (!interfaceSeen_) interfaceSeen_ = beginsWithAny(subject, kInterfaceMarkers);
-        if (!implementationSeen_) implementationSeen_ = beginsWithAny(subject, kImplementationMarkers);
-    }
+    bool usesStep(UsesClause& clause);
+    bool clauseLostEveryUnit(const UsesClause& clause) const;
 
     // Words are looked for in the lower-case copy as the uses-clause step left
     // it when it made one (it then may no longer match ls_Ligne, which the step
@@ -416,37 +342,18 @@ private:
         lowerReady_ = true;
     }
 
-    // Runs of field declarations are hidden from the Lazarus compiler; the
-    // first line of another kind closes the run. A line that the compiler
-    // skips already (a unit converted before, or ported by hand) gets no
-    // second block, and a line that a block cannot hold whole gets none
-    // either: both close an open run like any other line.
-    void wrapFieldDeclaration() {
-        bool field = !implementationSeen_ && FB_IsField(ls_Ligne);
-        for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
-        field = field && !lineFacts_.skippedByFpc && lineFacts_.wholeInBlock;
-        if (field) {
-            if (conditionalOpen_ || engine_.switches().posIfNdefFpc) return;
-            lines_.insert(li_Pos1, std::string(kOpenConditional));
-            ++li_Pos1;
-            conditionalOpen_ = true;
-        } else if (conditionalOpen_) {
-            lines_.insert(li_Pos1, std::string(kCloseConditional));
-            ++li_Pos1;
-            conditionalOpen_ = false;
-        }
-    }
-
     const ConverterEngine& engine_;
     Host& host_;
     TStringList& lines_;
+    const LineRules& rules_;
     FieldReferences references_;
 
     int li_Pos1 = -1;
     std::string ls_Ligne;
     std::string lower_;
     bool lowerReady_ = false;
-    bool lineGone_ = false;  // the current line went with its emptied uses clause
+    bool lineGone_ = false;     // the current line went with its emptied uses clause
+    bool earlierLine_ = false;  // a uses clause handed the iteration the line before
     bool interfaceSeen_ = false;
     bool implementationSeen_ = false;
     bool conditionalOpen_ = false;
@@ -456,18 +363,174 @@ private:
     UsesClause implementationUses_;
 };
 
+void PascalPass::run() {
+    while (li_Pos1 < lines_.count() - 1) {
+        ++li_Pos1;
+        host_.processMessages();
+        ls_Ligne = lines_.get(li_Pos1);
+        lowerReady_ = false;
+        lineGone_ = false;
+        earlierLine_ = false;
+        Next next = Next::Step;
+        for (const Step step : kSteps) {
+            next = (this->*step)();
+            if (next != Next::Step) break;
+        }
+        if (next == Next::Stop) break;
+        if (next == Next::Line) continue;
+        // Most lines come out as they went in; storing only the changed ones
+        // keeps ls_Ligne's buffer for the next line.
+        if (ls_Ligne != lines_.get(li_Pos1)) lines_.put(li_Pos1, ls_Ligne);
+    }
+    // A unit that ends inside a wrapped block would not compile.
+    if (conditionalOpen_) lines_.append(std::string(kCloseConditional));
+}
+
+// Deletes the run of unwanted declarations starting at the current line, in
+// one range, up to the implementation section.
+PascalPass::Next PascalPass::dropUnwantedDeclarations() {
+    if (implementationSeen_) return Next::Step;
+    int end = li_Pos1;
+    while (end < lines_.count() && rules_.posUnwanted(kDeclarationMarker, lines_.get(end), true)) ++end;
+    if (end == li_Pos1) return Next::Step;
+    lines_.eraseRange(li_Pos1, end - li_Pos1);
+    if (li_Pos1 >= lines_.count()) return Next::Stop;
+    ls_Ligne = lines_.get(li_Pos1);
+    return Next::Step;
+}
+
+// Only lines before the implementation are wrapped: the conditionals are
+// followed up to there.
+PascalPass::Next PascalPass::followConditionals() {
+    if (!implementationSeen_) lineFacts_ = conditionals_.feed(ls_Ligne);
+    return Next::Step;
+}
+
+PascalPass::Next PascalPass::followUsesClauses() {
+    const int read = li_Pos1;
+    if (interfaceSeen_ && !interfaceUses_.closed) interfaceUses_.closed = usesStep(interfaceUses_);
+    if (implementationSeen_ && !implementationUses_.closed && !lineGone_) {
+        implementationUses_.closed = usesStep(implementationUses_);
+    }
+    if (lineGone_) return Next::Line;
+    earlierLine_ = li_Pos1 < read;
+    return Next::Step;
+}
+
+// Follows one uses clause through the current line; returns whether the
+// clause closes on it.
+bool PascalPass::usesStep(UsesClause& clause) {
+    if (!clause.open) {
+        // "uses" first found at the first or the second character.
+        const std::string_view line = subject();
+        const std::size_t at = beginsWith(line, "uses")                                  ? 1
+                               : !line.empty() && beginsWith(line.substr(1), "uses") ? 2
+                                                                                       : 0;
+        clause.open = at != 0;
+        if (!clause.open) return false;
+        clause.start = li_Pos1;
+        clause.keyword = ls_Ligne.substr(0, at + 3);
+    }
+    const bool closed = contains(ls_Ligne, ";");
+    lower();
+    for (std::string_view prefix : kRemovedUnitPrefixes) removeUnitsWithPrefix(ls_Ligne, lower_, prefix);
+    if (closed && clauseLostEveryUnit(clause)) {
+        // "uses;" or a lone ";" would break the unit: the clause goes whole.
+        lines_.eraseRange(clause.start, li_Pos1 - clause.start + 1);
+        // Without an interface clause, the implementation's clause is
+        // followed for both sections; it is gone for both.
+        for (UsesClause* other : {&interfaceUses_, &implementationUses_}) {
+            if (other->open && other->start >= clause.start) other->closed = true;
+        }
+        li_Pos1 = clause.start - 1;
+        lineGone_ = true;
+        return true;
+    }
+    // A line emptied by the removal goes, and its predecessor in the clause
+    // takes its place in this iteration so that it can receive the ";".
+    while (isBlankLine(ls_Ligne) && li_Pos1 > clause.start) {
+        lines_.erase(li_Pos1);
+        --li_Pos1;
+        ls_Ligne = lines_.get(li_Pos1);
+    }
+    // The clause goes on below a "uses" line whose units all went.
+    if (isBlankLine(ls_Ligne)) ls_Ligne = clause.keyword;
+    if (closed && !contains(ls_Ligne, ";")) repairSeparator(ls_Ligne, lower_);
+    return closed;
+}
+
+bool PascalPass::clauseLostEveryUnit(const UsesClause& clause) const {
+    UnitTextScanner scanner;
+    for (int k = clause.start; k <= li_Pos1; ++k) {
+        std::string_view text = k == li_Pos1 ? std::string_view(ls_Ligne) : lines_.get(k);
+        if (k == clause.start) {
+            const std::size_t at = pos("uses", text, Case::Ignore);
+            if (at == 1 || at == 2) text.remove_prefix(at + 3);
+        }
+        if (scanner.holdsUnit(text)) return false;
+    }
+    return true;
+}
+
+PascalPass::Next PascalPass::markSections() {
+    const std::string_view subject = this->subject();
+    if (implementationSeen_ && !implementationUses_.closed) {
+        implementationUses_.closed = beginsWith(subject, kImplementationUsesCloser);
+    }
+    if (interfaceSeen_ && !interfaceUses_.closed) {
+        interfaceUses_.closed = beginsWithAny(subject, kInterfaceUsesClosers);
+    }
+    if (!interfaceSeen_) interfaceSeen_ = beginsWithAny(subject, kInterfaceMarkers);
+    if (!implementationSeen_) implementationSeen_ = beginsWithAny(subject, kImplementationMarkers);
+    return Next::Step;
+}
+
+// Runs of field declarations are hidden from the Lazarus compiler; the first
+// line of another kind closes the run. A line that the compiler skips already
+// (a unit converted before, or ported by hand) gets no second block, and a
+// line that a block cannot hold whole gets none either: both close an open
+// run like any other line.
+PascalPass::Next PascalPass::wrapFieldDeclaration() {
+    bool field = !implementationSeen_ && rules_.isField(ls_Ligne, Revision::Current);
+    for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
+    field = field && !lineFacts_.skippedByFpc && lineFacts_.wholeInBlock;
+    if (field) {
+        if (conditionalOpen_ || engine_.switches().posIfNdefFpc) return Next::Step;
+        lines_.insert(li_Pos1, std::string(kOpenConditional));
+        ++li_Pos1;
+        conditionalOpen_ = true;
+    } else if (conditionalOpen_) {
+        lines_.insert(li_Pos1, std::string(kCloseConditional));
+        ++li_Pos1;
+        conditionalOpen_ = false;
+    }
+    return Next::Step;
+}
+
+// A uses clause that lost its last line hands the iteration the line before,
+// whose references have been rewritten already.
+PascalPass::Next PascalPass::rewriteFieldReferences() {
+    if (!earlierLine_) engine_.ConvertitField(ls_Ligne, references_);
+    return Next::Step;
+}
+
+PascalPass::Next PascalPass::rename() {
+    engine_.ConvertitLigneDFMPas(ls_Ligne);
+    return Next::Step;
+}
+
 }  // namespace
+
+void rewritePascalUnit(const ConverterEngine& engine, Host& host, TStringList& lines, const std::string& path) {
+    PascalPass(engine, host, lines, path).run();
+}
 
 void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes) {
     if (revision() == Revision::Earlier) {
-        renameEachLine(ast_Lignes);
+        renameEveryLine(*this, host(), ast_Lignes);
         return;
     }
-    PascalPass(*this, host(), ast_Lignes, as_Lignes).run();
-}
-
-void ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references) const {
-    references.rewrite(as_Ligne);
+    rewritePascalUnit(*this, host(), ast_Lignes, as_Lignes);
 }
 
 }  // namespace porter::converter

@@ -135,6 +135,10 @@ TEST(ConvertitLignePas, FieldWrapping) {
         {"nothing wrapped after implementation",
          {"implementation", "var F: TStringField;", "  OemToChar(a, b);"},
          {"implementation", "var F: TStringField;", "  OemToChar(a, b);"}},
+        // The line marks the section before the wrapping looks at it.
+        {"the line that begins the main block is not wrapped",
+         {"program P;", "begin OemToChar(S, S);", "end."},
+         {"program P;", "begin OemToChar(S, S);", "end."}},
     };
     for (const UnitCase& c : cases) expectConverted(c);
 }
@@ -147,6 +151,11 @@ TEST(ConvertitLignePas, FieldWrappingFollowsTheConditionals) {
         {"a wrapped block is not wrapped again",
          {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "    QB: TStringField;", "{$ENDIF}", "implementation"},
          {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "    QB: TStringField;", "{$ENDIF}", "implementation"}},
+        // The conditionals are followed on the line that takes a deleted
+        // declaration's place.
+        {"a wrapped block right after a deleted declaration",
+         {"type", "    S:TcxStyle;", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "implementation"},
+         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "implementation"}},
         {"any case and blanks, other conditionals nested inside",
          {"type", "  {$ifndef  Fpc}", "  {$IFDEF DEBUG}", "    QA: TStringField;", "  {$ENDIF}",
           "    QB: TStringField;", "  {$endif}", "    QC: TStringField;", "implementation"},

@@ -3,36 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "common/chars.h"
+#include "common/form_lines.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
 #include "converter/unwanted.h"
 
 namespace porter::converter {
 namespace {
-
-constexpr std::array<bool, 256> kIdentifierChars = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    }
-    return table;
-}();
-
-bool isIdentifierChar(char c) { return kIdentifierChars[static_cast<unsigned char>(c)]; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::size_t skipBlanks(std::string_view s, std::size_t i) {
-    while (i < s.size() && isBlank(s[i])) ++i;
-    return i;
-}
-
-// The end of the identifier starting at i, or i when none starts there.
-std::size_t identifierEnd(std::string_view s, std::size_t i) {
-    if (i >= s.size() || !isIdentifierChar(s[i]) || isDigit(s[i])) return i;
-    while (i < s.size() && isIdentifierChar(s[i])) ++i;
-    return i;
-}
 
 // The bytes that may open a comment or a string literal.
 constexpr std::array<bool, 256> kOpeners = [] {
@@ -144,7 +122,7 @@ public:
 private:
     void read(std::string_view code, bool routine) {
         const std::size_t first = skipBlanks(code, 0);
-        const std::size_t firstEnd = identifierEnd(code, first);
+        const std::size_t firstEnd = skipIdentifier(code, first);
         const std::string_view word = code.substr(first, firstEnd - first);
         if (parens_ == 0 && !word.empty()) {
             if (opensClass(code, firstEnd)) {
@@ -186,17 +164,17 @@ private:
         std::size_t i = skipBlanks(code, nameEnd);
         if (i >= code.size() || code[i] != '=') return false;
         i = skipBlanks(code, i + 1);
-        const std::size_t end = identifierEnd(code, i);
+        const std::size_t end = skipIdentifier(code, i);
         if (!wordIs(code.substr(i, end - i), "class")) return false;
         i = skipBlanks(code, end);
         if (i < code.size() && code[i] == ';') return false;
-        const std::size_t next = identifierEnd(code, i);
+        const std::size_t next = skipIdentifier(code, i);
         return !wordIs(code.substr(i, next - i), "of");
     }
 
     static bool holdsWord(std::string_view code, std::string_view lower) {
         for (std::size_t i = 0; i < code.size();) {
-            const std::size_t end = identifierEnd(code, i);
+            const std::size_t end = skipIdentifier(code, i);
             if (end == i) {
                 ++i;
                 continue;
@@ -212,7 +190,7 @@ private:
         names_.clear();
         std::size_t i = skipBlanks(statement, 0);
         for (;;) {
-            const std::size_t end = identifierEnd(statement, i);
+            const std::size_t end = skipIdentifier(statement, i);
             if (end == i) return;
             names_.push_back(statement.substr(i, end - i));
             i = skipBlanks(statement, end);
@@ -225,7 +203,7 @@ private:
         if (i >= statement.size() || statement[i] != ':') return;
         i = skipBlanks(statement, i + 1);
         const std::size_t typeStart = i;
-        for (std::size_t end; (end = identifierEnd(statement, i)) != i;) {
+        for (std::size_t end; (end = skipIdentifier(statement, i)) != i;) {
             i = end;
             if (i < statement.size() && statement[i] == '.') ++i;
         }
@@ -338,8 +316,8 @@ IdentifierMap<FormField> readFormFields(std::string_view formText, const Identif
         if (c == 'o' || c == 'i') {
             const int column = blockHeaderColumn(line);
             if (column == 0) return true;
-            const std::size_t nameStart = skipBlanks(line, identifierEnd(line, first));
-            const std::string_view name = line.substr(nameStart, identifierEnd(line, nameStart) - nameStart);
+            const std::size_t nameStart = skipBlanks(line, skipIdentifier(line, first));
+            const std::string_view name = line.substr(nameStart, skipIdentifier(line, nameStart) - nameStart);
             while (!open.empty() && open.back().column >= column) open.pop_back();
             last = nullptr;
             // A field right under the form has no dataset to ask.
@@ -530,6 +508,10 @@ void FieldReferences::rewrite(std::string& line) {
     }
     out.append(text.substr(from));
     line = std::move(out);
+}
+
+void ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references) const {
+    references.rewrite(as_Ligne);
 }
 
 }  // namespace porter::converter

@@ -6,7 +6,12 @@
 // nothing else may: a reference is rewritten only when its name is declared
 // as such a field by a unit of the same run. A data module's fields are used
 // from other units, so the driver reads every unit of a tree, with its form,
-// before it converts the first one.
+// before it converts the first one (field_collection.cpp).
+//
+// Applies to Pascal units: the unit rewriting's field-reference step hands
+// each line to the engine's ConvertitField, which FieldReferences::rewrite
+// does. Form files are only read, for the dataset and the FieldName of each
+// field object.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/form_lines.h"
 #include "common/host.h"
 #include "common/line_list.h"
 #include "common/text_ops.h"

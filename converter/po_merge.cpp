@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "common/chars.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "pipeline/file_pipeline.h"
@@ -15,14 +16,10 @@ namespace porter::converter {
 
 namespace {
 
-bool startsWith(std::string_view line, std::string_view prefix) {
-    return line.substr(0, prefix.size()) == prefix;
-}
-
 // An entry's text block starts at its msgid line; an entry that lost its msgid
 // starts at its msgstr line instead.
 bool startsTextBlock(std::string_view line) {
-    return startsWith(line, "msgid") || startsWith(line, "msgstr");
+    return line.starts_with("msgid") || line.starts_with("msgstr");
 }
 
 // The first line at or after `from` that holds "msgstr" anywhere, or the count.
@@ -49,7 +46,7 @@ std::string_view quotedText(std::string_view line) {
     return line.substr(open + 1, close - open - 1);
 }
 
-bool isContinuation(std::string_view line) { return startsWith(line, "\""); }
+bool isContinuation(std::string_view line) { return line.starts_with('"'); }
 
 // The string a keyword line starts: its own quoted text and that of the
 // continuation lines after it.
@@ -72,7 +69,7 @@ struct MergedEntry {
     // Context and msgid as gettext compares them; none for a block that has no
     // msgid, which is never taken for another entry's message.
     std::optional<std::string> messageKey() const {
-        if (text.empty() || !startsWith(text.front(), "msgid")) return std::nullopt;
+        if (text.empty() || !text.front().starts_with("msgid")) return std::nullopt;
         std::string key = context.empty() ? std::string("-") : "+" + joinedText(context, 0);
         key += '\x04';  // the separator gettext itself puts between context and msgid
         key += joinedText(text, 0);
@@ -99,7 +96,7 @@ void copyFile1Block(const TStringList& file1, int& i, MergedEntry& entry) {
         // A reference with no text block hands on to the next entry's block,
         // which comes with its own context or none.
         if (isReferenceLine(line)) entry.context.clear();
-        if (startsWith(line, "msgctxt")) {
+        if (line.starts_with("msgctxt")) {
             entry.context = {line};
             for (int k = i + 1; k < file1.count() && isContinuation(file1.get(k)); ++k) {
                 entry.context.push_back(file1.get(k));
@@ -163,17 +160,17 @@ constexpr std::array<HeaderField, 2> kHeaderFields = {{
 // context, with the comments just above it. Nothing when file 1 has none.
 std::vector<std::string> file1Header(const TStringList& file1) {
     int msgid = 0;
-    while (msgid < file1.count() && !startsWith(file1.get(msgid), "msgid") &&
-           !startsWith(file1.get(msgid), "msgctxt") && !isReferenceLine(file1.get(msgid))) {
+    while (msgid < file1.count() && !file1.get(msgid).starts_with("msgid") &&
+           !file1.get(msgid).starts_with("msgctxt") && !isReferenceLine(file1.get(msgid))) {
         ++msgid;
     }
-    if (msgid + 1 >= file1.count() || !startsWith(file1.get(msgid + 1), "msgstr")) return {};
+    if (msgid + 1 >= file1.count() || !file1.get(msgid + 1).starts_with("msgstr")) return {};
     std::string_view first = file1.get(msgid);
-    while (!first.empty() && (first.back() == ' ' || first.back() == '\t')) first.remove_suffix(1);
+    while (!first.empty() && isBlank(first.back())) first.remove_suffix(1);
     if (first != "msgid \"\"") return {};
 
     int begin = msgid;
-    while (begin > 0 && startsWith(file1.get(begin - 1), "#")) --begin;
+    while (begin > 0 && file1.get(begin - 1).starts_with("#")) --begin;
     int end = msgid + 2;
     while (end < file1.count() && isContinuation(file1.get(end))) ++end;
     std::vector<std::string> header;
@@ -188,7 +185,7 @@ std::vector<std::string> mergedHeader(const TStringList& file1) {
     if (header.empty()) header = {"msgid \"\"", "msgstr \"\""};
     const std::size_t msgstr =
         static_cast<std::size_t>(std::find_if(header.begin(), header.end(),
-                                              [](const std::string& l) { return startsWith(l, "msgstr"); }) -
+                                              [](const std::string& l) { return l.starts_with("msgstr"); }) -
                                  header.begin());
     for (const HeaderField& field : kHeaderFields) {
         const std::string quotedName = "\"" + std::string(field.name);
@@ -216,7 +213,7 @@ std::vector<std::string> mergedHeader(const TStringList& file1) {
 std::string directoryOf(const std::string& path) {
     std::string dir = dirName(path);
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    if (dir.empty() && startsWith(path, "/")) dir = "/";
+    if (dir.empty() && path.starts_with("/")) dir = "/";
     return dir;
 }
 
@@ -228,7 +225,7 @@ void loadPoFile(TStringList& lines, const std::string& path, Disk& disk) {
 
 }  // namespace
 
-bool isReferenceLine(std::string_view line) { return startsWith(line, "#: "); }
+bool isReferenceLine(std::string_view line) { return line.starts_with("#: "); }
 
 ReferenceMatch matchReferences(std::string_view r1, std::string_view r2) {
     const std::string l1 = lowerAscii(r1);

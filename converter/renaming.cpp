@@ -1,5 +1,9 @@
-// Renaming within one line, shared by units and form files so that a
-// component gets the same new class in both.
+// The renaming within one line. Every line of every unit and form comes
+// here, and nearly none holds an old button class or a property path: each
+// table is tried only where the line holds the word every one of its old
+// texts holds (the button word, a head word and its dot).
+
+#include "converter/renaming.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/line_skips.h"
 #include "common/substitution.h"
 #include "common/text_ops.h"
-#include "converter/converter_engine.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,77 +22,6 @@
 namespace porter::converter {
 namespace {
 
-// The purpose of a flat button, guessed from words of its line (normally its
-// name), and the kind that ends its new class name. The first matching row
-// decides, because the old class is gone once a row has replaced it.
-struct ButtonKindRow {
-    std::array<std::string_view, 4> fragments;  // lower case; empty entries unused
-    std::string_view kind;
-};
-
-constexpr std::array<ButtonKindRow, 17> kButtonKinds = {{
-    {{"ferme", "close"}, "Close"},
-    {{"btndel", "supp", "delete"}, "MDelete"},
-    {{"btnadd", "ajout"}, "MAdd"},
-    {{"categ"}, "MFolder"},
-    {{"quit"}, "Quit"},
-    {{"prec", "prior"}, "Prior"},
-    {{"suiv", "next"}, "Next"},
-    {{"import"}, "Import"},
-    {{"export"}, "Export"},
-    {{"copie"}, "Copy"},
-    {{"aperc", "previo"}, "Preview"},
-    {{"enreg", "select", "appliq", "ok"}, "OK"},
-    {{"init"}, "Init"},
-    {{"config"}, "Config"},
-    {{"inser"}, "Insert"},
-    {{"annul", "cancel"}, "Cancel"},
-    {{"imprim", "print"}, "Print"},
-}};
-
-// Old flat-button classes and the prefix of their replacement class.
-struct ButtonClassRow {
-    std::string_view oldClass;
-    std::string_view newPrefix;
-};
-
-constexpr std::array<ButtonClassRow, 4> kButtonClasses = {{
-    {"TJvXPButton", "TFW"},
-    {"TFlatSpeedButton", "TFS"},
-    {"TFlatButton", "TFB"},
-    {"TBlueFlatSpeedButton", "TBFS"},
-}};
-
-// Nested property paths of the editors and grid columns, flattened into the
-// plain property of the Lazarus control.
-constexpr std::array<Substitution, 12> kPropertyPaths = {{
-    {"DataBinding.FieldName", "FieldName", ReplaceMode::First},
-    {"DataBinding.DataSource", "DataSource", ReplaceMode::First},
-    {"Style.Color", "Color", ReplaceMode::First},
-    {"Properties.FieldName", "FieldName", ReplaceMode::First},
-    {"Properties.KeyFieldNames", "LookupField", ReplaceMode::First},
-    {"Properties.DropDownRows", "DropDownCount", ReplaceMode::First},
-    {"Properties.ListSource", "LookupSource", ReplaceMode::First},
-    {"Properties.Grid.DataController.Values", "KeyValue", ReplaceMode::First},
-    {"Properties.ReadOnly", "ReadOnly", ReplaceMode::First},
-    {"Properties.OnChange", "OnChange", ReplaceMode::First},
-    {"Properties.OnFocus", "OnFocus", ReplaceMode::First},
-    {"Properties.OnClick", "OnClick", ReplaceMode::First},
-}};
-
-// Report components' properties, renamed only in builds with the report switch.
-constexpr std::array<Substitution, 3> kReportProperties = {{
-    {"UserName", "FriendlyName", ReplaceMode::EveryIgnoreCase},
-    {"Border.Color", "Borders.Color", ReplaceMode::EveryIgnoreCase},
-    {"Border.Style", "Borders.Style", ReplaceMode::EveryIgnoreCase},
-}};
-
-// The earlier rules only follow the renaming of the form-state properties.
-constexpr std::array<Substitution, 2> kFormStateProperties = {{
-    {"SauvePosForm", "SavePosForm", ReplaceMode::First},
-    {"SauvePosObjet", "SavePosObjects", ReplaceMode::First},
-}};
-
 // Every old class ends with this word, in some case.
 constexpr std::string_view kButtonWord = "button";
 
@@ -98,7 +29,9 @@ constexpr bool everyButtonClassEndsWithTheWord() {
     for (const ButtonClassRow& row : kButtonClasses) {
         const std::string_view c = row.oldClass;
         if (c.size() < kButtonWord.size()) return false;
-        if (!holdsIgnoringCase(c.substr(c.size() - kButtonWord.size()), kButtonWord)) return false;
+        for (std::size_t k = 0; k < kButtonWord.size(); ++k) {
+            if (lowerAscii(c[c.size() - kButtonWord.size() + k]) != kButtonWord[k]) return false;
+        }
     }
     return true;
 }
@@ -225,9 +158,11 @@ bool rowMatches(const ButtonKindRow& row, std::string_view lower) {
     return false;
 }
 
+// A row whose fragments the line does not hold, and a row that finds no old
+// class, leave the line as it was: a line without an old class is left at
+// once.
 void replaceButtonKinds(std::string& line) {
-    const bool skips = lineSkipsEnabled();
-    if (skips && !holdsOldButtonClass(line)) return;
+    if (!holdsOldButtonClass(line)) return;
     std::string lower = lowerAscii(line);
     for (const ButtonKindRow& row : kButtonKinds) {
         if (!rowMatches(row, lower)) continue;
@@ -235,7 +170,7 @@ void replaceButtonKinds(std::string& line) {
         P_ReplaceButton(line, row.kind);
         if (line == before) continue;
         // Once the line holds no old class, the rows left can change nothing.
-        if (skips && !holdsOldButtonClass(line)) return;
+        if (!holdsOldButtonClass(line)) return;
         lower = lowerAscii(line);
     }
 }
@@ -299,10 +234,6 @@ std::uint32_t pathsIn(std::string_view line) {
 // text the line holds run, in their order, and the line is looked at again
 // after each one that changes it.
 void flattenPropertyPaths(std::string& line) {
-    if (!lineSkipsEnabled()) {
-        applySubstitutions(line, kPropertyPaths);
-        return;
-    }
     if (!holdsPathHead(line)) return;
     std::uint32_t found = pathsIn(line);
     for (std::size_t r = 0; r < kPropertyPaths.size() && (found >> r) != 0; ++r) {
@@ -312,15 +243,32 @@ void flattenPropertyPaths(std::string& line) {
 
 }  // namespace
 
-void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const {
-    if (revision() == Revision::Earlier) {
-        if (lineSkipsEnabled() && std::string_view(as_Ligne).find(kFormStateHead) == std::string_view::npos) return;
-        applySubstitutions(as_Ligne, kFormStateProperties);
+void renameLine(std::string& line, Revision revision, bool report) {
+    if (revision == Revision::Earlier) {
+        if (std::string_view(line).find(kFormStateHead) == std::string_view::npos) return;
+        applySubstitutions(line, kFormStateProperties);
         return;
     }
-    replaceButtonKinds(as_Ligne);
-    flattenPropertyPaths(as_Ligne);
-    if (switches().report) applySubstitutions(as_Ligne, kReportProperties);
+    replaceButtonKinds(line);
+    flattenPropertyPaths(line);
+    if (report) applySubstitutions(line, kReportProperties);
+}
+
+void renameEveryLine(const ConverterEngine& engine, Host& host, TStringList& lines) {
+    // One buffer for every line, and only a changed line is stored back: most
+    // lines hold neither property.
+    std::string line;
+    for (int i = 0; i < lines.count(); ++i) {
+        host.processMessages();
+        const std::string& current = lines.get(i);
+        line.assign(current);
+        engine.ConvertitLigneDFMPas(line);
+        if (line != current) lines.put(i, line);
+    }
+}
+
+void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const {
+    lineRules().renameLine(as_Ligne, revision(), switches().report);
 }
 
 }  // namespace porter::converter

@@ -2,12 +2,12 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "common/host.h"
-#include "common/line_skips.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
+#include "converter/naive_rules_test_support.h"
+#include "converter/renaming.h"
 
 namespace porter::converter {
 namespace {
@@ -96,11 +96,7 @@ TEST(ReplaceButton, FourClassesFirstOccurrenceEach) {
 // short, and ends that themselves hold a class or the word.
 TEST(ReplaceButton, AgreesWithCaseBlindReplacementsInTurn) {
     const auto replacedInTurn = [](std::string line, std::string_view end) {
-        const std::pair<std::string_view, std::string_view> classes[] = {
-            {"TJvXPButton", "TFW"}, {"TFlatSpeedButton", "TFS"}, {"TFlatButton", "TFB"}, {"TBlueFlatSpeedButton", "TBFS"}};
-        for (const auto& [oldClass, prefix] : classes) {
-            replaceFirst(line, oldClass, std::string(prefix) + std::string(end), Case::Ignore);
-        }
+        naiveReplaceButton(line, end);
         return line;
     };
     const char* lines[] = {
@@ -191,11 +187,12 @@ TEST(ConvertitLigneDFMPas, EarlierRulesRenameFormStateOnly) {
     for (const LineCase& c : cases) expectRenamed(engine, c);
 }
 
-// With the line skips on, a path row runs only where the line holds its old
-// text, looked for where its head word stands right before a dot; on these
-// lines the shortcut could go wrong (a head at either end, cut short, a dot
-// first or last, a path that only an earlier row's edit makes), and it must
-// give what every rule applied in turn gives, in upper and lower case too.
+// A path row runs only where the line holds its old text, looked for where
+// its head word stands right before a dot, and the button rows only where the
+// line holds an old class; on these lines the shortcuts could go wrong (a
+// head at either end, cut short, a dot first or last, a path that only an
+// earlier row's edit makes), and they must give what every rule applied in
+// turn gives, in upper and lower case too.
 TEST(ConvertitLigneDFMPas, ShortcutsAgreeWithTheRulesInFull) {
     const char* lines[] = {
         ".",
@@ -240,18 +237,16 @@ TEST(ConvertitLigneDFMPas, ShortcutsAgreeWithTheRulesInFull) {
         ConverterEngine(host, Revision::Current, Switches{.report = true}),
         ConverterEngine(host, Revision::Earlier),
     };
-    const auto renamed = [](const ConverterEngine& engine, std::string line, bool skips) {
-        LineSkipsForTesting setting(skips);
-        engine.ConvertitLigneDFMPas(line);
-        return line;
-    };
     int changed = 0;
     for (const char* original : lines) {
         for (const std::string& line : {std::string(original), upperAscii(original), lowerAscii(original)}) {
             for (const ConverterEngine& engine : engines) {
                 SCOPED_TRACE(line);
-                const std::string full = renamed(engine, line, false);
-                EXPECT_EQ(renamed(engine, line, true), full);
+                std::string full = line;
+                naiveRenameLine(full, engine.revision(), engine.switches().report);
+                std::string renamed = line;
+                engine.ConvertitLigneDFMPas(renamed);
+                EXPECT_EQ(renamed, full);
                 changed += full != line;
             }
         }

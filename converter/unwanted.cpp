@@ -1,66 +1,20 @@
+// The line tests of unwanted components and dataset fields, and the removal
+// of blocks. The tests run on every line of every unit and form, so they look
+// at few places of a line: see TPairIndex.
+
 #include "converter/unwanted.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "common/errors.h"
-#include "common/line_skips.h"
+#include "common/form_lines.h"
 #include "common/text_ops.h"
-#include "converter/converter_engine.h"
 
 namespace porter::converter {
 namespace {
-
-// Components with no Lazarus counterpart: styles, print and report links,
-// localisation. Matched as substrings, so "TcxStyle" also catches every class
-// whose name starts with it. The blank before TppDBPipeline is part of the
-// pattern: it lets a unit declaration "X: TppDBPipeline" match with the ":" prefix.
-constexpr std::array<std::string_view, 19> kUnwantedClasses = {
-    "TExtDBGridBandedTableViewStyleSheet",
-    "TExtDBGridTableViewStyleSheet",
-    "TDBCheckVirtualDBTreeExReportLink",
-    "TDBCheckVirtualDBTreeExStyleSheet",
-    "TdxCustomContainerReportLink",
-    "TExtraOptions",
-    "TRLDetailGrid",
-    "TcxIntlPrintSys3",
-    "TcxIntlBars",
-    "TcxIntl",
-    "TDBCheckVirtualDBTreeExColumn",
-    "TExtDBGridLevel",
-    "TcxEditStyleController",
-    "TWizardTree",
-    "TcxHintStyleController",
-    "TdxPrintStyleManager",
-    "TBasedxPrintStyle",
-    " TppDBPipeline",
-    "TcxStyle",
-};
-
-// Grid parts: gone from units (their form objects become columns elsewhere).
-constexpr std::array<std::string_view, 5> kGridPartClasses = {
-    "TExtDBGridDBColumn",
-    "TExtDBGridDBBandedTableView",
-    "TExtDBGridDBTableView",
-    "TColumnIndex",
-    "TExtDBGridDBBandedColumn ",
-};
-
-// Dataset fields and a few Indy components; the Indy patterns carry ": " so
-// that only declarations of that class match.
-constexpr std::array<std::string_view, 17> kFieldClasses = {
-    "TIBStringField", "TIBBlobField",   "TIBIntegerField", "TIBDateTimeField",
-    "TIBFloatField",  "TBlobField",     "TFMTBCDField",    "TDateTimeField",
-    "TTimeField",     "TDateField",     ": TIdHTTP",       ": TIdAntiFreeze",
-    ": TIdEncoderMIME", "TIntegerField", "TStringField",   "TFloatField",
-    "TMemoField",
-};
-
-// OEM code-page conversions (OemToChar, CharToOem...), searched in lower case.
-constexpr std::array<std::string_view, 2> kOemFragments = {"oemto", "tooem"};
 
 // Every class pattern holds a capital T followed by some byte (the first T of
 // "TcxStyle" is followed by "c"), so every occurrence of a pattern in a line
@@ -155,98 +109,15 @@ constexpr std::uint32_t kEveryField = (std::uint32_t{1} << kFieldClasses.size())
 static_assert(kOemFragments[0].find("oem") != std::string_view::npos &&
               kOemFragments[1].find("oem") != std::string_view::npos);
 
-// True when prefix immediately followed by pattern occurs in line; searching
-// for the pattern and checking what precedes it avoids building prefix+pattern
-// for every line.
-bool containsPrefixed(std::string_view line, std::string_view prefix, std::string_view pattern) {
-    for (std::size_t at = line.find(pattern); at != std::string_view::npos;
-         at = line.find(pattern, at + 1)) {
-        if (at >= prefix.size() && line.substr(at - prefix.size(), prefix.size()) == prefix) {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <std::size_t N>
-bool anyPrefixed(std::string_view line, std::string_view prefix,
-                 const std::array<std::string_view, N>& patterns) {
-    for (std::string_view p : patterns) {
-        if (containsPrefixed(line, prefix, p)) return true;
-    }
-    return false;
-}
-
-// Every line of a form goes through the header test, so its character
-// classes are looked up rather than computed.
-constexpr std::array<bool, 256> kIdentifierChars = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    }
-    return table;
-}();
-
-bool isIdentifierChar(char c) { return kIdentifierChars[static_cast<unsigned char>(c)]; }
-
-bool startsIdentifier(std::string_view s, std::size_t i) {
-    return i < s.size() && isIdentifierChar(s[i]) && !(s[i] >= '0' && s[i] <= '9');
-}
-
-// Reads an identifier at i; returns its end, or i when there is none.
-std::size_t skipIdentifier(std::string_view s, std::size_t i) {
-    if (!startsIdentifier(s, i)) return i;
-    while (i < s.size() && isIdentifierChar(s[i])) ++i;
-    return i;
-}
-
-std::size_t skipBlanks(std::string_view s, std::size_t i) {
-    // Form lines are indented with spaces, two per nesting level: they are
-    // counted eight bytes at a time, the first byte other than a space being
-    // the lowest one that differs from a space in a little-endian word.
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
-        while (i + 8 <= s.size()) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, s.data() + i, 8);
-            const std::uint64_t differs = chunk ^ kEightSpaces;
-            if (differs != 0) {
-                i += static_cast<std::size_t>(std::countr_zero(differs)) / 8;
-                if (s[i] != '\t') return i;
-                break;
-            }
-            i += 8;
-        }
-    }
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    return i;
-}
-
-constexpr std::array<std::string_view, 3> kBlockHeaderWords = {"object", "inherited", "inline"};
-
 }  // namespace
 
 bool FB_PosUnwanted(std::string_view as_Begin, std::string_view as_Ligne, bool ab_Grid) {
-    if (lineSkipsEnabled()) {
-        const std::uint32_t which = ab_Grid ? kUnwantedOrGrid : kUnwantedOnly;
-        if (!as_Begin.empty()) return kUnwantedIndex.anyAfterPrefix(as_Ligne, as_Begin, which);
-        return kUnwantedIndex.anyPrefixed(as_Ligne, as_Begin, which);
-    }
-    if (anyPrefixed(as_Ligne, as_Begin, kUnwantedClasses)) return true;
-    return ab_Grid && anyPrefixed(as_Ligne, as_Begin, kGridPartClasses);
+    const std::uint32_t which = ab_Grid ? kUnwantedOrGrid : kUnwantedOnly;
+    if (!as_Begin.empty()) return kUnwantedIndex.anyAfterPrefix(as_Ligne, as_Begin, which);
+    return kUnwantedIndex.anyPrefixed(as_Ligne, as_Begin, which);
 }
 
 bool FB_IsField(std::string_view as_Ligne, Revision revision) {
-    if (!lineSkipsEnabled()) {
-        for (std::string_view p : kFieldClasses) {
-            if (as_Ligne.find(p) != std::string_view::npos) return true;
-        }
-        if (revision == Revision::Earlier) return false;
-        for (std::string_view p : kOemFragments) {
-            if (find(as_Ligne, p, 0, Case::Ignore) != std::string_view::npos) return true;
-        }
-        return false;
-    }
     if (kFieldIndex.anyPrefixed(as_Ligne, "", kEveryField)) return true;
     if (revision == Revision::Earlier) return false;
     // Each fragment holds "oem" at a known place: only where the line holds
@@ -266,61 +137,6 @@ bool isDatasetFieldClass(std::string_view typeName) {
         if (p.front() != ':' && typeName.find(p) != std::string_view::npos) return true;
     }
     return false;
-}
-
-namespace {
-
-// The rest of the header test, on the few lines whose first word starts like
-// a header word; kept apart so that the common case stays a short function.
-[[gnu::noinline]] int headerColumnFrom(std::string_view line, std::size_t wordStart) {
-    // A word is a header word when the line holds it there and no identifier
-    // character follows it.
-    std::size_t wordEnd = wordStart;
-    for (std::string_view w : kBlockHeaderWords) {
-        const std::size_t end = wordStart + w.size();
-        if (line.compare(wordStart, w.size(), w) == 0 && (end == line.size() || !isIdentifierChar(line[end]))) {
-            wordEnd = end;
-            break;
-        }
-    }
-    if (wordEnd == wordStart) return 0;
-    std::size_t i = skipBlanks(line, wordEnd);
-    if (i == wordEnd) return 0;  // the word must be followed by a blank
-    const std::size_t nameEnd = skipIdentifier(line, i);
-    if (nameEnd == i) return 0;
-    i = skipBlanks(line, nameEnd);
-    if (i >= line.size() || line[i] != ':') return 0;
-    i = skipBlanks(line, i + 1);
-    if (!startsIdentifier(line, i)) return 0;
-    return static_cast<int>(wordStart) + 1;
-}
-
-constexpr std::array<bool, 256> kHeaderWordStarts = [] {
-    std::array<bool, 256> starts{};
-    for (std::string_view w : kBlockHeaderWords) starts[static_cast<unsigned char>(w[0])] = true;
-    return starts;
-}();
-
-}  // namespace
-
-int blockHeaderColumn(std::string_view line) {
-    // Most lines of a form are properties, whose first word starts with none
-    // of the header words' letters.
-    const std::size_t wordStart = skipBlanks(line, 0);
-    if (wordStart == line.size() || !kHeaderWordStarts[static_cast<unsigned char>(line[wordStart])]) return 0;
-    return headerColumnFrom(line, wordStart);
-}
-
-std::string_view blockHeaderName(std::string_view line) {
-    const int column = blockHeaderColumn(line);
-    if (column == 0) return {};
-    // The header test has read "word blanks name", the word being one of
-    // the header words.
-    const auto wordStart = static_cast<std::size_t>(column - 1);
-    std::size_t nameStart = wordStart;
-    while (nameStart < line.size() && isIdentifierChar(line[nameStart])) ++nameStart;
-    nameStart = skipBlanks(line, nameStart);
-    return line.substr(nameStart, skipIdentifier(line, nameStart) - nameStart);
 }
 
 void ConverterEngine::DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd) {
@@ -344,7 +160,7 @@ void ConverterEngine::ConvertitLigneLFM(TStringList& ast_Lignes) {
         ++li_Pos1;
         host().processMessages();
         const std::string& ls_Ligne = ast_Lignes.get(li_Pos1);
-        if (!FB_IsField(ls_Ligne, revision())) continue;
+        if (!lineRules().isField(ls_Ligne, revision())) continue;
         // Only a header opens a block; an OEM call on a property line, say,
         // has no block to remove and stays.
         const int column = blockHeaderColumn(ls_Ligne);

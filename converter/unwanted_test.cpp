@@ -6,9 +6,9 @@
 
 #include "common/errors.h"
 #include "common/host.h"
-#include "common/line_skips.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
+#include "converter/naive_rules_test_support.h"
 #include "converter/unwanted.h"
 
 namespace porter::converter {
@@ -114,12 +114,12 @@ TEST(IsField, ClassesIndyAndOem) {
 }
 
 // The line tests look only at the T's of a line (or at the places of the
-// prefix, when there is one) and at the patterns that can stand there; the
-// searches of every pattern in turn, which they replace when the line skips
-// are on, must agree on lines where that shortcut could go wrong: a pattern
-// whose T is not its first byte, patterns at either end of the line or cut
-// short by it, a T as the last byte, runs of T's, prefixes that repeat or
-// overlap, a prefix that only a later occurrence carries.
+// prefix, when there is one) and at the patterns that can stand there; they
+// must agree with the searches of every pattern in turn on lines where that
+// shortcut could go wrong: a pattern whose T is not its first byte, patterns
+// at either end of the line or cut short by it, a T as the last byte, runs of
+// T's, prefixes that repeat or overlap, a prefix that only a later occurrence
+// carries.
 TEST(LineTests, ShortcutsAgreeWithEveryPatternSearchedInTurn) {
     const char* lines[] = {
         "TcxStyle",
@@ -176,71 +176,26 @@ TEST(LineTests, ShortcutsAgreeWithEveryPatternSearchedInTurn) {
         bool field[2];                   // current, earlier
         bool operator==(const Outcome&) const = default;
     };
-    const auto outcome = [&](const std::string& line, bool skips) {
-        LineSkipsForTesting setting(skips);
+    const auto outcome = [&](const std::string& line, const LineRules& rules) {
         Outcome o{};
         for (int p = 0; p < kPrefixCount; ++p) {
-            for (int g = 0; g < 2; ++g) o.unwanted[p][g] = FB_PosUnwanted(kPrefixes[p], line, g == 1);
+            for (int g = 0; g < 2; ++g) o.unwanted[p][g] = rules.posUnwanted(kPrefixes[p], line, g == 1);
         }
-        o.field[0] = FB_IsField(line, Revision::Current);
-        o.field[1] = FB_IsField(line, Revision::Earlier);
+        o.field[0] = rules.isField(line, Revision::Current);
+        o.field[1] = rules.isField(line, Revision::Earlier);
         return o;
     };
     int accepted = 0;
     for (const char* original : lines) {
         for (const std::string& line : {std::string(original), upperAscii(original), lowerAscii(original)}) {
             SCOPED_TRACE(line);
-            const Outcome full = outcome(line, false);
-            EXPECT_TRUE(outcome(line, true) == full);
+            const Outcome full = outcome(line, kNaiveLineRules);
+            EXPECT_TRUE(outcome(line, kLineRules) == full);
             for (int p = 0; p < kPrefixCount; ++p) accepted += full.unwanted[p][1] + full.field[0];
         }
     }
     // The table must hold lines that the tests accept, or it proves little.
     EXPECT_GT(accepted, 10);
-}
-
-TEST(BlockHeaderColumn, HeadersAndOtherLines) {
-    struct Case {
-        const char* line;
-        int expected;
-    };
-    const Case cases[] = {
-        {"object Form1: TForm1", 1},
-        {"  object Query1NOM: TStringField", 3},
-        {"  inherited BtnOK: TButton", 3},
-        {"    inline Frame1: TFrame1", 5},
-        {"  inherited Grid: TDBGrid [2]", 3},
-        {"  object Form1 : TForm1", 3},
-        {"  end", 0},
-        {"  object", 0},
-        {"  objectX: TEdit", 0},
-        {"  object TMenuItem", 0},
-        {"  Caption = 'object A: B'", 0},
-        {"  Object Form1: TForm1", 0},
-        {"", 0},
-        {"object", 0},
-        {"  inlined X: T", 0},
-        {"  inherited_X: T", 0},
-        {"\t \tobject A: B", 4},
-        {"        object A: B", 9},
-        {"         object A: B", 10},
-        {"                object A: B", 17},
-        {"        \tinline A: B", 10},
-        {"                ", 0},
-        {"object A:", 0},
-        {"object A: 1B", 0},
-        {"object A:_B", 1},
-        {"i", 0},
-        {"  o", 0},
-        {"    item", 0},
-        {"  inline", 0},
-        {"        ", 0},
-        {"         \t", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(blockHeaderColumn(c.line), c.expected);
-    }
 }
 
 TEST(DeleteUntilEnd, RemovesThroughClosingLine) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/chars.h"
 #include "forms/delphi_float.h"
 
 namespace porter::forms {
@@ -15,9 +16,6 @@ namespace {
 constexpr std::size_t kMaxShortString = 255;  // names and identifiers are short strings in a binary form
 constexpr std::uint32_t kMaxCharCode = 0x10FFFF;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -110,9 +108,9 @@ private:
     }
 
     std::string_view peekWord() const {
-        if (!isIdentStart(peek())) return {};
+        if (!isIdentifierStart(peek())) return {};
         std::size_t e = p_ + 1;
-        while (e < s_.size() && isIdentChar(s_[e])) ++e;
+        while (e < s_.size() && isIdentifierChar(s_[e])) ++e;
         return s_.substr(p_, e - p_);
     }
 
@@ -339,7 +337,7 @@ private:
         const char c = peek();
         if (isDigit(c) || c == '-' || c == '$') return number();
         if (c == '\'' || c == '#') return string();
-        if (isIdentStart(c)) return identifier();
+        if (isIdentifierStart(c)) return identifier();
         switch (c) {
             case '[': return set();
             case '{': return binary(at);
@@ -577,8 +575,8 @@ private:
             skipBlanks();
             const Place at = here();
             std::size_t e = p_;
-            if (isIdentStart(peek())) {
-                while (e < s_.size() && isIdentChar(s_[e])) ++e;
+            if (isIdentifierStart(peek())) {
+                while (e < s_.size() && isIdentifierChar(s_[e])) ++e;
             } else if (isDigit(peek())) {
                 while (e < s_.size() && isDigit(s_[e])) ++e;
             } else {

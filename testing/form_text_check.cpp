@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "converter/unwanted.h"
+#include "common/form_lines.h"
 
 namespace porter::testing {
 namespace {
@@ -41,7 +41,7 @@ std::string checkFormText(const std::vector<std::string>& lines) {
             continue;
         }
         if (text.empty()) return at(i, "empty line");
-        if (const int column = converter::blockHeaderColumn(line); column != 0) {
+        if (const int column = blockHeaderColumn(line); column != 0) {
             if (open.empty() ? i != 0 : open.back().frame == Frame::Collection) {
                 return at(i, "block header outside a block or an item");
             }

@@ -1,9 +1,10 @@
-// The rewriters skip groups of rules on lines that cannot match them. Each case
-// runs a rewriter over a body of text twice, with the skips and with every rule
-// applied in full, and wants the same bytes (or the same error) both times. The
+// The engine's line rules (the unwanted-component and field tests, the
+// renaming) look only where a rule row can match. Each case runs a rewriter
+// over a body of text twice, with the engine's rules and with the rules written
+// the plain way, and wants the same bytes (or the same error) both times. The
 // text is the fuzzers' seeds, which hold the rules' edge cases, and generated
-// forms and units, which hold every family of component, each also in upper and
-// in lower case, since several skips ignore case.
+// forms and units, which hold every family of component, each also in upper
+// and in lower case, since several rules ignore case.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@
 #include "testing/delphi_gen.h"
 #include "common/errors.h"
 #include "common/host.h"
-#include "common/line_skips.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
+#include "converter/naive_rules_test_support.h"
 
 namespace porter::converter {
 namespace {
@@ -47,21 +48,22 @@ std::vector<std::string> body(const std::vector<const char*>& corpora,
     return texts;
 }
 
-using Rewrite = std::function<std::string(const std::string&)>;
+using Rewrite = std::function<std::string(const LineRules&, const std::string&)>;
 
 // The rewritten text, or the error's message.
-std::string outcome(const Rewrite& rewrite, const std::string& text, bool skips) {
-    LineSkipsForTesting setting(skips);
+std::string outcome(const Rewrite& rewrite, const LineRules& rules, const std::string& text) {
     try {
-        return rewrite(text);
+        return rewrite(rules, text);
     } catch (const EngineError& e) {
         return std::string("error: ") + e.what();
     }
 }
 
-std::string wholeFile(Revision revision, Switches switches, bool form, const std::string& text) {
+std::string wholeFile(const LineRules& rules, Revision revision, Switches switches, bool form,
+                      const std::string& text) {
     NullHost host;
     ConverterEngine engine(host, revision, switches);
+    engine.setLineRules(rules);
     TStringList lines;
     lines.setText(text);
     if (form) {
@@ -74,32 +76,31 @@ std::string wholeFile(Revision revision, Switches switches, bool form, const std
 
 // The line tests on their own, line by line, so that a fault they make shows
 // even where the pass's state would hide it.
-std::string eachLine(Revision revision, const std::string& text) {
-    NullHost host;
-    ConverterEngine engine(host, revision, Switches{true, false});
+std::string eachLine(const LineRules& rules, Revision revision, const std::string& text) {
     std::string out;
     for (std::string line : TStringList::split(text)) {
-        out += FB_PosUnwanted("", line, false) ? 'u' : '-';
-        out += FB_PosUnwanted(":", line, true) ? 'g' : '-';
-        out += FB_IsField(line, revision) ? 'f' : '-';
-        engine.ConvertitLigneDFMPas(line);
+        out += rules.posUnwanted("", line, false) ? 'u' : '-';
+        out += rules.posUnwanted(":", line, true) ? 'g' : '-';
+        out += rules.isField(line, revision) ? 'f' : '-';
+        rules.renameLine(line, revision, true);
         out += line;
         out += '\n';
     }
     return out;
 }
 
-// The first line where the outputs part, as "line N: <with skips> / <in full>".
-std::string firstDifference(const std::string& skipped, const std::string& full) {
-    const std::vector<std::string> a = TStringList::split(skipped);
-    const std::vector<std::string> b = TStringList::split(full);
+// The first line where the outputs part, as "line N: <engine's> / <plain>".
+std::string firstDifference(const std::string& fast, const std::string& plain) {
+    const std::vector<std::string> a = TStringList::split(fast);
+    const std::vector<std::string> b = TStringList::split(plain);
     std::size_t n = 0;
     while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
     const auto at = [n](const std::vector<std::string>& v) { return n < v.size() ? v[n] : "(end)"; };
-    return "line " + std::to_string(n + 1) + ": \"" + at(a) + "\" with the skips, \"" + at(b) + "\" in full";
+    return "line " + std::to_string(n + 1) + ": \"" + at(a) + "\" with the engine's rules, \"" + at(b) +
+           "\" with the plain ones";
 }
 
-struct SkipCase {
+struct RulesCase {
     const char* name;
     // A vector, not an initializer_list: the array behind a list held in a
     // member does not outlive the table's initialisation in optimised builds.
@@ -107,48 +108,51 @@ struct SkipCase {
     Rewrite rewrite;
 };
 
-TEST(LineSkips, GiveWhatTheFullRulesGive) {
+TEST(LineRules, GiveWhatThePlainRulesGive) {
     const std::string form = testing::makeFormByLines(1, 4000);
     const std::string unit = testing::makeUnitByLines(1, 4000);
     const Switches plain{};
     const Switches switchedOn{true, true};
-    const std::vector<SkipCase> cases = {
+    using R = const LineRules&;
+    using T = const std::string&;
+    const std::vector<RulesCase> cases = {
         {"form, current rules", {"form_current"},
-         [&](const std::string& t) { return wholeFile(Revision::Current, plain, true, t); }},
+         [&](R r, T t) { return wholeFile(r, Revision::Current, plain, true, t); }},
         {"form, report and conditional switches", {"form_current"},
-         [&](const std::string& t) { return wholeFile(Revision::Current, switchedOn, true, t); }},
+         [&](R r, T t) { return wholeFile(r, Revision::Current, switchedOn, true, t); }},
         {"form, earlier rules", {"form_earlier"},
-         [&](const std::string& t) { return wholeFile(Revision::Earlier, plain, true, t); }},
+         [&](R r, T t) { return wholeFile(r, Revision::Earlier, plain, true, t); }},
         {"unit, current rules", {"pascal_current"},
-         [&](const std::string& t) { return wholeFile(Revision::Current, plain, false, t); }},
+         [&](R r, T t) { return wholeFile(r, Revision::Current, plain, false, t); }},
         {"unit, report and conditional switches", {"pascal_current"},
-         [&](const std::string& t) { return wholeFile(Revision::Current, switchedOn, false, t); }},
+         [&](R r, T t) { return wholeFile(r, Revision::Current, switchedOn, false, t); }},
         {"unit, earlier rules", {"pascal_earlier"},
-         [&](const std::string& t) { return wholeFile(Revision::Earlier, plain, false, t); }},
+         [&](R r, T t) { return wholeFile(r, Revision::Earlier, plain, false, t); }},
         {"Lazarus-form field removal", {"lazarus_form"},
-         [&](const std::string& t) {
+         [&](R r, T t) {
              NullHost host;
              ConverterEngine engine(host);
+             engine.setLineRules(r);
              TStringList lines;
              lines.setText(t);
              engine.ConvertitLigneLFM(lines);
              return lines.text();
          }},
         {"line tests of forms and units, current", {"form_current", "pascal_current"},
-         [&](const std::string& t) { return eachLine(Revision::Current, t); }},
+         [&](R r, T t) { return eachLine(r, Revision::Current, t); }},
         {"line tests of forms and units, earlier", {"form_earlier", "pascal_earlier"},
-         [&](const std::string& t) { return eachLine(Revision::Earlier, t); }},
+         [&](R r, T t) { return eachLine(r, Revision::Earlier, t); }},
     };
-    for (const SkipCase& c : cases) {
+    for (const RulesCase& c : cases) {
         const std::vector<std::string> texts = body(c.corpora, {form, unit});
         int changed = 0;
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            const std::string full = outcome(c.rewrite, texts[i], false);
-            const std::string skipped = outcome(c.rewrite, texts[i], true);
-            if (skipped != full) {
-                ADD_FAILURE() << c.name << ", text " << i << ": " << firstDifference(skipped, full);
+            const std::string plainOutcome = outcome(c.rewrite, kNaiveLineRules, texts[i]);
+            const std::string fastOutcome = outcome(c.rewrite, kLineRules, texts[i]);
+            if (fastOutcome != plainOutcome) {
+                ADD_FAILURE() << c.name << ", text " << i << ": " << firstDifference(fastOutcome, plainOutcome);
             }
-            if (full != texts[i]) ++changed;
+            if (plainOutcome != texts[i]) ++changed;
         }
         // The body must give the rules work, or the comparison proves nothing.
         EXPECT_GT(changed, 0) << c.name;
