@@ -11,6 +11,7 @@
 #include <span>
 
 #include "common/chars.h"
+#include "common/form_lines.h"
 #include "common/substitution.h"
 #include "common/text_ops.h"
 #include "migrator/migration_engine.h"
@@ -106,26 +107,6 @@ constexpr std::array<HeaderGroup, 4> kHeaderGroups{{
     {kMainSourceRows, kMainSourceIndentRows, 0},
 }};
 
-// A component's header: after the indentation, "object", "inherited" or
-// "inline", then "name: class". Children of an inherited form are written with
-// "inherited" (or "inline", for a frame), so the keyword alone does not tell a
-// header.
-constexpr std::array<std::string_view, 3> kBlockHeaderWords = {"object", "inherited", "inline"};
-
-bool isBlockHeader(std::string_view line) {
-    const std::size_t wordStart = skipBlanks(line, 0);
-    const std::size_t wordEnd = skipIdentifier(line, wordStart);
-    const std::string_view word = line.substr(wordStart, wordEnd - wordStart);
-    if (std::find(kBlockHeaderWords.begin(), kBlockHeaderWords.end(), word) == kBlockHeaderWords.end()) return false;
-    std::size_t i = skipBlanks(line, wordEnd);
-    if (i == wordEnd) return false;
-    const std::size_t nameEnd = skipIdentifier(line, i);
-    if (nameEnd == i) return false;
-    i = skipBlanks(line, nameEnd);
-    if (i >= line.size() || line[i] != ':') return false;
-    i = skipBlanks(line, i + 1);
-    return skipIdentifier(line, i) != i;
-}
 
 // A property line: after the indentation, the property's name (an identifier,
 // or a dotted path of them such as "Font.Name"), blanks, then "=". Any other
@@ -223,7 +204,7 @@ void moveHeaderIntoSources(MigratingFile& file) {
         const std::string LS_COMPARE = ASL_LIGNES.get(LI_POS1);
         if (!formHeaderSeen) {
             formHeaderSeen = skipBlanks(LS_COMPARE, 0) < LS_COMPARE.size();
-        } else if (isBlockHeader(LS_COMPARE)) {
+        } else if (blockHeaderColumn(LS_COMPARE) != 0) {  // "inherited" children too
             break;
         }
 
