@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "common/chars.h"
 #include "common/form_lines.h"
@@ -340,6 +341,40 @@ IdentifierMap<FormField> readFormFields(std::string_view formText, const Identif
     return found;
 }
 
+namespace {
+
+// The components one class of a unit declares, asked for the longest whose
+// name starts a field's name (Query1 for Query1NOM). A unit declaring many
+// datasets and many fields costs a lookup per distinct name length, not a
+// comparison with every component.
+class ComponentPrefixes {
+public:
+    explicit ComponentPrefixes(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            // Of two names alike but for case, the first declared answers.
+            if (byName_.emplace(name, &name).second) lengths_.push_back(name.size());
+        }
+        std::sort(lengths_.begin(), lengths_.end(), std::greater<>());
+        lengths_.erase(std::unique(lengths_.begin(), lengths_.end()), lengths_.end());
+    }
+
+    // The longest component name, shorter than name, that starts it in any
+    // case; nullptr when none does.
+    const std::string* longestStarting(std::string_view name) const {
+        for (std::size_t length : lengths_) {
+            if (length >= name.size()) continue;
+            if (const auto it = byName_.find(name.substr(0, length)); it != byName_.end()) return it->second;
+        }
+        return nullptr;
+    }
+
+private:
+    IdentifierMap<const std::string*> byName_;
+    std::vector<std::size_t> lengths_;  // distinct, longest first
+};
+
+}  // namespace
+
 void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclarations& declarations,
                                    std::string_view formText) {
     const auto [at, added] = units_.emplace(unitPath, static_cast<int>(units_.size()));
@@ -349,6 +384,9 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     for (const std::string& name : declarations.others) others_.insert(identifierHash(name));
     if (declarations.fields.empty()) return;
 
+    std::vector<ComponentPrefixes> prefixes;
+    prefixes.reserve(declarations.components.size());
+    for (const auto& names : declarations.components) prefixes.emplace_back(names);
     IdentifierMap<FormField> inForm;
     if (!formText.empty()) {
         IdentifierMap<bool> wanted;
@@ -367,14 +405,9 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
             }
         }
         if (!d.resolved && f.classIndex >= 0) {
-            const std::string* dataset = nullptr;
-            for (const std::string& c : declarations.components[f.classIndex]) {
-                if (c.size() < name.size() && (dataset == nullptr || c.size() > dataset->size()) &&
-                    equalsIgnoreCase(name.substr(0, c.size()), c)) {
-                    dataset = &c;
-                }
+            if (const std::string* dataset = prefixes[f.classIndex].longestStarting(name)) {
+                d = {unit, true, {*dataset, quoted(name.substr(dataset->size()))}};
             }
-            if (dataset != nullptr) d = {unit, true, {*dataset, quoted(name.substr(dataset->size()))}};
         }
         const std::size_t bit = filterBit(name);
         filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
