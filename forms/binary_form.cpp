@@ -365,6 +365,9 @@ private:
             }
         }
         if (c.className.empty()) invalid("nom de classe vide");
+        if (c.prefix == 0 && c.className.size() >= kPrefixMark) {
+            invalid("nom de classe de 240 octets ou plus sans octet d'indicateurs avant lui");
+        }
         shortString(c.className, "nom de classe");
         shortString(c.name, "nom de composant");
         open_.push_back({Level::Properties, index, 0});

@@ -75,7 +75,7 @@ TEST(BinaryForm, ComponentHeaders) {
     struct Case_ {
         const char* name;
         std::string header;  // prefix, class and name
-        const char* text;
+        std::string text;
         bool canonical;      // what the text gives back when parsed
     };
     const Case_ cases[] = {
@@ -87,6 +87,10 @@ TEST(BinaryForm, ComponentHeaders) {
         // Kept for the bytes, though the text cannot tell them apart.
         {"prefix without flags", Bytes().u8(0xF0).str("TA").str("A"), "object A: TA", false},
         {"inherited and inline", Bytes().u8(0xF5).str("TA").str("A"), "inherited A: TA", false},
+        // Its length byte would read as a prefix: the prefix is written even
+        // with no flag, and the parser puts it back.
+        {"class name of 240 bytes", Bytes().u8(0xF0).str(std::string(240, 'T')).str("A"),
+         "object A: " + std::string(240, 'T'), true},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
@@ -94,7 +98,7 @@ TEST(BinaryForm, ComponentHeaders) {
         const Form form = readBinaryForm(bytes, "F.dfm");
         EXPECT_EQ(writeBinaryForm(form), bytes);
         const std::string text = formToText(form, "\n");
-        EXPECT_EQ(text, std::string(t.text) + "\nend\n");
+        EXPECT_EQ(text, t.text + "\nend\n");
         EXPECT_EQ(sameForm(parseFormText(text, "F.dfm"), form), t.canonical);
     }
 }
@@ -197,6 +201,8 @@ TEST(BinaryForm, ModelsTheStreamCannotHold) {
         {"empty property name", [](Form& f) { f.components[0].properties[0].name.clear(); }, "nom de propriété vide"},
         {"empty class name", [](Form& f) { f.components[0].className.clear(); }, "nom de classe vide"},
         {"position flag without position", [](Form& f) { f.components[0].prefix = 0xF2; }, "position d'enfant absente"},
+        {"class name a reader takes for a prefix", [](Form& f) { f.components[0].className = std::string(240, 'T'); },
+         "240 octets ou plus"},
         {"64-bit item order",
          [](Form& f) {
              Value order{ValueType::Int64, 1, {}, {}};

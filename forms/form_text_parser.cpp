@@ -194,6 +194,10 @@ private:
         c.name = shortName(name, firstAt, "nom de composant");
         c.className = shortName(className, classAt, "nom de classe");
         c.prefix = flags == 0 ? 0 : static_cast<std::uint8_t>(kPrefixMark | flags);
+        // A class name of 240 bytes or more begins with a length byte that a
+        // reader takes for a header's prefix: the stream then needs the prefix
+        // even with no flag in it.
+        if (c.prefix == 0 && c.className.size() >= kPrefixMark) c.prefix = kPrefixMark;
         c.childPos = childPos;
         Index index = 0;
         if (build_) {
