@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 
 #include "common/chars.h"
 #include "common/form_lines.h"
@@ -379,6 +380,7 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
                                    std::string_view formText) {
     const auto [at, added] = units_.emplace(unitPath, static_cast<int>(units_.size()));
     if (!added) return;
+    nearest_.clear();
     const int unit = at->second;
     directories_.push_back(directoryOf(unitPath));
     for (const std::string& name : declarations.others) others_.insert(identifierHash(name));
@@ -446,8 +448,13 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
     const Entry& entry = it->second;
     const FieldTarget* own = nullptr;
     bool declaredHere = false;
-    for (const Declaration& d : entry.declarations) {
-        if (d.unit != unit) continue;
+    // A unit's declarations follow one another, in the order units were added.
+    struct ByUnit {
+        bool operator()(const Declaration& d, int u) const { return d.unit < u; }
+        bool operator()(int u, const Declaration& d) const { return u < d.unit; }
+    };
+    const auto [first, last] = std::equal_range(entry.declarations.begin(), entry.declarations.end(), unit, ByUnit{});
+    for (const Declaration& d : std::span(first, last)) {
         if (declaredHere && (own == nullptr || !d.resolved || !sameTarget(*own, d.target))) return nullptr;
         declaredHere = true;
         own = d.resolved ? &d.target : nullptr;
@@ -456,6 +463,10 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
     if (namesOther(name)) return nullptr;
     if (entry.agree) return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
     // The units disagree: those nearest to the reference decide.
+    std::string key(directory);
+    key += '\0';
+    key += it->first;
+    if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
     std::size_t best = 0;
     const FieldTarget* nearest = nullptr;
     bool clash = false;
@@ -474,7 +485,7 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
             clash = true;
         }
     }
-    return clash ? nullptr : nearest;
+    return nearest_[key] = clash ? nullptr : nearest;
 }
 
 bool PersistentFieldIndex::declares(std::string_view name, int unit) const {

@@ -127,6 +127,11 @@ private:
     std::unordered_map<std::string, int> units_;
     std::vector<std::string> directories_;  // per unit
     IdentifierMap<Entry> fields_;
+    // What find answered for the units nearest to a directory, by directory and
+    // field name: the units of a directory ask for the same fields again and
+    // again, and a name that many units declare would otherwise cost a look at
+    // every declaration each time. Emptied by addUnit.
+    mutable std::unordered_map<std::string, const FieldTarget*> nearest_;
     std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(1024);
     // The other names, by a 64-bit hash of their lower-case text: a tree
     // declares hundreds of thousands of them, and a collision would only

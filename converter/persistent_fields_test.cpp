@@ -176,6 +176,29 @@ TEST(FieldReferences, WhichDeclarationAReferenceMeans) {
     }
 }
 
+// One index asked from one directory after another: what the units nearest to
+// one directory mean is not what they mean for the next, and a unit's own
+// declaration still wins over them.
+TEST(FieldReferences, EachDirectoryHasItsOwnNearestUnits) {
+    PersistentFieldIndex index;
+    index.addUnit("p/ventes/DM.pas", readUnitDeclarations(unitDeclaring("Cli", "CliNOME")), "");
+    index.addUnit("p/achats/DM.pas", readUnitDeclarations(unitDeclaring("CliNO", "CliNOME")), "");
+    index.addUnit("p/achats/Autre.pas", readUnitDeclarations(unitDeclaring("Cli", "CliNOME")), "");
+    const std::string reference = "  X := CliNOME.Value;";
+    const std::pair<std::string, std::string> asked[] = {
+        {"p/ventes/F.pas", "  X := Cli.FieldByName('NOME').Value;"},
+        {"p/achats/F.pas", reference},  // two units there, two datasets
+        {"p/ventes/G.pas", "  X := Cli.FieldByName('NOME').Value;"},
+        {"p/achats/DM.pas", "  X := CliNO.FieldByName('ME').Value;"},
+        {"p/achats/F.pas", reference},
+        {"p/F.pas", reference},
+    };
+    for (const auto& [from, expected] : asked) {
+        SCOPED_TRACE(from);
+        EXPECT_EQ(rewritten(index, {reference}, from), Lines{expected});
+    }
+}
+
 struct UnitCase {
     const char* name;
     Lines unit;  // "implementation" and the reference line follow
