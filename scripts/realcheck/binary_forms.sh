@@ -168,21 +168,7 @@ for tree in "${trees[@]}"; do
   done <"$work/$name.roundtrip"
 done
 
-pad() { local LC_ALL=C.UTF-8; printf '%s%*s' "$1" $((44 - ${#1})) ""; }
-width=12
-printf '\n%44s' ""
-for n in "${names[@]}"; do printf ' %*s' "$width" "${n:0:$width}"; done
-printf ' %*s\n' "$width" total
-for r in "${rows[@]}"; do
-  pad "${label[$r]}"
-  total=0
-  for n in "${names[@]}"; do
-    v=${figure[$n,$r]}
-    total=$((total + v))
-    printf ' %*s' "$width" "$v"
-  done
-  printf ' %*s\n' "$width" "$total"
-done
+print_table
 if [ -s "$details" ]; then
   echo
   echo "Fiches à regarder :"

@@ -11,3 +11,24 @@ if [ ! -x "$checker" ]; then
   fpc -O2 -v0 -FU"$cache/obj" -o"$checker" "$here/formcheck.pas" >"$cache/fpc.log" 2>&1 ||
     { cat "$cache/fpc.log" >&2; echo "la compilation de formcheck a échoué" >&2; exit 2; }
 fi
+
+# The figures as a table: one column per tree (names), one line per row (rows,
+# label[row]), the total last; figure[name,row] holds each figure. Labels are
+# padded by characters, not bytes.
+print_table() {
+  pad() { local LC_ALL=C.UTF-8; printf '%s%*s' "$1" $((44 - ${#1})) ""; }
+  local width=12 n r v total
+  printf '\n%44s' ""
+  for n in "${names[@]}"; do printf ' %*s' "$width" "${n:0:$width}"; done
+  printf ' %*s\n' "$width" total
+  for r in "${rows[@]}"; do
+    pad "${label[$r]}"
+    total=0
+    for n in "${names[@]}"; do
+      v=${figure[$n,$r]}
+      total=$((total + v))
+      printf ' %*s' "$width" "$v"
+    done
+    printf ' %*s\n' "$width" "$total"
+  done
+}

@@ -215,21 +215,7 @@ done
 # The table: one column per tree, then the total, also kept in summary.txt.
 # Labels are padded by characters, not bytes.
 exec > >(tee "$work/summary.txt")
-pad() { local LC_ALL=C.UTF-8; printf '%s%*s' "$1" $((44 - ${#1})) ""; }
-width=12
-printf '\n%44s' ""
-for n in "${names[@]}"; do printf ' %*s' "$width" "${n:0:$width}"; done
-printf ' %*s\n' "$width" total
-for r in "${rows[@]}"; do
-  pad "${label[$r]}"
-  total=0
-  for n in "${names[@]}"; do
-    v=${figure[$n,$r]}
-    total=$((total + v))
-    printf ' %*s' "$width" "$v"
-  done
-  printf ' %*s\n' "$width" "$total"
-done
+print_table
 
 echo
 echo "Détails (dans $work ; les fiches cassées : copie, statut, message, original ;"
