@@ -172,6 +172,36 @@ TEST_F(ConvertCliTest, BinaryFormsBecomeTextAndDamagedOnesAreLeftAlone) {
                            "1 fiche laissée inchangée par le contrôle, 0 erreur.\n");
 }
 
+// A form the rules would leave unreadable (here a banded view at the form's
+// own level, whose columns would become a collection after the form's
+// children) stays byte for byte as it was; the log says why and where, the
+// files after it are converted, and the status is 1.
+TEST_F(ConvertCliTest, FormTheRulesWouldBreakIsLeftAsItWasAndTheRunGoesOn) {
+    const std::string form =
+        "object Form1: TForm1\r\n"
+        "  object P: TPanel\r\n"
+        "  end\r\n"
+        "  object GBanded: TExtDBGridDBBandedTableView\r\n"
+        "    object GBandedB: TExtDBGridDBBandedColumn\r\n"
+        "      DataBinding.FieldName = 'B'\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "end\r\n";
+    put("c/Unit1.dfm", form);
+    put("c/Unit2.pas", "interface\nuses Forms, cxGrid;\n");
+    const CliRun run = cli({"convert", "c"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(get("c/Unit1.dfm"), form);
+    EXPECT_EQ(get("c/Unit2.pas"), "interface\nuses Forms;\n");
+    const std::string why = "c/Unit1.dfm:4:15: propriété après les composants enfants : « object » ou « end » attendu";
+    EXPECT_EQ(run.out, lines({"-> Parcours de c",
+                              "  - Fichier Unit1.dfm laissé tel quel : la fiche convertie ne se lit plus (" + why + ")",
+                              "  - Fichier Unit2.pas converti...", "-> Fin pour c.", "-> Tout est fini ."}));
+    EXPECT_EQ(run.err, "porter-cli : 1 fiche laissée telle quelle :\n  " + why +
+                           "\nporter-cli : 1 fichier modifié, 0 inchangé, 1 fiche laissée inchangée par le contrôle, "
+                           "0 erreur.\n");
+}
+
 // A downloaded project holding links to a folder and a unit outside it: without
 // --follow-links nothing outside is touched and the log names both links; a
 // link into another PATH given stays inside the run.
