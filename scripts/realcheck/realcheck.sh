@@ -81,16 +81,17 @@ count_status() { grep -c "^$2"$'\t' "$1" || true; }
 # and a line to $1.errors when it ends with a status other than 0 for another
 # reason than forms left as they were: those are summed up on stderr as
 # "porter-cli : N fiche(s) laissée(s) telle(s) quelle(s) :" and one indented
-# line each, which is all a run that went to its end prints there.
+# line each, then the run's summary line ("porter-cli : ... 0 erreur."), which
+# is all a run that went to its end prints there.
 run_cli() {
   local base=$1 status=0 refusals
   shift
   "$cli" "$@" >"$base.out" 2>"$base.stderr" || status=$?
-  refusals=$(grep -c 'laissé tel quel' "$base.out" || true)
+  refusals=$(grep -c '^  - Fichier .* laissé tel quel' "$base.out" || true)
   cat "$base.out" "$base.stderr" >>"$base.log"
   if [ "$status" -ne 0 ]; then
     if [ "$status" -eq 1 ] && [ "$refusals" -gt 0 ] &&
-       ! grep -Ev '^porter-cli : [0-9]+ fiches? laissées? telles? quelles? :$|^  ' "$base.stderr" | grep -q .; then
+       ! grep -Ev '^porter-cli : [0-9]+ fiches? laissées? telles? quelles? :$|^  |^porter-cli : .*[0-9]+ erreurs?\.$' "$base.stderr" | grep -q .; then
       :
     else
       printf '%s\tstatut %s\t%s\n' "$*" "$status" "$(tr '\n' ' ' <"$base.stderr")" >>"$base.errors"
@@ -102,9 +103,9 @@ run_cli() {
 # Forms left as they were, from a log: all, then those the rules would have
 # made unreadable, then the damaged binary forms.
 count_refusals() {
-  printf '%s %s %s\n' "$(grep -c 'laissé tel quel' "$1" || true)" \
-    "$(grep -c 'laissé tel quel : la fiche convertie ne se lit plus' "$1" || true)" \
-    "$(grep -c 'laissé tel quel : la fiche binaire ne se lit pas' "$1" || true)"
+  printf '%s %s %s\n' "$(grep -c '^  - Fichier .* laissé tel quel' "$1" || true)" \
+    "$(grep -c '^  - Fichier .* laissé tel quel : la fiche convertie ne se lit plus' "$1" || true)" \
+    "$(grep -c '^  - Fichier .* laissé tel quel : la fiche binaire ne se lit pas' "$1" || true)"
 }
 # Forms the reader cannot read (text forms it rejects, binary forms it cannot
 # write as text), and forms still binary, in a formcheck output.
@@ -168,7 +169,7 @@ for tree in "${trees[@]}"; do
   figure[$name,conv_unreadable]=$(count_unreadable "$out/forms-convert.tsv")
   read -r a b c < <(count_refusals "$out/convert.log")
   figure[$name,conv_refused]=$a figure[$name,conv_refused_guard]=$b figure[$name,conv_refused_damaged]=$c
-  grep 'laissé tel quel' "$out/convert.log" >"$out/refused-by-convert.txt" || true
+  grep '^  - Fichier .* laissé tel quel' "$out/convert.log" >"$out/refused-by-convert.txt" || true
 
   echo "   FieldByName" >&2
   read -r a b d _ c < <(python3 "$helper" fieldbyname "$orig" "$out/convert" \
