@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/backup_disk.h"
 #include "common/disk.h"
 
 namespace porter::cli {

@@ -12,9 +12,7 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
-#include "common/host.h"
-#include "converter/converter_engine.h"
-#include "converter/driver.h"
+#include "common/tree_walk.h"
 #include "forms/form_files.h"
 
 namespace porter::cli {
@@ -91,10 +89,9 @@ std::string checkSummary(long checked, long faulty) {
 }
 
 int runCheck(const std::vector<std::string>& paths) {
-    NullHost host;
-    converter::ConverterEngine engine(host);
-    converter::Driver walker(engine, host);
-    Disk& disk = engine.disk();
+    // The conversion's walk: check sees the forms convert would rewrite.
+    TreeWalk walk;
+    Disk& disk = walk.disk();
     long checked = 0;
     long faulty = 0;
     auto check = [&](const std::string& path) {
@@ -104,19 +101,19 @@ int runCheck(const std::vector<std::string>& paths) {
             std::cout << *fault << '\n';
         }
     };
-    converter::Driver::TreeVisitor visitor;
+    TreeWalk::Visitor visitor;
     visitor.file = [&](const std::string& path) {
         if (isFormFile(path)) check(path);
     };
     try {
         for (const std::string& path : paths) {
             if (path.empty() || !disk.status(path).exists()) throw FileError(path, "fichier ou répertoire introuvable");
-            walker.addTree(path);
+            walk.addTree(path);
         }
         for (const std::string& path : paths) {
             // A file named on the line is checked whatever its name.
             if (disk.status(path).isDirectory()) {
-                walker.visitTree(path, visitor);
+                walk.visit(path, visitor);
             } else {
                 check(path);
             }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cli/backup_option.h"
 #include "cli/commands.h"
 #include "common/line_list.h"
+#include "pipeline/worker_pool.h"
 
 namespace porter::cli {
 
@@ -31,6 +33,15 @@ std::string unifiedDiff(const std::string& path, std::string_view before, std::s
     diff.composeUnifiedHunks();
     diff.printUnifiedFormat(out);
     return out.str();
+}
+
+unsigned workersFromEnvironment() {
+    if (const char* jobs = std::getenv("PORTER_JOBS")) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(jobs, &end, 10);
+        if (end != jobs && *end == '\0' && n > 0 && n <= 1024) return static_cast<unsigned>(n);
+    }
+    return machineThreads();
 }
 
 RunHost::RunHost(DryRunDisk* dryRun)

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/backup_disk.h"
 #include "common/disk.h"
 #include "common/host.h"
 #include "pipeline/run_summary.h"
@@ -22,6 +23,11 @@ namespace porter::cli {
 // "--- path\n+++ path\n@@ ... @@\n..." between two versions of a file; when
 // only the line ends differ, a hunk that says so.
 std::string unifiedDiff(const std::string& path, std::string_view before, std::string_view after);
+
+// How many threads rewrite the files of a run from a shell: PORTER_JOBS when
+// it is set to a number above 0, else every processor thread the process may
+// run on.
+unsigned workersFromEnvironment();
 
 class RunHost : public Host {
 public:

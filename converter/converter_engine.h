@@ -120,7 +120,9 @@ public:
                             MergeDialogs& dialogs);
 
 protected:
-    Host& host() const { return host_; }
+    // The host the rules yield to: on a worker thread of the run, one that
+    // never reaches the user interface (hostOfThisThread).
+    Host& host() const { return hostOfThisThread(host_); }
 
 private:
     Host& host_;

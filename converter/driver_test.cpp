@@ -16,6 +16,8 @@
 #include "forms/binary_form.h"
 #include "forms/form_text_parser.h"
 #include "testing/temp_dir.h"
+#include "testing/recording_host.h"
+#include "testing/faulty_disk.h"
 
 namespace fs = std::filesystem;
 

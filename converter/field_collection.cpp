@@ -149,7 +149,7 @@ void Driver::collectPersistentFields(const std::vector<std::string>& paths) {
     if (engine_.revision() != Revision::Current) return;
     fields_ = PersistentFieldIndex();
     // No yield here: the host's hook runs once after each converted file.
-    Collector collector(fields_, disk_, [this](const std::string& path) { return staysInTree(path); });
+    Collector collector(fields_, disk_, [this](const std::string& path) { return walk_.staysInTree(path); });
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         const FileStatus status = disk_.status(path);

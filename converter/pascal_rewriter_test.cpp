@@ -5,6 +5,7 @@
 
 #include "common/host.h"
 #include "converter/converter_engine.h"
+#include "testing/recording_host.h"
 
 namespace porter::converter {
 namespace {

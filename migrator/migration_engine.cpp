@@ -75,12 +75,12 @@ void splitIntoLines(MigratingFile& file) {
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
 
 void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES) {
-    MigratingFile file{.engine = *this, .host = host_, .text = AS_LIGNES, .lines = AST_LIGNES};
+    MigratingFile file{.engine = *this, .host = host(), .text = AS_LIGNES, .lines = AST_LIGNES};
     runPasses(kPascalPasses, file);
 }
 
 void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES) {
-    MigratingFile file{.engine = *this, .host = host_, .text = AS_LIGNES, .lines = ASL_LIGNES};
+    MigratingFile file{.engine = *this, .host = host(), .text = AS_LIGNES, .lines = ASL_LIGNES};
     runPasses(kFormPasses, file);
 }
 
@@ -91,12 +91,23 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
 }
 
 void MigrationEngine::Rewriter::rewrite(const std::string& path, std::string_view original, TStringList& lines, ManualSteps&) {
+    rewriteAs(path, engine_.utf8Checked(), original, lines);
+}
+
+FileRewriter::Rewrite MigrationEngine::Rewriter::handOver(const std::string& path) {
+    return [this, path, utf8 = engine_.utf8Checked()](std::string_view text, TStringList& lines, ManualSteps&) {
+        rewriteAs(path, utf8, text, lines);
+    };
+}
+
+void MigrationEngine::Rewriter::rewriteAs(const std::string& path, bool utf8, std::string_view original,
+                                          TStringList& lines) {
     // A file already in UTF-8 (a second run after one that stopped on an
     // error, say) would have each of its accented letters encoded again.
-    std::string text = engine_.utf8Checked() && !isMultiByteUtf8(original) ? toUtf8(original, "ISO-8859-1")
+    std::string text = utf8 && !isMultiByteUtf8(original) ? toUtf8(original, "ISO-8859-1")
                                                                            : std::string(original);
     endLinesWithLf(text);
-    engine_.host_.processMessages();
+    engine_.host().processMessages();
     applyReplacementList(text);
     // The rewriter makes the list from the text.
     if (isFormFile(path)) {
@@ -104,19 +115,20 @@ void MigrationEngine::Rewriter::rewrite(const std::string& path, std::string_vie
     } else {
         engine_.ConvertitLignePas(lines, text);
     }
-    engine_.host_.processMessages();
+    engine_.host().processMessages();
 }
 
 void MigrationEngine::migrateFileList(const std::string& directory, const std::vector<std::string>& entries) {
     if (directory.empty()) throw EngineError("Aucun répertoire à migrer : le nom du répertoire est vide.");
-    host_.addMessage("-> Parcourt de " + directory);
     // A linked file of the directory whose target lies outside it is not
     // migrated: the user pointed at this directory, not at where the link leads.
-    TreeBounds tree;
+    TreeBounds tree(disk());
     tree.addRoot(directory);
     FilePipeline pipeline(host_, disk());
+    pipeline.setWorkers(workers_);
     Rewriter rewriter(*this);
     pipeline.run([&] {
+        pipeline.log("-> Parcourt de " + directory);
         // Each file handed over lets the host stop the run first.
         for (const std::string& entry : entries) {
             const std::string path = directory + "/" + entry;
@@ -126,8 +138,8 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
             }
             pipeline.process(path, entry, rewriter);
         }
+        pipeline.log("-> Fin pour " + directory + ".");
     });
-    host_.addMessage("-> Fin pour " + directory + ".");
 }
 
 }  // namespace porter::migrator

@@ -72,8 +72,15 @@ public:
     void ConvertitPanelDFM(TStringList& ASL_LIGNES, int AI_POSLIGNE, std::string AS_LIGNE,
                            const std::string& AS_REPLACESTRING) const;
 
+    // How many threads migrate the files of a run (FilePipeline::setWorkers):
+    // 1, the default, keeps every rule on the host's thread; 0 takes the
+    // machine's.
+    void setWorkers(unsigned workers) { workers_ = workers; }
+
 protected:
-    Host& host() const { return host_; }
+    // The host the rules yield to: on a worker thread of the run, one that
+    // never reaches the user interface (hostOfThisThread).
+    Host& host() const { return hostOfThisThread(host_); }
 
 private:
     // What the migration does to one file's text, for the file pipeline: the
@@ -82,13 +89,18 @@ private:
     public:
         explicit Rewriter(MigrationEngine& engine) : engine_(engine) {}
         void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override;
+        // The check box is read here, on the host's thread, once per file.
+        Rewrite handOver(const std::string& path) override;
 
     private:
+        void rewriteAs(const std::string& path, bool utf8, std::string_view text, TStringList& lines);
+
         MigrationEngine& engine_;
     };
 
     Host& host_;
     bool utf8_ = false;
+    unsigned workers_ = 1;
     Disk* disk_ = &realDisk();
 };
 

@@ -15,6 +15,7 @@
 #include "migrator/migration_pass.h"
 #include "migrator/pascal_migration.h"
 #include "migrator/replacement_list.h"
+#include "testing/recording_host.h"
 
 namespace porter::migrator::testing {
 

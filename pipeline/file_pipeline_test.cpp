@@ -17,6 +17,8 @@
 #include "forms/form_text_parser.h"
 #include "pipeline/run_summary.h"
 #include "testing/temp_dir.h"
+#include "testing/recording_host.h"
+#include "testing/faulty_disk.h"
 
 namespace porter {
 namespace {
