@@ -466,7 +466,10 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
     std::string key(directory);
     key += '\0';
     key += it->first;
-    if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
+    {
+        std::lock_guard lock(nearestLock_.mutex);
+        if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
+    }
     std::size_t best = 0;
     const FieldTarget* nearest = nullptr;
     bool clash = false;
@@ -485,6 +488,7 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
             clash = true;
         }
     }
+    std::lock_guard lock(nearestLock_.mutex);
     return nearest_[key] = clash ? nullptr : nearest;
 }
 

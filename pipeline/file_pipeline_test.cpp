@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,12 @@ using Log = std::vector<std::string>;
 class StubRewriter : public FileRewriter {
 public:
     void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override {
-        seen.push_back(baseName(path));
+        {
+            // Workers rewrite several files at once.
+            static std::mutex mutex;
+            std::lock_guard lock(mutex);
+            seen.push_back(baseName(path));
+        }
         lines.setText(text);
         if (edit) edit(baseName(path), lines);
         if (leaveToUser) leaveToUser(baseName(path), leftByHand);
@@ -225,8 +231,11 @@ TEST_F(FilePipelineTest, FirstFailureEndsTheRunAndLeavesTheFile) {
          },
          false, {}, "@: List index (7) out of bounds"},
     };
+    // On one thread and on several: the files after the failing one, rewritten
+    // meanwhile on other threads, are not written either.
+    for (const unsigned workers : {1u, 4u})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + std::string(workers == 1 ? ", one thread" : ", four threads"));
         for (const char* name : {"a.pas", "b.pas", "c.pas"}) tmp_.put(name, std::string(name) + "\r\n");
         host_ = RecordingHost();
         rewriter_ = StubRewriter();
@@ -234,6 +243,7 @@ TEST_F(FilePipelineTest, FirstFailureEndsTheRunAndLeavesTheFile) {
         FaultyDisk disk;
         c.arm(disk, rewriter_);
         FilePipeline pipeline(host_, disk);
+        pipeline.setWorkers(workers);
         pipeline.setFailureLogged(c.failureLogged);
         try {
             pipeline.run([&] {
