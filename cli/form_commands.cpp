@@ -14,6 +14,7 @@
 #include "common/file_kind.h"
 #include "common/tree_walk.h"
 #include "forms/form_files.h"
+#include "pipeline/file_pipeline.h"
 
 namespace porter::cli {
 namespace {
@@ -43,7 +44,7 @@ int runFormText(const FormTextOptions& options) {
                 if (options.toStdout) {
                     std::cout << bytes;
                 } else {
-                    std::cout << "  - Fichier " << file << " déjà en texte : laissé tel quel...\n";
+                    std::cout << formTextLine(file, true) << '\n';
                 }
                 continue;
             }
@@ -52,7 +53,7 @@ int runFormText(const FormTextOptions& options) {
                 std::cout << text;
             } else {
                 disk.write(file, text);
-                std::cout << "  - Fichier " << file << " écrit en texte...\n";
+                std::cout << formTextLine(file, false) << '\n';
             }
         } catch (const std::exception& e) {
             std::cout.flush();

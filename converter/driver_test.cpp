@@ -434,9 +434,9 @@ TEST_F(DriverTest, FileThatCannotBeWrittenEndsTheRunAndKeepsItsContent) {
     EXPECT_EQ(fs::directory_iterator(path("w/a"))->path().filename(), "Unit1.pas") << "no temporary left";
 }
 
-// Files are written on a thread of their own while the next one is rewritten:
-// when a write fails, the file rewritten meanwhile is not written either, no
-// file is logged as converted, and the error names the file that failed.
+// When a write fails, no file after it is written, the file that failed is
+// not logged as converted, and the error names it (on several threads, see
+// DriverWorkers).
 TEST_F(DriverTest, FailedWriteStopsTheFileRewrittenMeanwhile) {
     put("w/Unit1.pas", "one\n");
     put("w/Unit2.pas", "two\n");

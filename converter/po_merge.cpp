@@ -319,10 +319,7 @@ PoMergeResult mergePoLines(const TStringList& file1, std::string_view file1Name,
 void ConverterEngine::ConvertitFichierPO(const std::string& file1Path, const std::string& file1Name,
                                          const std::string& file2Path, const std::string& file2Name,
                                          MergeDialogs& dialogs) {
-    FileEvent event;  // a file written, whose log line names the first file
-    event.path = file1Path;
-    event.name = file1Name;
-    const std::string logged = logLine(event);
+    const std::string logged = convertedLine(file1Name);  // the line names the first file
     try {
         TStringList file1;
         TStringList file2;

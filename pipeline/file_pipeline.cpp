@@ -61,6 +61,12 @@ std::string logLine(const FileEvent& event) {
     return {};
 }
 
+std::string convertedLine(const std::string& name) { return logLine(eventFor(name, name, Outcome::Changed)); }
+
+std::string formTextLine(const std::string& name, bool wasText) {
+    return "  - Fichier " + name + (wasText ? " déjà en texte : laissé tel quel..." : " écrit en texte...");
+}
+
 void rethrowNamingFile(const std::string& path, const TStringList& lines) {
     try {
         throw;

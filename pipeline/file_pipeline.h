@@ -31,6 +31,10 @@
 //   "  - Fichier <name> laissé tel quel : la fiche convertie ne se lit plus (<error>)"
 // and after a file's own line, one line per step its rules left to the user:
 //   "<path>:<line>: <what to do>"
+// A tool that handles a file outside a run takes its line from here too:
+//   "  - Fichier <name> converti..."                      the merge's first file (convertedLine)
+//   "  - Fichier <name> écrit en texte..."                a binary form written as text (formTextLine)
+//   "  - Fichier <name> déjà en texte : laissé tel quel..."
 
 #include <condition_variable>
 #include <deque>
@@ -86,6 +90,13 @@ public:
 // The log line of a file event. A failed file is named as converted: the
 // converter's log shows the file a run stopped on that way.
 std::string logLine(const FileEvent& event);
+
+// The line of a file converted outside a run of the pipeline: the
+// translation-file merge names its first file so, written or not.
+std::string convertedLine(const std::string& name);
+// The line of `porter-cli form-text` for a form: written as text, or left
+// as it was since it was text already.
+std::string formTextLine(const std::string& name, bool wasText);
 
 // Called in a catch block around a rewriter, raises the error it caught as a
 // FileError naming path: a RuleError's line, a line of lines, becomes the line
