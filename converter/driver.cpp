@@ -30,11 +30,19 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk) {
     return listing;
 }
 
-void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps&) {
+void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines,
+                               ManualSteps& leftByHand) {
     lines.setText(text);
     if (isFormFile(path)) {
         engine_.ConvertitLigneDFM(lines, path);
     } else {
+        // The unit's steps left to the user go to this file's list, and to
+        // no other file's once the rewriting is over, however it ends.
+        struct Handed {
+            ConverterEngine& engine;
+            ~Handed() { engine.setManualSteps(nullptr); }
+        } handed{engine_};
+        engine_.setManualSteps(&leftByHand);
         engine_.ConvertitLignePas(lines, path);
     }
     host_.processMessages();
