@@ -61,6 +61,7 @@ extern const LineRules kLineRules;
 class MergeDialogs;  // the host's message box and save dialog for the .po merge
 class PersistentFieldIndex;
 class FieldReferences;
+struct UnrewrittenUse;
 
 // The build switches as one engine sees them; the defaults are the constants.
 struct Switches {
@@ -107,10 +108,10 @@ public:
     // call on its dataset: Query1NOM.Value becomes Query1.FieldByName('NOM').Value
     // when Query1NOM is declared as a field. The references know the unit's
     // fields and where its previous line left its comments; compiled is false
-    // on a line Free Pascal skips. Returns the name of a field the line
-    // assigns, which leaves the line as it is (FieldReferences::rewrite).
-    std::optional<std::string> ConvertitField(std::string& as_Ligne, FieldReferences& references,
-                                              bool compiled = true) const;
+    // on a line Free Pascal skips. Returns a use no call can stand for, which
+    // is left to the user (FieldReferences::rewrite).
+    std::optional<UnrewrittenUse> ConvertitField(std::string& as_Ligne, FieldReferences& references,
+                                                 bool compiled = true) const;
 
     // The persistent fields declared by the units of the current run, which
     // the driver reads before converting; nullptr (the default) leaves each

@@ -32,6 +32,19 @@ constexpr std::string_view kImplementationUsesCloser = "begin";
 // Lines naming a routine are not declarations, even when they mention a field class.
 constexpr std::array<std::string_view, 2> kRoutineWords = {"procedure", "function"};
 constexpr std::string_view kOpenConditional = "{$IFNDEF FPC}";
+// What the user is told of a use the field rewriting leaves: before, the
+// name, after.
+struct UnrewrittenUseRow {
+    UnrewrittenUse::Kind kind;
+    std::string_view before;
+    std::string_view after;
+};
+constexpr std::array<UnrewrittenUseRow, 2> kUnrewrittenUses = {{
+    {UnrewrittenUse::Kind::AssignedField, "champ persistant « ",
+     " » affecté : à reprendre à la main (FieldByName ne peut pas recevoir d'affectation)"},
+    {UnrewrittenUse::Kind::HiddenComponent, "composant « ",
+     " » caché pour Free Pascal mais utilisé ici : à reprendre à la main"},
+}};
 constexpr std::string_view kCloseConditional = "{$ENDIF}";
 
 // word is in lower case; the line may be in any case.
@@ -535,16 +548,17 @@ PascalPass::Next PascalPass::wrapFieldDeclaration() {
 }
 
 // A uses clause that lost its last line hands the iteration the line before,
-// whose references have been rewritten already. A field the line assigns
-// cannot become a call: the line stays, and the user is told where.
+// whose references have been rewritten already. A use that no call can stand
+// for is left as it is, and the user is told where.
 PascalPass::Next PascalPass::rewriteFieldReferences() {
     if (earlierLine_) return Next::Step;
-    if (const std::optional<std::string> assigned =
+    if (const std::optional<UnrewrittenUse> left =
             engine_.ConvertitField(ls_Ligne, references_, !lineFacts_.skippedByFpc)) {
-        engine_.leaveToUser(readLines_ + droppedLines_,
-                            "champ persistant « " + *assigned +
-                                " » affecté : à reprendre à la main (FieldByName ne peut pas recevoir "
-                                "d'affectation)");
+        for (const UnrewrittenUseRow& row : kUnrewrittenUses) {
+            if (row.kind != left->kind) continue;
+            engine_.leaveToUser(readLines_ + droppedLines_,
+                                std::string(row.before) + left->name + std::string(row.after));
+        }
     }
     return Next::Step;
 }

@@ -59,6 +59,7 @@ public:
         designer_.feed(line, codeTokens_);
         bool routine = false;
         for (std::string_view w : kRoutineWords) routine = routine || line.find(w) != std::string_view::npos;
+        hiddenLine_ = !routine && designer_.lineInDesignerPart() && FB_IsField(line);
         read(code_, routine);
         return true;
     }
@@ -115,7 +116,13 @@ private:
                 result_.fields.push_back({std::string(n), klass, std::string(type), designerLine});
             }
         } else {
-            for (std::string_view n : names_) result_.others.emplace_back(n);
+            for (std::string_view n : names_) {
+                if (hiddenLine_) {
+                    result_.hiddenOthers.push_back({std::string(n), klass, std::string(type), true});
+                } else {
+                    result_.others.emplace_back(n);
+                }
+            }
             if (klass >= 0 && designerLine) {
                 if (result_.components.size() <= static_cast<std::size_t>(klass)) result_.components.resize(klass + 1);
                 for (std::string_view n : names_) result_.components[klass].emplace_back(n);
@@ -131,6 +138,7 @@ private:
     std::string code_;
     std::vector<std::string_view> names_;
     int parens_ = 0;
+    bool hiddenLine_ = false;  // the rewriting hides the line fed last
 };
 
 // A FieldName value the rewriting can copy as it stands: quoted strings and
@@ -350,6 +358,13 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     for (const auto& f : declarations.fields) {
         if (!persistent(f)) others_.insert(identifierHash(f.name));
     }
+    for (const auto& h : declarations.hiddenOthers) {
+        if (persistent(h)) {
+            hiddenOthers_[h.name].push_back(unit);
+        } else {
+            others_.insert(identifierHash(h.name));
+        }
+    }
 
     std::vector<ComponentPrefixes> prefixes;
     prefixes.reserve(declarations.components.size());
@@ -448,6 +463,13 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
     return nearest_[key] = clash ? nullptr : nearest;
 }
 
+bool PersistentFieldIndex::hidesOther(std::string_view name, int unit, bool qualified) const {
+    const auto it = hiddenOthers_.find(name);
+    if (it == hiddenOthers_.end()) return false;
+    if (std::find(it->second.begin(), it->second.end(), unit) != it->second.end()) return true;
+    return qualified && !namesOther(name);
+}
+
 bool PersistentFieldIndex::declares(std::string_view name, int unit) const {
     if (name.empty()) return false;
     const std::size_t bit = filterBit(name);
@@ -471,6 +493,11 @@ FieldReferences::FieldReferences(const PersistentFieldIndex* run, const std::str
 
 bool FieldReferences::isDesignerClass(const DesignerPart::Class& klass) const {
     return (run_ != nullptr && run_->isDesignerClass(klass)) || own_.isDesignerClass(klass);
+}
+
+bool FieldReferences::hidesOther(std::string_view name, bool qualified) const {
+    if (unit_ < 0 && own_.hidesOther(name, 0, false)) return true;
+    return run_ != nullptr && run_->hidesOther(name, unit_, qualified);
 }
 
 const FieldTarget* FieldReferences::find(std::string_view name) const {
@@ -517,7 +544,7 @@ bool FieldReferences::declares(std::size_t i) const {
     return false;
 }
 
-std::optional<std::string> FieldReferences::rewrite(std::string& line, bool compiled) {
+std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool compiled) {
     if (none_) return std::nullopt;
     pascal::lexLine(line, state_, tokens_);
     if (!compiled) return std::nullopt;
@@ -527,15 +554,25 @@ std::optional<std::string> FieldReferences::rewrite(std::string& line, bool comp
     }
     line_ = line;
     edits_.clear();
+    std::optional<UnrewrittenUse> left;
     std::size_t withAt = std::string_view::npos;  // the "with" whose objects the line lists
     for (std::size_t i = 0; i < code_.size(); ++i) {
         const Token& t = code_[i];
         if (pascal::isWord(t, line_, "with")) withAt = i;
         if (pascal::isWord(t, line_, "do")) withAt = std::string_view::npos;
         if (t.kind != TokenKind::Identifier) continue;
-        const FieldTarget* target = find(pascal::identifierName(t, line_));
-        if (target == nullptr || declares(i)) continue;
-        if (i + 1 < code_.size() && isSymbol(code_[i + 1], line_, ":=")) return std::string(t.text(line_));
+        const std::string_view name = pascal::identifierName(t, line_);
+        const FieldTarget* target = find(name);
+        if (target == nullptr) {
+            if (!left && hidesOther(name, i > 0 && isSymbol(code_[i - 1], line_, ".")) && !declares(i)) {
+                left = UnrewrittenUse{UnrewrittenUse::Kind::HiddenComponent, std::string(t.text(line_))};
+            }
+            continue;
+        }
+        if (declares(i)) continue;
+        if (i + 1 < code_.size() && isSymbol(code_[i + 1], line_, ":=")) {
+            return UnrewrittenUse{UnrewrittenUse::Kind::AssignedField, std::string(t.text(line_))};
+        }
         // The qualifier: names, calls and indexes joined by dots.
         std::size_t q = i;
         while (q >= 2 && isSymbol(code_[q - 1], line_, ".")) {
@@ -563,7 +600,7 @@ std::optional<std::string> FieldReferences::rewrite(std::string& line, bool comp
         cast = cast && !target->className.empty() && !equalsIgnoreCase(target->className, "TField");
         edits_.push_back({code_[q].begin, t.begin, t.end, target, cast});
     }
-    if (edits_.empty()) return std::nullopt;
+    if (edits_.empty()) return left;
     std::string out;
     std::size_t from = 0;
     for (const Edit& edit : edits_) {
@@ -582,11 +619,11 @@ std::optional<std::string> FieldReferences::rewrite(std::string& line, bool comp
     }
     out.append(line_.substr(from));
     line = std::move(out);
-    return std::nullopt;
+    return left;
 }
 
-std::optional<std::string> ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references,
-                                                          bool compiled) const {
+std::optional<UnrewrittenUse> ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references,
+                                                             bool compiled) const {
     return references.rewrite(as_Ligne, compiled);
 }
 

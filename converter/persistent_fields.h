@@ -51,11 +51,15 @@ struct UnitDeclarations {
     // of a designer's part of a form, data module or frame class are
     // persistent fields (PersistentFieldIndex::addUnit decides).
     std::vector<Field> fields;
+    // The other declarations that the Pascal rewriting hides with the fields:
+    // lines of a designer's part that the field test accepts (an Indy
+    // component). No call stands for them.
+    std::vector<Field> hiddenOthers;
     std::vector<DesignerPart::Class> classes;
     // Per class, the other names declared in its designer's part: the
     // components, datasets among them.
     std::vector<std::vector<std::string>> components;
-    // Every other name the unit declares, in a class or not.
+    // Every other name the unit declares, in a class or not, hiddenOthers aside.
     std::vector<std::string> others;
 };
 
@@ -88,6 +92,16 @@ IdentifierMap<FormField> readFormFields(std::string_view formText, const Identif
 // The class of a form file's root object (TForm1 in "object Form1: TForm1"),
 // empty when the form has no header.
 std::string formRootClass(std::string_view formText);
+
+// A use that no call can stand for, which the rewriting leaves to the user.
+struct UnrewrittenUse {
+    enum class Kind {
+        AssignedField,    // QryNOM := nil: the line stays as it is
+        HiddenComponent,  // an Indy component hidden with the fields
+    };
+    Kind kind;
+    std::string name;
+};
 
 // Every persistent field declared by the units of a run, with what a
 // reference to it becomes.
@@ -134,6 +148,11 @@ public:
     bool declares(std::string_view name, int unit) const;
     // Whether a unit declares `name` as something else than a field.
     bool namesOther(std::string_view name) const;
+    // Whether `name` is a hidden declaration that no call stands for
+    // (UnitDeclarations::hiddenOthers): one of unit `unit`'s, or when
+    // `qualified` (DM1.IdHTTP1) one of another unit's that no unit declares
+    // as anything else.
+    bool hidesOther(std::string_view name, int unit, bool qualified) const;
 
 private:
     struct Declaration {
@@ -167,6 +186,7 @@ private:
     bool designerAncestor(std::string_view name, int depth) const;
     IdentifierMap<std::vector<std::string>> ancestors_;  // by class name: a name may be declared twice
     IdentifierMap<bool> formRoots_;
+    IdentifierMap<std::vector<int>> hiddenOthers_;  // by name, the units that hide it
     mutable IdentifierMap<bool> designerAncestors_;  // answers so far; emptied by addClasses
 };
 
@@ -184,16 +204,19 @@ public:
     // (TFloatField(Q.FieldByName('PRICE')).DisplayFormat), and where it is
     // the object of a with statement, whose members nobody can tell.
     // A field that the line assigns (QryNOM := nil) cannot become a call: the
-    // line then stays as it is and its name is returned. compiled is false
+    // line then stays as it is and the use is returned. compiled is false
     // for a line Free Pascal skips ({$IFNDEF FPC}): it stays as it is. Lines
     // must come in order: a comment may go on from one line to the next.
-    std::optional<std::string> rewrite(std::string& line, bool compiled = true);
+    // The same goes for the use of a hidden declaration that no call stands
+    // for, though the line's other uses are rewritten.
+    std::optional<UnrewrittenUse> rewrite(std::string& line, bool compiled = true);
 
     // Whether a class of the unit is a form, data module or frame class.
     bool isDesignerClass(const DesignerPart::Class& klass) const;
 
 private:
     const FieldTarget* find(std::string_view name) const;
+    bool hidesOther(std::string_view name, bool qualified) const;
     bool declares(std::size_t i) const;  // code_[i] starts a declaration "A, B: T"
 
     const PersistentFieldIndex* run_;

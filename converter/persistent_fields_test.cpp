@@ -38,6 +38,7 @@ const char* const kDataModule =
     "    Tbl: TTable;\n"
     "    TblNOMALT: TStringField;\n"
     "    SEUL: TStringField;\n"
+    "    IdHTTP1: TIdHTTP;\n"
     "  end;\n"
     "var\n"
     "  DM1: TDM1;\n"
@@ -166,27 +167,40 @@ TEST(FieldReferences, AMemberTFieldLacksCastsTheCallToTheFieldsClass) {
 }
 
 // No call can stand where the field itself is assigned: the line stays as it
-// is, and the field's name tells the caller which line to leave to the user.
-TEST(FieldReferences, AFieldTheLineAssignsLeavesTheLineAsItIs) {
+// is, and the use tells the caller which line to leave to the user. The same
+// goes for a component hidden with the fields, though the line's field uses
+// are rewritten.
+TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
     const PersistentFieldIndex index = dataModuleIndex();
     const TStringList unit(Lines{"unit Form1;", "interface", "implementation", "end."});
+    using Kind = UnrewrittenUse::Kind;
     struct Case {
         std::string line;
-        std::optional<std::string> assigned;
+        std::string expected;
+        std::optional<Kind> kind;
+        std::string name;
     };
     const Case cases[] = {
-        {"  QryNOM := nil;", "QryNOM"},
-        {"  X := QryNOM.Value; DM1.QryCODE := Query12NOM;", "QryCODE"},
-        {"  QryNOM.Value := 'A';", std::nullopt},
-        {"  B := QryNOM = nil;", std::nullopt},
+        {"  QryNOM := nil;", "  QryNOM := nil;", Kind::AssignedField, "QryNOM"},
+        {"  X := QryNOM.Value; DM1.QryCODE := Query12NOM;", "  X := QryNOM.Value; DM1.QryCODE := Query12NOM;",
+         Kind::AssignedField, "QryCODE"},
+        {"  S := DM1.IdHTTP1.Get(QryNOM.AsString);", "  S := DM1.IdHTTP1.Get(Qry.FieldByName('NOM').AsString);",
+         Kind::HiddenComponent, "IdHTTP1"},
+        // Another unit's component, unqualified, is some other name.
+        {"  IdHTTP1.Free;", "  IdHTTP1.Free;", std::nullopt, ""},
+        {"  QryNOM.Value := 'A';", "  Qry.FieldByName('NOM').Value := 'A';", std::nullopt, ""},
+        {"  B := QryNOM = nil;", "  B := Qry.FieldByName('NOM') = nil;", std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         FieldReferences references(&index, "Form1.pas", unit);
         std::string line = c.line;
-        EXPECT_EQ(references.rewrite(line), c.assigned);
-        if (c.assigned) {
-            EXPECT_EQ(line, c.line);
+        const std::optional<UnrewrittenUse> left = references.rewrite(line);
+        EXPECT_EQ(line, c.expected);
+        ASSERT_EQ(left.has_value(), c.kind.has_value());
+        if (left) {
+            EXPECT_EQ(left->kind, *c.kind);
+            EXPECT_EQ(left->name, c.name);
         }
     }
 }
