@@ -24,12 +24,18 @@
 // one (the tree converter's build) only renames the two form-state properties
 // on every line and removes nothing.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/disk.h"
 #include "common/host.h"
 #include "common/line_list.h"
+
+namespace porter {
+struct ManualStep;
+}
 
 namespace porter::converter {
 
@@ -55,6 +61,7 @@ extern const LineRules kLineRules;
 class MergeDialogs;  // the host's message box and save dialog for the .po merge
 class PersistentFieldIndex;
 class FieldReferences;
+struct UnrewrittenUse;
 
 // The build switches as one engine sees them; the defaults are the constants.
 struct Switches {
@@ -97,17 +104,29 @@ public:
     void DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd);
     // Removes every block whose header line the field test accepts.
     void ConvertitLigneLFM(TStringList& ast_Lignes);
-    // Turns each reference to a persistent field on the line into a FieldByName
+    // Turns each use of a persistent field on the line into a FieldByName
     // call on its dataset: Query1NOM.Value becomes Query1.FieldByName('NOM').Value
     // when Query1NOM is declared as a field. The references know the unit's
-    // fields and where its previous line left its comments.
-    void ConvertitField(std::string& as_Ligne, FieldReferences& references) const;
+    // fields and where its previous line left its comments; compiled is false
+    // on a line Free Pascal skips. Returns a use no call can stand for, which
+    // is left to the user (FieldReferences::rewrite).
+    std::optional<UnrewrittenUse> ConvertitField(std::string& as_Ligne, FieldReferences& references,
+                                                 bool compiled = true) const;
 
     // The persistent fields declared by the units of the current run, which
     // the driver reads before converting; nullptr (the default) leaves each
     // unit with its own declarations alone. The index must outlive its use.
     void setPersistentFields(const PersistentFieldIndex* fields) { fields_ = fields; }
     const PersistentFieldIndex* persistentFields() const { return fields_; }
+
+    // Where the rewriting of a unit puts the steps it leaves to the user (a
+    // line it cannot rewrite); nullptr (the default) drops them. The driver
+    // hands its pipeline's list for the file it converts. The list is the
+    // calling thread's: files rewritten at once on several threads each have
+    // their own.
+    void setManualSteps(std::vector<ManualStep>* steps);
+    // Records one: line is the line of the file as read, 1-based.
+    void leaveToUser(long line, std::string message) const;
 
     // The conversion driver: walk a tree, convert one file, the Lazarus-form pass.
     void ConvertirDir(const std::string& as_Directory);

@@ -10,11 +10,19 @@
 
 namespace porter::converter {
 
-void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps&) {
+void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines,
+                               ManualSteps& leftByHand) {
     lines.setText(text);
     if (isFormFile(path)) {
         engine_.ConvertitLigneDFM(lines, path);
     } else {
+        // The unit's steps left to the user go to this file's list, and to
+        // no other file's once the rewriting is over, however it ends.
+        struct Handed {
+            ConverterEngine& engine;
+            ~Handed() { engine.setManualSteps(nullptr); }
+        } handed{engine_};
+        engine_.setManualSteps(&leftByHand);
         engine_.ConvertitLignePas(lines, path);
     }
     // On a worker the pipeline yields for it, on the host's thread.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "common/chars.h"
+#include "common/pascal_lexer.h"
 #include "common/text_ops.h"
+#include "converter/designer_part.h"
 #include "converter/persistent_fields.h"
 #include "converter/renaming.h"
 
@@ -30,6 +32,19 @@ constexpr std::string_view kImplementationUsesCloser = "begin";
 // Lines naming a routine are not declarations, even when they mention a field class.
 constexpr std::array<std::string_view, 2> kRoutineWords = {"procedure", "function"};
 constexpr std::string_view kOpenConditional = "{$IFNDEF FPC}";
+// What the user is told of a use the field rewriting leaves: before, the
+// name, after.
+struct UnrewrittenUseRow {
+    UnrewrittenUse::Kind kind;
+    std::string_view before;
+    std::string_view after;
+};
+constexpr std::array<UnrewrittenUseRow, 2> kUnrewrittenUses = {{
+    {UnrewrittenUse::Kind::AssignedField, "champ persistant « ",
+     " » affecté : à reprendre à la main (FieldByName ne peut pas recevoir d'affectation)"},
+    {UnrewrittenUse::Kind::HiddenComponent, "composant « ",
+     " » caché pour Free Pascal mais utilisé ici : à reprendre à la main"},
+}};
 constexpr std::string_view kCloseConditional = "{$ENDIF}";
 
 // word is in lower case; the line may be in any case.
@@ -359,6 +374,15 @@ private:
     bool conditionalOpen_ = false;
     ConditionalTracker conditionals_;
     ConditionalTracker::LineFacts lineFacts_;
+    // The classes of the declarations, up to the implementation section.
+    DesignerPart designer_;
+    pascal::LexState lexState_ = pascal::LexState::Code;
+    std::vector<pascal::Token> tokens_;
+    std::vector<pascal::Token> codeTokens_;
+    // The line of the file as read that the iteration started with: the
+    // iterations so far, and the lines deleted in place of the next one.
+    long readLines_ = 0;
+    long droppedLines_ = 0;
     UsesClause interfaceUses_;
     UsesClause implementationUses_;
 };
@@ -366,6 +390,7 @@ private:
 void PascalPass::run() {
     while (li_Pos1 < lines_.count() - 1) {
         ++li_Pos1;
+        ++readLines_;
         host_.processMessages();
         ls_Ligne = lines_.get(li_Pos1);
         lowerReady_ = false;
@@ -394,15 +419,17 @@ PascalPass::Next PascalPass::dropUnwantedDeclarations() {
     while (end < lines_.count() && rules_.posUnwanted(kDeclarationMarker, lines_.get(end), true)) ++end;
     if (end == li_Pos1) return Next::Step;
     lines_.eraseRange(li_Pos1, end - li_Pos1);
+    droppedLines_ += end - li_Pos1;
     if (li_Pos1 >= lines_.count()) return Next::Stop;
     ls_Ligne = lines_.get(li_Pos1);
     return Next::Step;
 }
 
-// Only lines before the implementation are wrapped: the conditionals are
-// followed up to there.
+// Only lines before the implementation are wrapped, but field references are
+// rewritten only where Free Pascal compiles: the conditionals are followed
+// through the whole unit.
 PascalPass::Next PascalPass::followConditionals() {
-    if (!implementationSeen_) lineFacts_ = conditionals_.feed(ls_Ligne);
+    lineFacts_ = conditionals_.feed(ls_Ligne);
     return Next::Step;
 }
 
@@ -485,13 +512,26 @@ PascalPass::Next PascalPass::markSections() {
     return Next::Step;
 }
 
-// Runs of field declarations are hidden from the Lazarus compiler; the first
-// line of another kind closes the run. A line that the compiler skips already
+// Runs of field declarations in the designer's part of a form, data module or
+// frame class are hidden from the Lazarus compiler; the first line of another
+// kind closes the run. A field that any other class or section declares is
+// the code's own and stays visible. A line that the compiler skips already
 // (a unit converted before, or ported by hand) gets no second block, and a
 // line that a block cannot hold whole gets none either: both close an open
 // run like any other line.
 PascalPass::Next PascalPass::wrapFieldDeclaration() {
-    bool field = !implementationSeen_ && rules_.isField(ls_Ligne, Revision::Current);
+    bool designers = false;
+    if (!implementationSeen_ && !earlierLine_) {
+        pascal::lexLine(ls_Ligne, lexState_, tokens_);
+        codeTokens_.clear();
+        for (const pascal::Token& t : tokens_) {
+            if (!pascal::isCommentLike(t.kind)) codeTokens_.push_back(t);
+        }
+        designer_.feed(ls_Ligne, codeTokens_);
+        designers = designer_.lineInDesignerPart() &&
+                    references_.isDesignerClass(designer_.classes()[designer_.currentClass()]);
+    }
+    bool field = !implementationSeen_ && designers && rules_.isField(ls_Ligne, Revision::Current);
     for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
     field = field && !lineFacts_.skippedByFpc && lineFacts_.wholeInBlock;
     if (field) {
@@ -508,9 +548,18 @@ PascalPass::Next PascalPass::wrapFieldDeclaration() {
 }
 
 // A uses clause that lost its last line hands the iteration the line before,
-// whose references have been rewritten already.
+// whose references have been rewritten already. A use that no call can stand
+// for is left as it is, and the user is told where.
 PascalPass::Next PascalPass::rewriteFieldReferences() {
-    if (!earlierLine_) engine_.ConvertitField(ls_Ligne, references_);
+    if (earlierLine_) return Next::Step;
+    if (const std::optional<UnrewrittenUse> left =
+            engine_.ConvertitField(ls_Ligne, references_, !lineFacts_.skippedByFpc)) {
+        for (const UnrewrittenUseRow& row : kUnrewrittenUses) {
+            if (row.kind != left->kind) continue;
+            engine_.leaveToUser(readLines_ + droppedLines_,
+                                std::string(row.before) + left->name + std::string(row.after));
+        }
+    }
     return Next::Step;
 }
 

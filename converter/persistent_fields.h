@@ -22,18 +22,20 @@
 #include <unordered_set>
 #include <vector>
 
+#include <optional>
+
 #include "common/line_list.h"
+#include "common/pascal_lexer.h"
+#include "converter/designer_part.h"
 
 namespace porter::converter {
 
-// Where a unit's text stands after a line: in code, or inside a comment that
-// goes on to the next line.
-enum class CommentState : unsigned char { Code, Brace, Paren };
-
-// What a reference to a field becomes: dataset.FieldByName(fieldName).
+// What a reference to a field becomes: dataset.FieldByName(fieldName), cast
+// to className where the call's TField lacks what follows.
 struct FieldTarget {
     std::string dataset;    // as declared
     std::string fieldName;  // a Pascal string literal: 'NOM'
+    std::string className;  // the field's declared type: TFloatField
 };
 
 // The declarations of one unit that the field references depend on, read
@@ -42,13 +44,23 @@ struct FieldTarget {
 struct UnitDeclarations {
     struct Field {
         std::string name;
-        int classIndex;  // into components; -1 outside any class
+        int classIndex;      // into classes and components; -1 outside any class
+        std::string type;    // as declared
+        bool designerPart;   // its line lies whole in its class's designer's part
     };
+    // Declarations of a dataset field class, wherever they stand: only those
+    // of a designer's part of a form, data module or frame class are
+    // persistent fields (PersistentFieldIndex::addUnit decides).
     std::vector<Field> fields;
-    // Per class, the other names declared in its published part: the
+    // The other declarations that the Pascal rewriting hides with the fields:
+    // lines of a designer's part that the field test accepts (an Indy
+    // component). No call stands for them.
+    std::vector<Field> hiddenOthers;
+    std::vector<DesignerPart::Class> classes;
+    // Per class, the other names declared in its designer's part: the
     // components, datasets among them.
     std::vector<std::vector<std::string>> components;
-    // Every other name the unit declares, in a class or not.
+    // Every other name the unit declares, in a class or not, hiddenOthers aside.
     std::vector<std::string> others;
 };
 
@@ -78,16 +90,45 @@ using IdentifierMap = std::unordered_map<std::string, V, IdentifierHash, Identif
 // headers and FieldName lines are looked at.
 IdentifierMap<FormField> readFormFields(std::string_view formText, const IdentifierMap<bool>& wanted);
 
+// The class of a form file's root object (TForm1 in "object Form1: TForm1"),
+// empty when the form has no header.
+std::string formRootClass(std::string_view formText);
+
+// A use that no call can stand for, which the rewriting leaves to the user.
+struct UnrewrittenUse {
+    enum class Kind {
+        AssignedField,    // QryNOM := nil: the line stays as it is
+        HiddenComponent,  // an Indy component hidden with the fields
+    };
+    Kind kind;
+    std::string name;
+};
+
 // Every persistent field declared by the units of a run, with what a
 // reference to it becomes.
 class PersistentFieldIndex {
 public:
-    // Adds one unit. formText is the unit's form file, empty when it has none.
-    // A field's dataset and field name come from the form when the form holds
-    // the field nested in another object; otherwise the dataset is the longest
-    // component of the field's class that the field's name starts with, and
-    // the field name the rest.
+    // Adds the classes one unit declares, and the root class of its form
+    // (empty when it has none): which classes are form, data module and frame
+    // classes depends on every unit of the run, so a run adds the classes of
+    // all its units before it adds the first unit.
+    void addClasses(const UnitDeclarations& declarations, std::string_view formRoot);
+    // A class whose ancestor is TForm, TDataModule or TFrame, or a class of
+    // the run that descends from one, or the root class of a form of the run.
+    bool isDesignerClass(const DesignerPart::Class& klass) const;
+
+    // Adds one unit: its fields declared in the designer's part of a designer
+    // class are its persistent fields, every other declaration is a name of
+    // its own. formText is the unit's form file, empty when it has none; its
+    // classes are added too. A field's dataset and field name come from the
+    // form when the form holds the field nested in another object; otherwise
+    // the dataset is the longest component of the field's class that the
+    // field's name starts with, and the field name the rest.
     void addUnit(const std::string& unitPath, const UnitDeclarations& declarations, std::string_view formText);
+    // The same with the form's fields read already (readFormFields, with the
+    // names of the unit's fields as `wanted`).
+    void addUnit(const std::string& unitPath, const UnitDeclarations& declarations,
+                 const IdentifierMap<FormField>& inForm);
 
     bool empty() const { return fields_.empty(); }
     // The id of a unit added under that path, -1 when there is none.
@@ -108,6 +149,11 @@ public:
     bool declares(std::string_view name, int unit) const;
     // Whether a unit declares `name` as something else than a field.
     bool namesOther(std::string_view name) const;
+    // Whether `name` is a hidden declaration that no call stands for
+    // (UnitDeclarations::hiddenOthers): one of unit `unit`'s, or when
+    // `qualified` (DM1.IdHTTP1) one of another unit's that no unit declares
+    // as anything else.
+    bool hidesOther(std::string_view name, int unit, bool qualified) const;
 
 private:
     struct Declaration {
@@ -147,6 +193,12 @@ private:
     // declares hundreds of thousands of them, and a collision would only
     // leave a reference as it is.
     std::unordered_set<std::uint64_t> others_;
+    bool designerAncestor(std::string_view name, int depth) const;
+    IdentifierMap<std::vector<std::string>> ancestors_;  // by class name: a name may be declared twice
+    IdentifierMap<bool> formRoots_;
+    IdentifierMap<std::vector<int>> hiddenOthers_;  // by name, the units that hide it
+    mutable Lock designerLock_;                      // shared by the threads, as nearest_
+    mutable IdentifierMap<bool> designerAncestors_;  // answers so far; emptied by addClasses
 };
 
 // The field references of one unit, rewritten line after line in order. The
@@ -156,26 +208,42 @@ class FieldReferences {
 public:
     FieldReferences(const PersistentFieldIndex* run, const std::string& unitPath, const TStringList& unitLines);
 
-    // Rewrites every reference to a persistent field on the line: an
-    // identifier followed by a dot, alone or after a qualifier (DM1.QryNOM.),
-    // outside comments and string literals. Lines must come in order: a
-    // comment may go on from one line to the next.
-    void rewrite(std::string& line);
+    // Rewrites every use of a persistent field on the line, alone or after a
+    // qualifier (DM1.QryNOM), whatever follows it, outside comments and
+    // string literals; a declaration of the name is no use. The call is cast
+    // to the field's class where a member TField lacks follows it
+    // (TFloatField(Q.FieldByName('PRICE')).DisplayFormat), and where it is
+    // the object of a with statement, whose members nobody can tell.
+    // A field that the line assigns (QryNOM := nil) cannot become a call: the
+    // line then stays as it is and the use is returned. compiled is false
+    // for a line Free Pascal skips ({$IFNDEF FPC}): it stays as it is. Lines
+    // must come in order: a comment may go on from one line to the next.
+    // The same goes for the use of a hidden declaration that no call stands
+    // for, though the line's other uses are rewritten.
+    std::optional<UnrewrittenUse> rewrite(std::string& line, bool compiled = true);
+
+    // Whether a class of the unit is a form, data module or frame class.
+    bool isDesignerClass(const DesignerPart::Class& klass) const;
 
 private:
     const FieldTarget* find(std::string_view name) const;
-    // Appends to edits_ the reference ending at the dot at index dot, if any.
-    void reference(std::string_view line, std::size_t dot);
+    bool hidesOther(std::string_view name, bool qualified) const;
+    bool declares(std::size_t i) const;  // code_[i] starts a declaration "A, B: T"
 
     const PersistentFieldIndex* run_;
     int unit_ = -1;
     std::string directory_;
     PersistentFieldIndex own_;  // the unit itself, when the run does not hold it
     bool none_ = true;          // no field anywhere: nothing to rewrite
-    CommentState state_ = CommentState::Code;
+    pascal::LexState state_ = pascal::LexState::Code;
+    std::vector<pascal::Token> tokens_;
+    std::vector<pascal::Token> code_;
+    std::string_view line_;  // the line being rewritten
     struct Edit {
-        std::size_t begin, end;
+        std::size_t begin;      // of the qualifier, or of the name without one
+        std::size_t nameBegin, end;
         const FieldTarget* target;
+        bool cast;
     };
     std::vector<Edit> edits_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ const char* const kDataModule =
     "    QryNOM: TIBStringField;\n"
     "    QryNOMCOMPLET, QryCODE: TStringField;\n"
     "    QryVALEUR: TBCDField;\n"
+    "    QryPRIX: TFloatField;\n"
+    "    QryPHOTO: TBlobField;\n"
     "    Query1: TQuery;\n"
     "    Query12: TQuery;\n"
     "    Query12NOM: TStringField;\n"
@@ -35,6 +38,7 @@ const char* const kDataModule =
     "    Tbl: TTable;\n"
     "    TblNOMALT: TStringField;\n"
     "    SEUL: TStringField;\n"
+    "    IdHTTP1: TIdHTTP;\n"
     "  end;\n"
     "var\n"
     "  DM1: TDM1;\n"
@@ -108,7 +112,17 @@ TEST(FieldReferences, OnlyReferencesToDeclaredFieldsAreRewritten) {
          {"  IBQ_MPMS.Close;", "  TFrmPesquisaIB.Create(Self);", "  IBWIDX.Value := QryNOMS.Value;"}},
         {"a field class the rewriting does not hide", {"  V := QryVALEUR.Value;"}, {"  V := QryVALEUR.Value;"}},
         {"a field without a dataset", {"  SEUL.Value := '';"}, {"  SEUL.Value := '';"}},
-        {"a name without a dot", {"  F := QryNOM;", "  with QryNOM do"}, {"  F := QryNOM;", "  with QryNOM do"}},
+        {"a use without a member",
+         {"  F := QryNOM;", "  if (Field = QryNOM) or (Sender = DM1.QryCODE) then", "  Assign(qryNom);"},
+         {"  F := Qry.FieldByName('NOM');",
+          "  if (Field = Qry.FieldByName('NOM')) or (Sender = DM1.Qry.FieldByName('CODE')) then",
+          "  Assign(Qry.FieldByName('NOM'));"}},
+        // Nobody can tell which members the statement then uses.
+        {"the object of a with is cast to its class", {"  with QryPRIX do", "  with DM1.QryNOM, Tbl do begin"},
+         {"  with TFloatField(Qry.FieldByName('PRIX')) do",
+          "  with TIBStringField(DM1.Qry.FieldByName('NOM')), Tbl do begin"}},
+        {"declarations are no use", {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;"},
+         {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;"}},
         {"comments and strings", {"  // QryNOM.Value", "  { QryNOM.Value } (* QryNOM.Value *)",
                                   "  S := 'QryNOM.Value';", "  S := 'it''s QryNOM.' + QryNOM.AsString; // QryCODE.Value"},
          {"  // QryNOM.Value", "  { QryNOM.Value } (* QryNOM.Value *)", "  S := 'QryNOM.Value';",
@@ -125,6 +139,83 @@ TEST(FieldReferences, OnlyReferencesToDeclaredFieldsAreRewritten) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rewritten(index, c.input), c.expected);
     }
+}
+
+// FieldByName returns a TField: what only the field's own class has needs
+// the call cast to that class, the qualifier inside the cast.
+TEST(FieldReferences, AMemberTFieldLacksCastsTheCallToTheFieldsClass) {
+    const PersistentFieldIndex index = dataModuleIndex();
+    const LinesCase cases[] = {
+        {"a member of the field's class", {"  QryPRIX.DisplayFormat := '0.00';"},
+         {"  TFloatField(Qry.FieldByName('PRIX')).DisplayFormat := '0.00';"}},
+        {"any case, a method", {"  n := QryPHOTO.blobSize;", "  DM1.QryPHOTO.SaveToFile(F);"},
+         {"  n := TBlobField(Qry.FieldByName('PHOTO')).blobSize;",
+          "  TBlobField(DM1.Qry.FieldByName('PHOTO')).SaveToFile(F);"}},
+        {"a qualifier with a call or an index",
+         {"  TDM1(Owner).QryPRIX.EditFormat := '';", "  DMs[i + 1].QryPRIX.EditFormat := '';"},
+         {"  TFloatField(TDM1(Owner).Qry.FieldByName('PRIX')).EditFormat := '';",
+          "  TFloatField(DMs[i + 1].Qry.FieldByName('PRIX')).EditFormat := '';"}},
+        {"members TField has need no cast", {"  X := QryPRIX.asFloat + QryPRIX .DisplayText; QryPHOTO.Clear;"},
+         {"  X := Qry.FieldByName('PRIX').asFloat + Qry.FieldByName('PRIX') .DisplayText; "
+          "Qry.FieldByName('PHOTO').Clear;"}},
+    };
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rewritten(index, c.input), c.expected);
+        EXPECT_EQ(rewritten(index, c.expected), c.expected) << "rewritten again";
+    }
+}
+
+// No call can stand where the field itself is assigned: the line stays as it
+// is, and the use tells the caller which line to leave to the user. The same
+// goes for a component hidden with the fields, though the line's field uses
+// are rewritten.
+TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
+    const PersistentFieldIndex index = dataModuleIndex();
+    const TStringList unit(Lines{"unit Form1;", "interface", "implementation", "end."});
+    using Kind = UnrewrittenUse::Kind;
+    struct Case {
+        std::string line;
+        std::string expected;
+        std::optional<Kind> kind;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"  QryNOM := nil;", "  QryNOM := nil;", Kind::AssignedField, "QryNOM"},
+        {"  X := QryNOM.Value; DM1.QryCODE := Query12NOM;", "  X := QryNOM.Value; DM1.QryCODE := Query12NOM;",
+         Kind::AssignedField, "QryCODE"},
+        {"  S := DM1.IdHTTP1.Get(QryNOM.AsString);", "  S := DM1.IdHTTP1.Get(Qry.FieldByName('NOM').AsString);",
+         Kind::HiddenComponent, "IdHTTP1"},
+        // Another unit's component, unqualified, is some other name.
+        {"  IdHTTP1.Free;", "  IdHTTP1.Free;", std::nullopt, ""},
+        {"  QryNOM.Value := 'A';", "  Qry.FieldByName('NOM').Value := 'A';", std::nullopt, ""},
+        {"  B := QryNOM = nil;", "  B := Qry.FieldByName('NOM') = nil;", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        FieldReferences references(&index, "Form1.pas", unit);
+        std::string line = c.line;
+        const std::optional<UnrewrittenUse> left = references.rewrite(line);
+        EXPECT_EQ(line, c.expected);
+        ASSERT_EQ(left.has_value(), c.kind.has_value());
+        if (left) {
+            EXPECT_EQ(left->kind, *c.kind);
+            EXPECT_EQ(left->name, c.name);
+        }
+    }
+}
+
+// A line Free Pascal skips stays as it is, and still tells where comments go on.
+TEST(FieldReferences, LinesFreePascalSkipsStayAsTheyAre) {
+    const PersistentFieldIndex index = dataModuleIndex();
+    const TStringList unit(Lines{"unit Form1;", "interface", "implementation", "end."});
+    FieldReferences references(&index, "Form1.pas", unit);
+    Lines lines = {"  S := QryNOM.AsString; { Delphi only", "  QryNOM := nil; }", "  S := QryNOM.AsString;"};
+    EXPECT_EQ(references.rewrite(lines[0], false), std::nullopt);
+    EXPECT_EQ(references.rewrite(lines[1]), std::nullopt);
+    EXPECT_EQ(references.rewrite(lines[2]), std::nullopt);
+    EXPECT_EQ(lines, (Lines{"  S := QryNOM.AsString; { Delphi only", "  QryNOM := nil; }",
+                            "  S := Qry.FieldByName('NOM').AsString;"}));
 }
 
 // A unit whose class declares a dataset and, optionally, a field of it.
@@ -196,6 +287,57 @@ TEST(FieldReferences, EachDirectoryHasItsOwnNearestUnits) {
     for (const auto& [from, expected] : asked) {
         SCOPED_TRACE(from);
         EXPECT_EQ(rewritten(index, {reference}, from), Lines{expected});
+    }
+}
+
+// Persistent fields are the dataset fields of a designer's part: a form, data
+// module or frame class, or one that descends from such a class of the run,
+// or the root class of a unit's form, before its first section of another
+// visibility. Any other field is the code's own name, and stays.
+TEST(FieldReferences, OnlyTheDesignersFieldsArePersistent) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> units;  // text, form text
+        std::string expected;                                    // what "  X := CliNOME.Value;" becomes
+    };
+    const auto unitOf = [](const std::string& header, const std::string& body) {
+        return "interface\ntype\n  " + header + "\n" + body + "  end;\nimplementation\n";
+    };
+    const std::string fields = "    Cli: TQuery;\n    CliNOME: TStringField;\n";
+    const std::string unchanged = "  X := CliNOME.Value;";
+    const std::string converted = "  X := Cli.FieldByName('NOME').Value;";
+    const Case cases[] = {
+        {"a data module's fields", {{unitOf("TD = class(TDataModule)", fields), ""}}, converted},
+        {"a frame's, its ancestor named with its unit scope",
+         {{unitOf("TD = class(Vcl.Forms.TFrame)", fields), ""}}, converted},
+        {"the published section is the designer's", {{unitOf("TD = class(TForm)", "  published\n" + fields), ""}},
+         converted},
+        {"a library class's fields", {{unitOf("TDbf = class(TDataSet)", fields), ""}}, unchanged},
+        {"a form's private fields", {{unitOf("TD = class(TForm)", "  private\n" + fields), ""}}, unchanged},
+        {"after a public section", {{unitOf("TD = class(TForm)", "  public\n  published\n" + fields), ""}}, unchanged},
+        {"a record's fields in the designer's part",
+         {{unitOf("TD = class(TForm)", "    Cli: TQuery;\n    R: record\n      CliNOME: TStringField;\n    end;\n"), ""}},
+         unchanged},
+        {"a class of a form class of another unit, added after it",
+         {{unitOf("TFiche = class(TFicheBase)", fields), ""}, {unitOf("TFicheBase = class(TForm)", ""), ""}}, converted},
+        {"the root class of the unit's form",
+         {{unitOf("TFiche = class(TFicheBibliotheque)", fields), "inherited Fiche: TFiche\r\nend\r\n"}}, converted},
+        {"a class of a library class without a form", {{unitOf("TFiche = class(TFicheBibliotheque)", fields), ""}},
+         unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PersistentFieldIndex index;
+        std::vector<UnitDeclarations> declarations;
+        for (const auto& [text, form] : c.units) {
+            declarations.push_back(readUnitDeclarations(text));
+            index.addClasses(declarations.back(), formRootClass(form));
+        }
+        for (std::size_t k = 0; k < c.units.size(); ++k) {
+            index.addUnit("U" + std::to_string(k) + ".pas", declarations[k], c.units[k].second);
+        }
+        EXPECT_EQ(rewritten(index, {unchanged}, "Other.pas"), Lines{c.expected});
+        EXPECT_EQ(rewritten(index, {unchanged}, "U0.pas"), Lines{c.expected});
     }
 }
 
