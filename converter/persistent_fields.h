@@ -210,7 +210,9 @@ public:
 
     // Rewrites every use of a persistent field on the line, alone or after a
     // qualifier (DM1.QryNOM), whatever follows it, outside comments and
-    // string literals; a declaration of the name is no use. The call is cast
+    // string literals; a declaration of the name is no use. Another unit's
+    // field is only rewritten before a member or after a qualifier, and not
+    // after this unit declared the name as its own. The call is cast
     // to the field's class where a member TField lacks follows it
     // (TFloatField(Q.FieldByName('PRICE')).DisplayFormat), and where it is
     // the object of a with statement, whose members nobody can tell.
@@ -239,6 +241,9 @@ private:
     std::vector<pascal::Token> tokens_;
     std::vector<pascal::Token> code_;
     std::string_view line_;  // the line being rewritten
+    // Names of other units' fields that this unit declares as its own
+    // (locals, parameters) from the declaration on.
+    IdentifierMap<bool> shadowed_;
     struct Edit {
         std::size_t begin;      // of the qualifier, or of the name without one
         std::size_t nameBegin, end;

@@ -112,15 +112,6 @@ TEST(FieldReferences, OnlyReferencesToDeclaredFieldsAreRewritten) {
          {"  IBQ_MPMS.Close;", "  TFrmPesquisaIB.Create(Self);", "  IBWIDX.Value := QryNOMS.Value;"}},
         {"a field class the rewriting does not hide", {"  V := QryVALEUR.Value;"}, {"  V := QryVALEUR.Value;"}},
         {"a field without a dataset", {"  SEUL.Value := '';"}, {"  SEUL.Value := '';"}},
-        {"a use without a member",
-         {"  F := QryNOM;", "  if (Field = QryNOM) or (Sender = DM1.QryCODE) then", "  Assign(qryNom);"},
-         {"  F := Qry.FieldByName('NOM');",
-          "  if (Field = Qry.FieldByName('NOM')) or (Sender = DM1.Qry.FieldByName('CODE')) then",
-          "  Assign(Qry.FieldByName('NOM'));"}},
-        // Nobody can tell which members the statement then uses.
-        {"the object of a with is cast to its class", {"  with QryPRIX do", "  with DM1.QryNOM, Tbl do begin"},
-         {"  with TFloatField(Qry.FieldByName('PRIX')) do",
-          "  with TIBStringField(DM1.Qry.FieldByName('NOM')), Tbl do begin"}},
         {"declarations are no use", {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;"},
          {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;"}},
         {"comments and strings", {"  // QryNOM.Value", "  { QryNOM.Value } (* QryNOM.Value *)",
@@ -138,6 +129,43 @@ TEST(FieldReferences, OnlyReferencesToDeclaredFieldsAreRewritten) {
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rewritten(index, c.input), c.expected);
+    }
+}
+
+// A use followed by no member: in the unit that declares the field, every
+// one becomes a call; in another unit, only a qualified one does, as the bare
+// name there is the unit's own or a with statement's, which nobody can tell.
+TEST(FieldReferences, UsesWithoutAMember) {
+    const PersistentFieldIndex index = dataModuleIndex();
+    struct Case {
+        const char* name;
+        Lines input;
+        Lines inTheDataModule;
+        Lines elsewhere;
+    };
+    const Case cases[] = {
+        {"compared, passed, assigned from",
+         {"  F := QryNOM;", "  if (Field = QryNOM) or (Sender = DM1.QryCODE) then", "  Assign(qryNom);"},
+         {"  F := Qry.FieldByName('NOM');",
+          "  if (Field = Qry.FieldByName('NOM')) or (Sender = DM1.Qry.FieldByName('CODE')) then",
+          "  Assign(Qry.FieldByName('NOM'));"},
+         {"  F := QryNOM;", "  if (Field = QryNOM) or (Sender = DM1.Qry.FieldByName('CODE')) then",
+          "  Assign(qryNom);"}},
+        // Nobody can tell which members the statement then uses.
+        {"the object of a with is cast to its class", {"  with QryPRIX do", "  with DM1.QryNOM, Tbl do begin"},
+         {"  with TFloatField(Qry.FieldByName('PRIX')) do",
+          "  with TIBStringField(DM1.Qry.FieldByName('NOM')), Tbl do begin"},
+         {"  with QryPRIX do", "  with TIBStringField(DM1.Qry.FieldByName('NOM')), Tbl do begin"}},
+        {"a local name hides another unit's field from its declaration on",
+         {"  X := QryNOM.Value;", "var QryNOM: string;", "  X := QryNOM.Value; Y := DM1.QryNOM.Value;"},
+         {"  X := Qry.FieldByName('NOM').Value;", "var QryNOM: string;",
+          "  X := Qry.FieldByName('NOM').Value; Y := DM1.Qry.FieldByName('NOM').Value;"},
+         {"  X := Qry.FieldByName('NOM').Value;", "var QryNOM: string;", "  X := QryNOM.Value; Y := DM1.QryNOM.Value;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rewritten(index, c.input, "DM.pas"), c.inTheDataModule);
+        EXPECT_EQ(rewritten(index, c.input, "Form1.pas"), c.elsewhere);
     }
 }
 
@@ -181,7 +209,7 @@ TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
         std::string name;
     };
     const Case cases[] = {
-        {"  QryNOM := nil;", "  QryNOM := nil;", Kind::AssignedField, "QryNOM"},
+        {"  DM1.QryNOM := nil;", "  DM1.QryNOM := nil;", Kind::AssignedField, "QryNOM"},
         {"  X := QryNOM.Value; DM1.QryCODE := Query12NOM;", "  X := QryNOM.Value; DM1.QryCODE := Query12NOM;",
          Kind::AssignedField, "QryCODE"},
         {"  S := DM1.IdHTTP1.Get(QryNOM.AsString);", "  S := DM1.IdHTTP1.Get(Qry.FieldByName('NOM').AsString);",
@@ -189,7 +217,7 @@ TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
         // Another unit's component, unqualified, is some other name.
         {"  IdHTTP1.Free;", "  IdHTTP1.Free;", std::nullopt, ""},
         {"  QryNOM.Value := 'A';", "  Qry.FieldByName('NOM').Value := 'A';", std::nullopt, ""},
-        {"  B := QryNOM = nil;", "  B := Qry.FieldByName('NOM') = nil;", std::nullopt, ""},
+        {"  B := DM1.QryNOM = nil;", "  B := DM1.Qry.FieldByName('NOM') = nil;", std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
