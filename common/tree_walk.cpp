@@ -38,6 +38,7 @@ void TreeWalk::visit(const std::string& directory, const Visitor& visitor) {
     }
     if (visitor.enter) visitor.enter(directory);
     const DirectoryListing listing = listDirectory(directory, *disk_);
+    if (visitor.listed) visitor.listed(directory, listing);
     for (const auto* group : {&listing.directories, &listing.files}) {
         for (const std::string& path : *group) {
             const FileStatus entry = disk_->status(path);

@@ -56,6 +56,8 @@ public:
     struct Visitor {
         std::function<void(const std::string& directory)> enter, leave;
         std::function<void(const std::string& path)> file;
+        // A directory's listing, once made and before its entries are visited.
+        std::function<void(const std::string& directory, const DirectoryListing& listing)> listed;
         // An entry that leads outside the run's trees, left alone.
         std::function<void(const std::string& path, bool directory)> linkOut;
     };

@@ -119,6 +119,7 @@ public:
     // file. More than one asks the rewriters to be safe on several threads at
     // once and to reach the host only through hostOfThisThread.
     void setWorkers(unsigned workers) { workers_ = workers == 0 ? machineThreads() : workers; }
+    unsigned workers() const { return workers_; }
 
     // Runs work, which hands files to process(), then waits for the files
     // handed over and flushes the directories written in. When work fails,

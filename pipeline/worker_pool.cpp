@@ -51,6 +51,21 @@ void WorkerPool::submit(std::function<void()> job) {
     queued_.notify_one();
 }
 
+void WorkerPool::forEach(std::size_t count, const std::function<void(std::size_t)>& job) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t left = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        submit([&, i] {
+            job(i);
+            std::lock_guard lock(mutex);
+            if (--left == 0) finished.notify_all();
+        });
+    }
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return left == 0; });
+}
+
 void WorkerPool::work() {
     markWorkerThread();
     std::unique_lock lock(mutex_);

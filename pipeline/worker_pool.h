@@ -5,6 +5,7 @@
 // host, whose user interface lives on the run's own thread.
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -29,6 +30,9 @@ public:
 
     // Queues job for the next free worker. A job must not throw.
     void submit(std::function<void()> job);
+    // Runs job(0) to job(count - 1) on the workers and waits for them all.
+    // A job must not throw.
+    void forEach(std::size_t count, const std::function<void(std::size_t)>& job);
 
 private:
     void work();
