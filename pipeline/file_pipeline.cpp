@@ -156,29 +156,57 @@ void FilePipeline::handOver(std::unique_ptr<Slot> slot) {
     const bool file = !handed.done;
     slots_.push_back(std::move(slot));
     if (!file) {
-        if (workers_ <= 1) settle();
+        completeReady();
         return;
     }
     if (workers_ <= 1) {
-        prepare(handed);
-        handed.done = true;
-        settle();
-        return;
+        // The rules on this thread; the new content written and flushed on
+        // another while the next file is rewritten here, the flushes of
+        // several files running at once.
+        std::string after;
+        if (!rewriteFile(handed, after)) {
+            handed.done = true;
+            // A failure ends the run here, before another file is rewritten.
+            if (handed.error) settle();
+            completeReady();
+            return;
+        }
+        startWork(handed, [this, &handed, after = std::move(after)] { stageNew(handed, after); });
+    } else {
+        startWork(handed, [this, &handed] {
+            std::string after;
+            if (rewriteFile(handed, after)) stageNew(handed, after);
+        });
     }
-    if (!pool_) pool_ = std::make_unique<WorkerPool>(workers_);
-    handed.onWorker = true;
+    // A few files ahead of the log per thread: enough to keep every thread
+    // busy, few enough that a stop or a failure leaves little work undone.
+    while (inFlight_ > static_cast<long>(2 * pool_->size())) completeFirst();
+    completeReady();
+}
+
+void FilePipeline::completeReady() {
+    while (!slots_.empty()) {
+        Slot& first = *slots_.front();
+        if (first.onWorker) {
+            std::lock_guard lock(mutex_);
+            if (!first.done) return;
+        }
+        completeFirst();
+    }
+}
+
+void FilePipeline::startWork(Slot& slot, std::function<void()> work) {
+    if (!pool_) pool_ = std::make_unique<WorkerPool>(workers_ > 1 ? workers_ : machineThreads());
+    slot.onWorker = true;
     ++inFlight_;
-    pool_->submit([this, &handed] {
-        prepare(handed);
+    pool_->submit([this, &slot, work = std::move(work)] {
+        work();
         {
             std::lock_guard lock(mutex_);
-            handed.done = true;
+            slot.done = true;
         }
         done_.notify_all();
     });
-    // A few files ahead of the log per worker: enough to keep every worker
-    // busy, few enough that a stop or a failure leaves little work undone.
-    while (inFlight_ > static_cast<long>(2 * workers_)) completeFirst();
 }
 
 void FilePipeline::settle() {
@@ -189,6 +217,12 @@ void FilePipeline::waitFor(Slot& slot) {
     std::unique_lock lock(mutex_);
     // The host's yield hook runs here, on its own thread, while a worker is
     // on a long file: the user interface stays live.
+    // On one thread the rules themselves yield, and a write is waited for
+    // as it always was.
+    if (workers_ <= 1) {
+        done_.wait(lock, [&] { return slot.done; });
+        return;
+    }
     while (!done_.wait_for(lock, std::chrono::milliseconds(50), [&] { return slot.done; })) {
         lock.unlock();
         host_.processMessages();
@@ -254,11 +288,11 @@ void FilePipeline::syncDirectories() {
     for (auto it = written_.begin(); it != written_.end(); it = written_.erase(it)) disk_.syncDirectory(*it);
 }
 
-void FilePipeline::prepare(Slot& slot) {
+bool FilePipeline::rewriteFile(Slot& slot, std::string& after) {
     try {
         std::string content;
         std::string fromBinary;
-        if (!prepareText(slot, content, fromBinary)) return;
+        if (!prepareText(slot, content, fromBinary)) return false;
         FileEvent& event = slot.event;
         const std::string& path = event.path;
         const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
@@ -276,7 +310,7 @@ void FilePipeline::prepare(Slot& slot) {
             // before the error ends the run.
             slot.error = std::current_exception();
             slot.errorLogged = failureLogged_;
-            return;
+            return false;
         }
         for (const ManualStep& step : leftByHand) {
             event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
@@ -284,11 +318,11 @@ void FilePipeline::prepare(Slot& slot) {
 
         if (!event.fromBinaryForm && sameText(lines, content)) {
             event.outcome = Outcome::Unchanged;
-            return;
+            return false;
         }
         std::string().swap(content);
         std::string().swap(fromBinary);
-        std::string after = lines.text();
+        after = lines.text();
         lines.clear();
         if (isFormFile(path)) {
             if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
@@ -300,12 +334,22 @@ void FilePipeline::prepare(Slot& slot) {
                     event.outcome = Outcome::Refused;
                     event.reason = Reason::FormNoLongerReads;
                     event.detail = error->what();
-                    return;
+                    return false;
                 }
             }
         }
         event.outcome = Outcome::Changed;
-        slot.staged = disk_.stage(path, after);
+        return true;
+    } catch (...) {
+        slot.error = std::current_exception();
+        slot.errorLogged = false;
+        return false;
+    }
+}
+
+void FilePipeline::stageNew(Slot& slot, const std::string& after) {
+    try {
+        slot.staged = disk_.stage(slot.event.path, after);
     } catch (...) {
         slot.error = std::current_exception();
         slot.errorLogged = false;

@@ -115,9 +115,11 @@ public:
     // the error ends the run; the migration does not log it.
     void setFailureLogged(bool logged) { failureLogged_ = logged; }
     // How many threads rewrite files: 1 (the default) rewrites each file on
-    // the run's own thread; 0 takes machineThreads(). Set before the first
-    // file. More than one asks the rewriters to be safe on several threads at
-    // once and to reach the host only through hostOfThisThread.
+    // the run's own thread, its new content then written and flushed on
+    // other threads while the next one is rewritten; 0 takes
+    // machineThreads(). Set before the first file. More than one asks the
+    // rewriters to be safe on several threads at once and to reach the host
+    // only through hostOfThisThread.
     void setWorkers(unsigned workers) { workers_ = workers == 0 ? machineThreads() : workers; }
     unsigned workers() const { return workers_; }
 
@@ -166,14 +168,21 @@ private:
     };
 
     void handOver(std::unique_ptr<Slot> slot);
-    // What a worker does to a file: everything up to the staged content.
-    void prepare(Slot& slot);
+    // Hands work on slot to the pool's threads.
+    void startWork(Slot& slot, std::function<void()> work);
+    // Reads and rewrites a file; true when its new content, in after, is to
+    // be written. Anything else (unchanged, refused, failed) is in the slot.
+    bool rewriteFile(Slot& slot, std::string& after);
+    // Writes and flushes the new content beside the file.
+    void stageNew(Slot& slot, const std::string& after);
     bool prepareText(Slot& slot, std::string& content, std::string& fromBinary);
     // Whether the form file at path, read again, read as a form before the rules.
     bool readBefore(const std::string& path, bool binaryForm);
     void waitFor(Slot& slot);
     // Commits, logs and reports the first slot; raises its failure.
     void completeFirst();
+    // Completes the first slots as long as they are done.
+    void completeReady();
     // After a failure: waits for the workers' slots and drops them.
     void abandon() noexcept;
     void report(const FileEvent& event, bool logged = true);

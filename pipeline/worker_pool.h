@@ -28,6 +28,8 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    // The threads started (0 when the system gave none).
+    unsigned size() const { return static_cast<unsigned>(threads_.size()); }
     // Queues job for the next free worker. A job must not throw.
     void submit(std::function<void()> job);
     // Runs job(0) to job(count - 1) on the workers and waits for them all.
