@@ -215,10 +215,10 @@ void FilePipeline::settle() {
 
 void FilePipeline::waitFor(Slot& slot) {
     std::unique_lock lock(mutex_);
-    // The host's yield hook runs here, on its own thread, while a worker is
-    // on a long file: the user interface stays live.
-    // On one thread the rules themselves yield, and a write is waited for
-    // as it always was.
+    // With the rules on this thread, they yield themselves, and a write is
+    // waited for as it always was. With the rules on workers, the host's yield
+    // hook runs here, on its own thread, while a worker is on a long file: the
+    // user interface stays live.
     if (workers_ <= 1) {
         done_.wait(lock, [&] { return slot.done; });
         return;
@@ -249,6 +249,7 @@ void FilePipeline::completeFirst() {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
             event.detail = e.what();
+        } catch (...) {
         }
         pop();
         abandon();
