@@ -32,7 +32,9 @@ FileId idOf(const struct stat& st) {
 std::vector<std::string> RealDisk::list(const std::string& directory) {
     std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(directory.empty() ? "/" : directory.c_str()), &::closedir);
-    if (!handle) return names;
+    if (!handle) {
+        throw UnreadableDirectory(directory, "lecture du répertoire impossible : " + systemErrorText(errno));
+    }
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(handle.get());

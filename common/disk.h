@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/file_io.h"
 
 namespace porter {
@@ -38,6 +39,13 @@ struct FileStatus {
     bool isDirectory() const { return kind == Kind::Directory; }
 };
 
+// Raised by Disk::list for a directory that cannot be opened at all (missing,
+// not a directory, no permission); a walk takes it as an empty directory.
+class UnreadableDirectory : public FileError {
+public:
+    using FileError::FileError;
+};
+
 class Disk {
 public:
     virtual ~Disk() = default;
@@ -45,9 +53,9 @@ public:
     // The whole content of a file; raises FileError naming the file.
     virtual std::string read(const std::string& path) = 0;
     // The names of a directory's entries, in the order the file system gives
-    // them, "." and ".." left out. A directory that cannot be opened gives
-    // nothing; a listing cut short by an error raises FileError, since the
-    // entries after the cut would silently be left out.
+    // them, "." and ".." left out. A directory that cannot be opened raises
+    // UnreadableDirectory; a listing cut short by an error raises FileError,
+    // since the entries after the cut would silently be left out.
     virtual std::vector<std::string> list(const std::string& directory) = 0;
     // What path is; a dangling link is Missing.
     virtual FileStatus status(const std::string& path) = 0;

@@ -8,7 +8,13 @@ DirectoryListing listDirectory(const std::string& directory, Disk& disk) {
     if (dir.empty() || dir.back() != '/') dir += '/';
     // Entries are sorted into the two groups in a single pass; each group keeps
     // the order in which the file system returned its entries.
-    for (const std::string& name : disk.list(dir)) {
+    std::vector<std::string> names;
+    try {
+        names = disk.list(dir);
+    } catch (const UnreadableDirectory&) {
+        return listing;
+    }
+    for (const std::string& name : names) {
         if (name.empty() || name == "/") continue;
         std::string path = dir + name;
         const FileStatus status = disk.status(path);  // a dangling link, or gone meanwhile: Missing

@@ -22,7 +22,8 @@
 namespace porter {
 
 // One directory's entries, as full paths (the directory with a trailing '/',
-// then the name). An unreadable directory gives nothing.
+// then the name). A directory that cannot be opened gives nothing; a listing
+// cut short raises FileError.
 struct DirectoryListing {
     std::vector<std::string> directories;
     std::vector<std::string> files;

@@ -78,7 +78,9 @@ std::string MemoryDisk::read(const std::string& path) {
 std::vector<std::string> MemoryDisk::list(const std::string& directory) {
     std::lock_guard lock(mutex_);
     const auto it = entries_.find(normal(directory));
-    if (it == entries_.end() || !it->second.directory) return {};
+    if (it == entries_.end() || !it->second.directory) {
+        throw UnreadableDirectory(directory, "lecture du répertoire impossible : répertoire introuvable");
+    }
     return it->second.names;
 }
 
