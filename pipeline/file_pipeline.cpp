@@ -161,8 +161,7 @@ void FilePipeline::handOver(std::unique_ptr<Slot> slot) {
     }
     if (workers_ <= 1) {
         // The rules on this thread; the new content written and flushed on
-        // another while the next file is rewritten here, the flushes of
-        // several files running at once.
+        // another while the next file is rewritten here.
         std::string after;
         if (!rewriteFile(handed, after)) {
             handed.done = true;
@@ -178,9 +177,13 @@ void FilePipeline::handOver(std::unique_ptr<Slot> slot) {
             if (rewriteFile(handed, after)) stageNew(handed, after);
         });
     }
-    // A few files ahead of the log per thread: enough to keep every thread
-    // busy, few enough that a stop or a failure leaves little work undone.
-    while (inFlight_ > static_cast<long>(2 * pool_->size())) completeFirst();
+    // With the rules on workers, a few files ahead of the log per worker:
+    // enough to keep every worker busy, few enough that a stop or a failure
+    // leaves little work undone. With the rules on this thread, one file
+    // waits for its write while the next is rewritten, and no more: a
+    // window's progress bar is at most one file behind.
+    const long ahead = workers_ <= 1 ? 1 : 2 * static_cast<long>(pool_->size());
+    while (inFlight_ > ahead) completeFirst();
     completeReady();
 }
 
@@ -196,7 +199,7 @@ void FilePipeline::completeReady() {
 }
 
 void FilePipeline::startWork(Slot& slot, std::function<void()> work) {
-    if (!pool_) pool_ = std::make_unique<WorkerPool>(workers_ > 1 ? workers_ : machineThreads());
+    if (!pool_) pool_ = std::make_unique<WorkerPool>(workers_);
     slot.onWorker = true;
     ++inFlight_;
     pool_->submit([this, &slot, work = std::move(work)] {

@@ -20,8 +20,9 @@
 // rewritten or written) ends the run, the file left as it was and the files
 // after it untouched. Between two files the host may stop the run
 // (RunStopped): the files handed over before are written, the next one is
-// not touched. With one worker (the default) everything runs on the run's
-// own thread, the rules' yields included.
+// not touched. With one worker (the default) the rules run on the run's own
+// thread, their yields included, and only the writing of each new content
+// goes to another, one file behind.
 //
 // The log lines of a file are made here and nowhere else:
 //   "  - Fichier <name> converti..."                      rewritten (written or not)
@@ -116,8 +117,7 @@ public:
     void setFailureLogged(bool logged) { failureLogged_ = logged; }
     // How many threads rewrite files: 1 (the default) rewrites each file on
     // the run's own thread, its new content then written and flushed on
-    // other threads while the next one is rewritten; 0 takes
-    // machineThreads(). Set before the first file. More than one asks the
+    // another while the next one is rewritten; 0 takes machineThreads(). Set before the first file. More than one asks the
     // rewriters to be safe on several threads at once and to reach the host
     // only through hostOfThisThread.
     void setWorkers(unsigned workers) { workers_ = workers == 0 ? machineThreads() : workers; }
