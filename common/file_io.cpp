@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <utility>
 #include <vector>
@@ -52,7 +53,15 @@ int createTemporary(const std::string& prefix, mode_t mode, std::string& name) {
         name = prefix;
         std::uint64_t bits = random();
         for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        int fd;
+        {
+            // Creating a file locks its directory: threads creating files in
+            // one directory at once spin in the kernel for that lock, and
+            // take the processors from the others; here they wait asleep.
+            static std::mutex creating;
+            std::lock_guard lock(creating);
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        }
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
