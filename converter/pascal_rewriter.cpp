@@ -320,6 +320,7 @@ private:
 
     Next dropUnwantedDeclarations();
     Next followConditionals();
+    Next followClasses();
     Next followUsesClauses();
     Next markSections();
     Next wrapFieldDeclaration();
@@ -327,13 +328,16 @@ private:
     Next rename();
 
     // What each line of a unit goes through, in this order; then it is stored
-    // back. Unwanted declarations go before any other step sees them; a line
-    // is read as part of a uses clause before it can mark a section; field
-    // declarations are wrapped as the uses clauses left the line, before its
-    // references and classes are rewritten.
-    static constexpr std::array<Step, 7> kSteps = {
+    // back. Unwanted declarations go before any other step sees them; the
+    // conditionals and the classes are followed on the line as read, before
+    // a uses clause edits or removes it; a line is read as part of a uses
+    // clause before it can mark a section; field declarations are wrapped as
+    // the uses clauses left the line, before its references and classes are
+    // rewritten.
+    static constexpr std::array<Step, 8> kSteps = {
         &PascalPass::dropUnwantedDeclarations,
         &PascalPass::followConditionals,
+        &PascalPass::followClasses,
         &PascalPass::followUsesClauses,
         &PascalPass::markSections,
         &PascalPass::wrapFieldDeclaration,
@@ -379,6 +383,7 @@ private:
     pascal::LexState lexState_ = pascal::LexState::Code;
     std::vector<pascal::Token> tokens_;
     std::vector<pascal::Token> codeTokens_;
+    bool designers_ = false;  // the line lies whole in a designer's part
     // The line of the file as read that the iteration started with: the
     // iterations so far, and the lines deleted in place of the next one.
     long readLines_ = 0;
@@ -430,6 +435,22 @@ PascalPass::Next PascalPass::dropUnwantedDeclarations() {
 // through the whole unit.
 PascalPass::Next PascalPass::followConditionals() {
     lineFacts_ = conditionals_.feed(ls_Ligne);
+    return Next::Step;
+}
+
+// Where the line stands in the unit's classes, up to the implementation: in
+// the designer's part of a form, data module or frame class or not.
+PascalPass::Next PascalPass::followClasses() {
+    designers_ = false;
+    if (implementationSeen_) return Next::Step;
+    pascal::lexLine(ls_Ligne, lexState_, tokens_);
+    codeTokens_.clear();
+    for (const pascal::Token& t : tokens_) {
+        if (!pascal::isCommentLike(t.kind)) codeTokens_.push_back(t);
+    }
+    designer_.feed(ls_Ligne, codeTokens_);
+    designers_ = designer_.lineInDesignerPart() &&
+                 references_.isDesignerClass(designer_.classes()[designer_.currentClass()]);
     return Next::Step;
 }
 
@@ -520,18 +541,7 @@ PascalPass::Next PascalPass::markSections() {
 // line that a block cannot hold whole gets none either: both close an open
 // run like any other line.
 PascalPass::Next PascalPass::wrapFieldDeclaration() {
-    bool designers = false;
-    if (!implementationSeen_ && !earlierLine_) {
-        pascal::lexLine(ls_Ligne, lexState_, tokens_);
-        codeTokens_.clear();
-        for (const pascal::Token& t : tokens_) {
-            if (!pascal::isCommentLike(t.kind)) codeTokens_.push_back(t);
-        }
-        designer_.feed(ls_Ligne, codeTokens_);
-        designers = designer_.lineInDesignerPart() &&
-                    references_.isDesignerClass(designer_.classes()[designer_.currentClass()]);
-    }
-    bool field = !implementationSeen_ && designers && rules_.isField(ls_Ligne, Revision::Current);
+    bool field = !implementationSeen_ && designers_ && !earlierLine_ && rules_.isField(ls_Ligne, Revision::Current);
     for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
     field = field && !lineFacts_.skippedByFpc && lineFacts_.wholeInBlock;
     if (field) {
