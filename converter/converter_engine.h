@@ -14,6 +14,9 @@
 //                        of blocks (DeleteUntilEnd, ConvertitLigneLFM)
 //   persistent_fields    field references become FieldByName calls
 //                        (ConvertitField), from the fields the run declares
+//                        in the designer's part of its form classes
+//                        (designer_part), cast where TField lacks the member
+//                        (tfield_members)
 //   pipeline_index       the report pipeline searches of the form rewriting
 //   lazarus_form         the Lazarus-form pass (P_SetLignes): kLazarusFormSteps
 //   driver               the walk of a tree, each file through the pipeline

@@ -1,17 +1,20 @@
 #pragma once
-// Persistent fields: the dataset field components that a unit declares
-// (Query1NOM: TStringField;) and that the Pascal rewriting hides from the
-// Lazarus compiler (in {$IFNDEF FPC} blocks). Every reference
-// Query1NOM.Value must then become Query1.FieldByName('NOM').Value, and
-// nothing else may: a reference is rewritten only when its name is declared
-// as such a field by a unit of the same run. A data module's fields are used
-// from other units, so the driver reads every unit of a tree, with its form,
-// before it converts the first one (field_collection.cpp).
+// Persistent fields: the dataset field components that the designer's part of
+// a form, data module or frame class declares (Query1NOM: TStringField;,
+// designer_part.h) and that the Pascal rewriting hides from the Lazarus
+// compiler (in {$IFNDEF FPC} blocks). Every use of one where Free Pascal
+// compiles must then become a call, Query1NOM.Value becoming
+// Query1.FieldByName('NOM').Value, and nothing else may: a name is rewritten
+// only when it is declared as such a field by a unit of the same run. A data
+// module's fields are used from other units, and which classes are form
+// classes depends on their ancestors in other units, so the driver reads
+// every unit of a tree, with its form, before it converts the first one
+// (field_collection.cpp).
 //
 // Applies to Pascal units: the unit rewriting's field-reference step hands
 // each line to the engine's ConvertitField, which FieldReferences::rewrite
-// does. Form files are only read, for the dataset and the FieldName of each
-// field object.
+// does. Form files are only read, for the root class, and the dataset and the
+// FieldName of each field object.
 
 #include <cstddef>
 #include <cstdint>
