@@ -39,9 +39,11 @@ struct UnrewrittenUseRow {
     std::string_view before;
     std::string_view after;
 };
-constexpr std::array<UnrewrittenUseRow, 2> kUnrewrittenUses = {{
+constexpr std::array<UnrewrittenUseRow, 3> kUnrewrittenUses = {{
     {UnrewrittenUse::Kind::AssignedField, "champ persistant « ",
      " » affecté : à reprendre à la main (FieldByName ne peut pas recevoir d'affectation)"},
+    {UnrewrittenUse::Kind::PropertyAccessor, "champ persistant « ",
+     " » lu ou écrit par une propriété : à reprendre à la main (FieldByName ne peut pas en être l'accesseur)"},
     {UnrewrittenUse::Kind::HiddenComponent, "composant « ",
      " » caché pour Free Pascal mais utilisé ici : à reprendre à la main"},
 }};

@@ -556,10 +556,12 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
     edits_.clear();
     std::optional<UnrewrittenUse> left;
     std::size_t withAt = std::string_view::npos;  // the "with" whose objects the line lists
+    std::size_t propertyAt = std::string_view::npos;  // the "property" the line declares
     for (std::size_t i = 0; i < code_.size(); ++i) {
         const Token& t = code_[i];
         if (pascal::isWord(t, line_, "with")) withAt = i;
         if (pascal::isWord(t, line_, "do")) withAt = std::string_view::npos;
+        if (pascal::isWord(t, line_, "property")) propertyAt = i;
         if (t.kind != TokenKind::Identifier) continue;
         const std::string_view name = pascal::identifierName(t, line_);
         const FieldTarget* target = find(name);
@@ -583,6 +585,10 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
         if (!own && (shadowed_.find(name) != shadowed_.end() || (!qualified && !member))) continue;
         if (i + 1 < code_.size() && isSymbol(code_[i + 1], line_, ":=")) {
             return UnrewrittenUse{UnrewrittenUse::Kind::AssignedField, std::string(t.text(line_))};
+        }
+        if (propertyAt != std::string_view::npos && i > propertyAt &&
+            (pascal::isWord(code_[i - 1], line_, "read") || pascal::isWord(code_[i - 1], line_, "write"))) {
+            return UnrewrittenUse{UnrewrittenUse::Kind::PropertyAccessor, std::string(t.text(line_))};
         }
         // The qualifier: names, calls and indexes joined by dots.
         std::size_t q = i;

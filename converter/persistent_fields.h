@@ -99,8 +99,9 @@ std::string formRootClass(std::string_view formText);
 // A use that no call can stand for, which the rewriting leaves to the user.
 struct UnrewrittenUse {
     enum class Kind {
-        AssignedField,    // QryNOM := nil: the line stays as it is
-        HiddenComponent,  // an Indy component hidden with the fields
+        AssignedField,     // QryNOM := nil: the line stays as it is
+        PropertyAccessor,  // property P: TField read QryNOM: the same
+        HiddenComponent,   // an Indy component hidden with the fields
     };
     Kind kind;
     std::string name;
@@ -209,7 +210,8 @@ public:
     // (TFloatField(Q.FieldByName('PRICE')).DisplayFormat), and where it is
     // the object of a with statement, whose members nobody can tell.
     // A field that the line assigns (QryNOM := nil) cannot become a call: the
-    // line then stays as it is and the use is returned. compiled is false
+    // line then stays as it is and the use is returned; so does a property
+    // that reads or writes it. compiled is false
     // for a line Free Pascal skips ({$IFNDEF FPC}): it stays as it is. Lines
     // must come in order: a comment may go on from one line to the next.
     // The same goes for the use of a hidden declaration that no call stands

@@ -207,6 +207,7 @@ TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
         std::string expected;
         std::optional<Kind> kind;
         std::string name;
+        std::string unit = "Form1.pas";  // where the line is
     };
     const Case cases[] = {
         {"  DM1.QryNOM := nil;", "  DM1.QryNOM := nil;", Kind::AssignedField, "QryNOM"},
@@ -214,6 +215,8 @@ TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
          Kind::AssignedField, "QryCODE"},
         {"  S := DM1.IdHTTP1.Get(QryNOM.AsString);", "  S := DM1.IdHTTP1.Get(Qry.FieldByName('NOM').AsString);",
          Kind::HiddenComponent, "IdHTTP1"},
+        {"  property Nom: TField read QryNOM write QryCODE;", "  property Nom: TField read QryNOM write QryCODE;",
+         Kind::PropertyAccessor, "QryNOM", "DM.pas"},
         // Another unit's component, unqualified, is some other name.
         {"  IdHTTP1.Free;", "  IdHTTP1.Free;", std::nullopt, ""},
         {"  QryNOM.Value := 'A';", "  Qry.FieldByName('NOM').Value := 'A';", std::nullopt, ""},
@@ -221,7 +224,7 @@ TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        FieldReferences references(&index, "Form1.pas", unit);
+        FieldReferences references(&index, c.unit, unit);
         std::string line = c.line;
         const std::optional<UnrewrittenUse> left = references.rewrite(line);
         EXPECT_EQ(line, c.expected);
