@@ -3,22 +3,8 @@
 // it, the command line and the tests use it directly. It talks to its host
 // only through porter::Host and reads and writes through its Disk.
 //
-// The passes, each a file pair of its own:
-//   pascal_rewriter      Pascal unit rewriting (ConvertitLignePas): what a unit
-//                        goes through, line by line, is PascalPass::kSteps
-//   form_rewriter        text form rewriting (ConvertitLigneDFM): FormPass's
-//                        kLineRules and the tables they lead to
-//   renaming             the renaming within one line (ConvertitLigneDFMPas),
-//                        shared by both; the earlier rules' whole rewriting
-//   unwanted             the unwanted-component and field tests, the removal
-//                        of blocks (DeleteUntilEnd, ConvertitLigneLFM)
-//   persistent_fields    field references become FieldByName calls
-//                        (ConvertitField), from the fields the run declares
-//   pipeline_index       the report pipeline searches of the form rewriting
-//   lazarus_form         the Lazarus-form pass (P_SetLignes): kLazarusFormSteps
-//   driver               the walk of a tree, each file through the pipeline
-//   po_merge             the translation-file merge (ConvertitFichierPO)
-//   package_registry     the packages registered at start-up
+// The passes are file pairs of their own; converter/CMakeLists.txt lists them
+// with the role of each.
 //
 // Two rule revisions exist. The current one is the full rewriting; the earlier
 // one (the tree converter's build) only renames the two form-state properties

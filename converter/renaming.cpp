@@ -119,7 +119,8 @@ ButtonClassPlaces firstOldButtonClasses(std::string_view line) {
     anyButtonWord(line, [line, &first](std::size_t at) {
         const std::size_t end = at + kButtonWord.size();
         for (std::size_t k = 0; k < kButtonClasses.size(); ++k) {
-            if (oldButtonClassEndsAt(line, k, end)) first[k] = std::min(first[k], end - kButtonClasses[k].oldClass.size());
+            if (oldButtonClassEndsAt(line, k, end))
+                first[k] = std::min(first[k], end - kButtonClasses[k].oldClass.size());
         }
         return false;
     });

@@ -46,7 +46,8 @@ TOnFormInfoIni::TOnFormInfoIni(QObject* owner, std::shared_ptr<UserIni> iniFiles
     const int at = window->metaObject()->indexOfProperty("IniComponent");
     if (at >= 0) {
         const QMetaProperty p = window->metaObject()->property(at);
-        if (!p.write(window, QVariant::fromValue(this))) p.write(window, QVariant::fromValue(static_cast<QObject*>(this)));
+        if (!p.write(window, QVariant::fromValue(this)))
+            p.write(window, QVariant::fromValue(static_cast<QObject*>(this)));
     }
     // A window that is already polished sends no further Polish event.
     if (window->testAttribute(Qt::WA_WState_Polished))

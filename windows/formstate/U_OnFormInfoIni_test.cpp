@@ -717,7 +717,8 @@ TEST_F(OnFormInfoIniTest, PlacementRestoredBeforeTheWindowAppears) {
     };
     form->show();
     EXPECT_EQ(sizeAtShow, QSize(300, 200));
-    EXPECT_EQ(posAtShow, QPoint(ini->ReadInteger("Form3", "Form3.Left", -1), ini->ReadInteger("Form3", "Form3.Top", -1)));
+    EXPECT_EQ(posAtShow,
+              QPoint(ini->ReadInteger("Form3", "Form3.Left", -1), ini->ReadInteger("Form3", "Form3.Top", -1)));
 }
 
 }  // namespace
