@@ -48,6 +48,23 @@ struct Switches {
     bool posIfNdefFpc = gb_PosIfNdef_FPC;
 };
 
+// What the passes read of the engine that runs them: the rule revision, the
+// build switches, the line operations and the run's persistent fields.
+struct RuleContext {
+    Revision revision = Revision::Current;
+    Switches switches;
+    const LineRules* lineRules = &kLineRules;
+    const PersistentFieldIndex* fields = nullptr;
+
+    // Renames button classes and flattens property paths within one line
+    // (ConvertitLigneDFMPas).
+    void renameLine(std::string& line) const { lineRules->renameLine(line, revision, switches.report); }
+};
+
+// The engine is the face the windows, the command line and the tests see: its
+// operations, under their traditional names, each forward to the pass or the
+// driver that does the work (converter_engine.cpp), with the rule context its
+// settings make.
 class ConverterEngine {
 public:
     explicit ConverterEngine(Host& host, Revision revision = Revision::Current,
@@ -66,6 +83,9 @@ public:
     // the engine others. The set must outlive its use.
     const LineRules& lineRules() const { return *lineRules_; }
     void setLineRules(const LineRules& rules) { lineRules_ = &rules; }
+
+    // What the passes get to read.
+    RuleContext rules() const { return {revision_, switches_, lineRules_, fields_}; }
 
     // The two overridable whole-file rewriters, in this order. The driver calls
     // them through this dispatch, so a descendant that overrides one changes what

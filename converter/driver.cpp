@@ -130,7 +130,7 @@ void Driver::convertFile(const std::string& FilePath, const std::string& FileNam
 
 void Driver::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
     pipeline_.settle();
-    rewriteLazarusForm(engine_, ast_Lignes, FilePath);
+    rewriteLazarusForm(engine_.rules(), host_, ast_Lignes, FilePath);
     disk_.write(lazarusFormPath(FilePath), ast_Lignes.text());
 }
 
@@ -151,19 +151,6 @@ void Driver::convertToLazarusForm(const std::string& formPath) {
 std::string Driver::lazarusFormPath(const std::string& formPath) {
     const std::size_t keep = formPath.size() >= 3 ? formPath.size() - 3 : 0;
     return formPath.substr(0, keep) + "lfm";
-}
-
-// The engine's own entry points each run one fresh driver.
-void ConverterEngine::ConvertirDir(const std::string& as_Directory) {
-    Driver(*this, host()).ConvertirDir(as_Directory);
-}
-
-void ConverterEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
-    Driver(*this, host()).ConvertitFichier(FilePath, FileName);
-}
-
-void ConverterEngine::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
-    Driver(*this, host()).P_SetLignes(ast_Lignes, FilePath);
 }
 
 }  // namespace porter::converter

@@ -23,6 +23,7 @@
 #include "common/text_ops.h"
 #include "converter/pipeline_index.h"
 #include "converter/renaming.h"
+#include "converter/unwanted.h"
 
 namespace porter::converter {
 namespace {
@@ -142,8 +143,8 @@ struct FormRule {
 
 class FormPass {
 public:
-    FormPass(ConverterEngine& engine, Host& host, TStringList& lines)
-        : engine_(engine), host_(host), rules_(engine.lineRules()), ast_Lignes(lines), pipelines_(lines) {}
+    FormPass(const RuleContext& context, Host& host, TStringList& lines)
+        : context_(context), host_(host), rules_(*context.lineRules), ast_Lignes(lines), pipelines_(lines) {}
 
     void run() {
         while (li_Pos1 < ast_Lignes.count() - 1) {
@@ -247,7 +248,7 @@ private:
     void nextColumn();
     void dropBandedViewHead();
 
-    ConverterEngine& engine_;
+    const RuleContext& context_;
     Host& host_;
     const LineRules& rules_;
     TStringList& ast_Lignes;
@@ -272,7 +273,7 @@ bool FormPass::removeUnwantedBlock() {
     // hint is ordinary text and goes on through the rules.
     if (headerColumn_ == 0 || !rules_.posUnwanted("", ls_Ligne, false)) return false;
     const int before = ast_Lignes.count();
-    engine_.DeleteUntilEnd(ast_Lignes, li_Pos1, headerColumn_);
+    deleteBlock(ast_Lignes, li_Pos1, headerColumn_);
     if (ast_Lignes.count() != before) pipelines_.erased(li_Pos1);
     --li_Pos1;
     return true;
@@ -597,7 +598,7 @@ bool FormPass::reportPipeline() {
 }
 
 bool FormPass::rename() {
-    engine_.ConvertitLigneDFMPas(ls_Ligne);
+    context_.renameLine(ls_Ligne);
     // Storing an unchanged line would only make the pipeline index forget
     // what it knows from here on.
     if (ls_Ligne != ast_Lignes.get(li_Pos1)) putLine(li_Pos1, ls_Ligne);
@@ -606,14 +607,12 @@ bool FormPass::rename() {
 
 }  // namespace
 
-void rewriteForm(ConverterEngine& engine, Host& host, TStringList& lines) { FormPass(engine, host, lines).run(); }
-
-void ConverterEngine::ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
-    if (revision() == Revision::Earlier) {
-        renameEveryLine(*this, host(), ast_Lignes);
+void rewriteForm(const RuleContext& context, Host& host, TStringList& lines) {
+    if (context.revision == Revision::Earlier) {
+        renameEveryLine(context, host, lines);
         return;
     }
-    rewriteForm(*this, host(), ast_Lignes);
+    FormPass(context, host, lines).run();
 }
 
 }  // namespace porter::converter

@@ -255,7 +255,7 @@ void renameLine(std::string& line, Revision revision, bool report) {
     if (report) applySubstitutions(line, kReportProperties);
 }
 
-void renameEveryLine(const ConverterEngine& engine, Host& host, TStringList& lines) {
+void renameEveryLine(const RuleContext& context, Host& host, TStringList& lines) {
     // One buffer for every line, and only a changed line is stored back: most
     // lines hold neither property.
     std::string line;
@@ -263,13 +263,9 @@ void renameEveryLine(const ConverterEngine& engine, Host& host, TStringList& lin
         host.processMessages();
         const std::string& current = lines.get(i);
         line.assign(current);
-        engine.ConvertitLigneDFMPas(line);
+        context.renameLine(line);
         if (line != current) lines.put(i, line);
     }
-}
-
-void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const {
-    lineRules().renameLine(as_Ligne, revision(), switches().report);
 }
 
 }  // namespace porter::converter
