@@ -1,8 +1,7 @@
 #include "converter/converter_engine.h"
 
+#include "converter/conversion_table.h"
 #include "converter/driver.h"
-#include "converter/form_rewriter.h"
-#include "converter/pascal_rewriter.h"
 #include "converter/persistent_fields.h"
 #include "converter/po_merge.h"
 #include "converter/renaming.h"
@@ -16,11 +15,11 @@ ConverterEngine::ConverterEngine(Host& host, Revision revision, Switches switche
     : host_(host), revision_(revision), switches_(switches) {}
 
 void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes) {
-    rewritePascalUnit(rules(), host(), ast_Lignes, as_Lignes);
+    runRuleSteps(FileKind::Pascal, rules(), host(), ast_Lignes, as_Lignes);
 }
 
-void ConverterEngine::ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
-    rewriteForm(rules(), host(), ast_Lignes);
+void ConverterEngine::ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& as_Lignes) {
+    runRuleSteps(FileKind::Form, rules(), host(), ast_Lignes, as_Lignes);
 }
 
 void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const { rules().renameLine(as_Ligne); }

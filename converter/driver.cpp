@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
+#include "converter/conversion_table.h"
 #include "converter/lazarus_form.h"
 #include "forms/form_files.h"
 
@@ -30,14 +31,8 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk) {
     return listing;
 }
 
-void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines) {
-    lines.setText(text);
-    if (isFormFile(path)) {
-        engine_.ConvertitLigneDFM(lines, path);
-    } else {
-        engine_.ConvertitLignePas(lines, path);
-    }
-    host_.processMessages();
+void Driver::Rewriter::rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines) {
+    convertText(engine_, host_, kind, text, lines, path);
 }
 
 Driver::Driver(ConverterEngine& engine, Host& host)
@@ -117,8 +112,7 @@ bool Driver::staysInTree(const std::string& path) const {
 }
 
 void Driver::convertFile(const std::string& FilePath, const std::string& FileName) {
-    const FileKind kind = fileKindOf(FilePath);
-    if (kind != FileKind::Form && kind != FileKind::Pascal) return;
+    if (!conversionRoute(fileKindOf(FilePath), engine_.revision())) return;
     // The same file reached a second time through a link has already been
     // converted; converting it again would apply the rewriting twice.
     if (const FileStatus status = disk_.status(FilePath); status.exists() && pipeline_.seen(status.id)) {

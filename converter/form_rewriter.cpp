@@ -607,12 +607,6 @@ bool FormPass::rename() {
 
 }  // namespace
 
-void rewriteForm(const RuleContext& context, Host& host, TStringList& lines) {
-    if (context.revision == Revision::Earlier) {
-        renameEveryLine(context, host, lines);
-        return;
-    }
-    FormPass(context, host, lines).run();
-}
+void rewriteForm(const RuleContext& context, Host& host, TStringList& lines) { FormPass(context, host, lines).run(); }
 
 }  // namespace porter::converter

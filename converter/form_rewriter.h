@@ -22,8 +22,6 @@ namespace porter::converter {
 
 // The current rules' rewriting of a form's lines, in place: the engine's
 // ConvertitLigneDFM.
-// Rewrites a text form's lines in place by the context's rules (the earlier
-// revision: each line through the renaming alone).
 void rewriteForm(const RuleContext& context, Host& host, TStringList& lines);
 
 }  // namespace porter::converter

@@ -522,10 +522,6 @@ PascalPass::Next PascalPass::rename() {
 }  // namespace
 
 void rewritePascalUnit(const RuleContext& context, Host& host, TStringList& lines, const std::string& path) {
-    if (context.revision == Revision::Earlier) {
-        renameEveryLine(context, host, lines);
-        return;
-    }
     PascalPass(context, host, lines, path).run();
 }
 

@@ -25,8 +25,6 @@ namespace porter::converter {
 // The current rules' rewriting of a unit, in place: the engine's
 // ConvertitLignePas. path names the unit, whose own field declarations count
 // when the run's index does not hold it.
-// Rewrites the unit at path, in place, by the context's rules (the earlier
-// revision: each line through the renaming alone).
 void rewritePascalUnit(const RuleContext& context, Host& host, TStringList& lines, const std::string& path);
 
 }  // namespace porter::converter

@@ -9,6 +9,7 @@
 // the replacement list (replacement_list.h), then the passes of its kind:
 // a form file those of form_migration.h, any other file the Pascal rows
 // (pascal_migration.h); both end with the button classes (button_classes.h).
+// All of it, in order, is one table: kMigrationRoutes in migration_engine.cpp.
 
 #include <string>
 #include <vector>
@@ -77,11 +78,11 @@ protected:
 
 private:
     // What the migration does to one file's text, for the file pipeline: the
-    // re-encoding, the replacement list, then the rewriter of its kind.
+    // route of its kind (kMigrationRoutes).
     class Rewriter : public FileRewriter {
     public:
         explicit Rewriter(MigrationEngine& engine) : engine_(engine) {}
-        void rewrite(const std::string& path, std::string_view text, TStringList& lines) override;
+        void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines) override;
 
     private:
         MigrationEngine& engine_;

@@ -165,7 +165,8 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
         failed(e, false);
         throw;
     }
-    const bool form = isFormFile(path);
+    const FileKind kind = fileKindOf(path);
+    const bool form = kind == FileKind::Form;
     // A binary form becomes the text Delphi would have written for it, which
     // the rules then take as any text form.
     std::string fromBinary;
@@ -189,7 +190,7 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     TStringList lines;
     try {
         try {
-            rewriter.rewrite(path, text, lines);
+            rewriter.rewrite(path, kind, text, lines);
         } catch (...) {
             rethrowNamingFile(path, lines);
         }

@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "common/disk.h"
+#include "common/file_kind.h"
 #include "common/host.h"
 #include "common/line_list.h"
 #include "common/write_behind.h"
@@ -41,11 +42,12 @@ namespace porter {
 class FileRewriter {
 public:
     virtual ~FileRewriter() = default;
-    // Fills lines with the rewritten text of the file at path. text is the
-    // file as read, or the text of a binary form; it stays valid until
-    // rewrite returns. A RuleError names a line of lines, which the pipeline
-    // traces back to the line of the text.
-    virtual void rewrite(const std::string& path, std::string_view text, TStringList& lines) = 0;
+    // Fills lines with the rewritten text of the file at path, whose kind the
+    // pipeline has told from the path. text is the file as read, or the text
+    // of a binary form; it stays valid until rewrite returns. A RuleError
+    // names a line of lines, which the pipeline traces back to the line of
+    // the text.
+    virtual void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines) = 0;
 };
 
 // The log line of a file event. A failed file is named as converted: the
