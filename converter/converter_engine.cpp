@@ -14,12 +14,12 @@ const LineRules kLineRules = {FB_PosUnwanted, FB_IsField, renameLine};
 ConverterEngine::ConverterEngine(Host& host, Revision revision, Switches switches)
     : host_(host), revision_(revision), switches_(switches) {}
 
-void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes) {
-    runRuleSteps(FileKind::Pascal, rules(), host(), ast_Lignes, as_Lignes);
+void ConverterEngine::ConvertitLignePas(TStringList& lines, const std::string& path) {
+    runRuleSteps(FileKind::Pascal, rules(), host(), lines, path);
 }
 
-void ConverterEngine::ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& as_Lignes) {
-    runRuleSteps(FileKind::Form, rules(), host(), ast_Lignes, as_Lignes);
+void ConverterEngine::ConvertitLigneDFM(TStringList& lines, const std::string& path) {
+    runRuleSteps(FileKind::Form, rules(), host(), lines, path);
 }
 
 void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const { rules().renameLine(as_Ligne); }

@@ -89,9 +89,10 @@ public:
 
     // The two overridable whole-file rewriters, in this order. The driver calls
     // them through this dispatch, so a descendant that overrides one changes what
-    // the driver does for that kind of file. as_Lignes is the file's path.
-    virtual void ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes);
-    virtual void ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& as_Lignes);
+    // the driver does for that kind of file. lines holds the file's text,
+    // path names the file.
+    virtual void ConvertitLignePas(TStringList& lines, const std::string& path);
+    virtual void ConvertitLigneDFM(TStringList& lines, const std::string& path);
 
     // Renames button classes and flattens property paths within one line
     // (earlier revision: the two form-state property renames only).

@@ -119,13 +119,13 @@ void splitIntoLines(MigratingFile& file) {
 
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
 
-void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES) {
-    MigratingFile file{.engine = *this, .host = host_, .text = AS_LIGNES, .lines = AST_LIGNES};
+void MigrationEngine::ConvertitLignePas(TStringList& lines, const std::string& text) {
+    MigratingFile file{.engine = *this, .host = host_, .text = text, .lines = lines};
     runPasses(migrationRoute(FileKind::Pascal).passes, file);
 }
 
-void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES) {
-    MigratingFile file{.engine = *this, .host = host_, .text = AS_LIGNES, .lines = ASL_LIGNES};
+void MigrationEngine::ConvertitLigneDFM(TStringList& lines, const std::string& text) {
+    MigratingFile file{.engine = *this, .host = host_, .text = text, .lines = lines};
     runPasses(migrationRoute(FileKind::Form).passes, file);
 }
 

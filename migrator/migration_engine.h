@@ -27,12 +27,12 @@ public:
 
     // The two overridable whole-file rewriters, in this order and ahead of every
     // other virtual function, so a descendant window keeps their dispatch slots.
-    // Each makes the list hold the lines of AS_LIGNES (the file's text after the
+    // Each makes the list hold the lines of text (the file's text after the
     // replacement list) and rewrites them in place: the passes of a Pascal
-    // source and of a form file, whose order is written once, in the tables of
+    // source and of a form file, whose order is written once, in the table of
     // migration_engine.cpp.
-    virtual void ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES);
-    virtual void ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES);
+    virtual void ConvertitLignePas(TStringList& lines, const std::string& text);
+    virtual void ConvertitLigneDFM(TStringList& lines, const std::string& text);
 
     virtual ~MigrationEngine() = default;
 
