@@ -62,11 +62,14 @@ public:
     // from the button's name.
     void ConvertitLigneDFMPas(std::string& AS_LIGNE) const;
 
-    // Moves one rewritten header line into the form's Sources collection, at
-    // item LI_NODATA, creating the collection (LI_POS2 < 0) or the missing items
-    // as needed. On return LI_POS1 is the index of the collection's closing line.
-    void ConvertitColumn(TStringList& ASL_LIGNES, std::string AS_LIGNE, int& LI_POS1,
-                         int& LI_POS2, int& LI_ENDCOL, int LI_NODATA) const;
+    // Moves the rewritten header line, which stands at index at, into item
+    // number sourceItem of the form's Sources collection, creating the collection
+    // (sourcesStart < 0: then at its place) or the missing items as needed.
+    // sourcesStart is the index of the collection's opening line, sourcesEnd
+    // that of its closing line; on return at is sourcesEnd, where the header
+    // pass goes on.
+    void ConvertitColumn(TStringList& lines, std::string line, int& at, int& sourcesStart, int& sourcesEnd,
+                         int sourceItem) const;
 
     // Wraps the line at AI_POSLIGNE in a Panels collection of one item, its
     // AS_REPLACESTRING (any case) renamed to Panel.
