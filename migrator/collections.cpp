@@ -28,8 +28,8 @@ bool isLine(std::string_view line, std::string_view structure) { return trimRigh
 
 }  // namespace
 
-void MigrationEngine::ConvertitColumn(TStringList& lines, std::string line, int& at, int& sourcesStart,
-                                      int& sourcesEnd, int sourceItem) const {
+void MigrationEngine::ConvertitColumn(TStringList& lines, std::string line, int& at, int& sourcesStart, int& sourcesEnd,
+                                      int sourceItem) const {
     if (sourcesStart < 0) {
         // The collection opens where the first moved line stood.
         sourcesStart = at;
