@@ -4,7 +4,8 @@
 // only through porter::Host and reads and writes through its Disk.
 //
 // The passes are file pairs of their own; converter/CMakeLists.txt lists them
-// with the role of each.
+// with the role of each. What runs on each kind of file, in order, is the one
+// table of conversion_table.h.
 //
 // Two rule revisions exist. The current one is the full rewriting; the earlier
 // one (the tree converter's build) only renames the two form-state properties
