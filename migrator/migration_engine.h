@@ -37,7 +37,8 @@ public:
     virtual ~MigrationEngine() = default;
 
     // Whether files are re-encoded from ISO-8859-1 to UTF-8 before they are
-    // migrated (a file already in UTF-8 is left as it is); read once per file. The window overrides it with its check box.
+    // migrated (a file already in UTF-8 is left as it is); read once per file.
+    // The window overrides it with its check box.
     virtual bool utf8Checked() const { return utf8_; }
     void setUtf8Checked(bool checked) { utf8_ = checked; }
 
