@@ -264,6 +264,34 @@ TEST_F(OnFormInfoIniTest, WindowDestroyedWritesWhileItsControlsExist) {
     EXPECT_EQ(stored()->ReadString("Form2", "ed_Nom", ""), "Durand");
 }
 
+// A window and the one it opens share their INI object: kept in memory (no
+// store after each write, no freeing after each read), both sections reach
+// the file when the object goes, neither store replacing the other's.
+TEST_F(OnFormInfoIniTest, WindowsSharingTheObjectKeepBothSections) {
+    const auto inMemory = F::TLoadOptions(F::loAutoLoad | F::loAutoWrite);
+    {
+        ConverterWindow main(files_);
+        main.OnFormInfoIni->setOptions(inMemory);
+        QWidget second;
+        second.setObjectName("Form2");
+        auto* c = new F(&second, main.OnFormInfoIni->IniFiles());
+        c->setOptions(inMemory);
+        c->setSaveEdits(F::feTEdit);
+        auto* edit = ConverterWindow::named<QLineEdit>(&second, "ed_Nom");
+        main.form->show();
+        second.show();
+        main.ch_utf8->setChecked(false);
+        edit->setText("Durand");
+        EXPECT_TRUE(second.close());
+        EXPECT_TRUE(main.form->close());
+        EXPECT_TRUE(files_->IsOpen());
+    }
+    files_.reset();
+    TIniFile ini(iniPath_);
+    EXPECT_EQ(ini.ReadString("Form1", "ch_utf8", ""), "0");
+    EXPECT_EQ(ini.ReadString("Form2", "ed_Nom", ""), "Durand");
+}
+
 TEST_F(OnFormInfoIniTest, WindowSectionErasedBeforeEachWriteListSectionsOnlyWhenRewritten) {
     writeIni("[Form1]\nGone=1\n[FilterComboBox]\nL1=old\nCount=1\n[Form1-Messages]\nL1=old memo\nCount=1\n");
     {
