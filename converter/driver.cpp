@@ -31,7 +31,8 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk) {
     return listing;
 }
 
-void Driver::Rewriter::rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines) {
+void Driver::Rewriter::rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
+                               ManualSteps&) {
     convertText(engine_, host_, kind, text, lines, path);
 }
 

@@ -136,7 +136,7 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
 }
 
 void MigrationEngine::Rewriter::rewrite(const std::string& /*path*/, FileKind kind, std::string_view original,
-                                        TStringList& lines) {
+                                        TStringList& lines, ManualSteps&) {
     const MigrationRoute& route = migrationRoute(kind);
     std::string text(original);
     for (const TextStep step : route.textSteps) step(engine_, engine_.host_, text);
