@@ -302,12 +302,12 @@ struct UsesClause {
 
 class PascalPass {
 public:
-    PascalPass(const ConverterEngine& engine, Host& host, TStringList& lines, const std::string& path)
-        : engine_(engine),
+    PascalPass(const RuleContext& context, Host& host, TStringList& lines, const std::string& path)
+        : context_(context),
           host_(host),
           lines_(lines),
-          rules_(engine.lineRules()),
-          references_(engine.persistentFields(), path, lines) {}
+          rules_(*context.lineRules),
+          references_(context.fields, path, lines) {}
 
     void run();
 
@@ -363,7 +363,7 @@ private:
         lowerReady_ = true;
     }
 
-    const ConverterEngine& engine_;
+    const RuleContext& context_;
     Host& host_;
     TStringList& lines_;
     const LineRules& rules_;
@@ -547,7 +547,7 @@ PascalPass::Next PascalPass::wrapFieldDeclaration() {
     for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
     field = field && !lineFacts_.skippedByFpc && lineFacts_.wholeInBlock;
     if (field) {
-        if (conditionalOpen_ || engine_.switches().posIfNdefFpc) return Next::Step;
+        if (conditionalOpen_ || context_.switches.posIfNdefFpc) return Next::Step;
         lines_.insert(li_Pos1, std::string(kOpenConditional));
         ++li_Pos1;
         conditionalOpen_ = true;
@@ -564,34 +564,25 @@ PascalPass::Next PascalPass::wrapFieldDeclaration() {
 // for is left as it is, and the user is told where.
 PascalPass::Next PascalPass::rewriteFieldReferences() {
     if (earlierLine_) return Next::Step;
-    if (const std::optional<UnrewrittenUse> left =
-            engine_.ConvertitField(ls_Ligne, references_, !lineFacts_.skippedByFpc)) {
+    if (const std::optional<UnrewrittenUse> left = references_.rewrite(ls_Ligne, !lineFacts_.skippedByFpc)) {
         for (const UnrewrittenUseRow& row : kUnrewrittenUses) {
             if (row.kind != left->kind) continue;
-            engine_.leaveToUser(readLines_ + droppedLines_,
-                                std::string(row.before) + left->name + std::string(row.after));
+            context_.leaveToUser(readLines_ + droppedLines_,
+                                 std::string(row.before) + left->name + std::string(row.after));
         }
     }
     return Next::Step;
 }
 
 PascalPass::Next PascalPass::rename() {
-    engine_.ConvertitLigneDFMPas(ls_Ligne);
+    context_.renameLine(ls_Ligne);
     return Next::Step;
 }
 
 }  // namespace
 
-void rewritePascalUnit(const ConverterEngine& engine, Host& host, TStringList& lines, const std::string& path) {
-    PascalPass(engine, host, lines, path).run();
-}
-
-void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes) {
-    if (revision() == Revision::Earlier) {
-        renameEveryLine(*this, host(), ast_Lignes);
-        return;
-    }
-    rewritePascalUnit(*this, host(), ast_Lignes, as_Lignes);
+void rewritePascalUnit(const RuleContext& context, Host& host, TStringList& lines, const std::string& path) {
+    PascalPass(context, host, lines, path).run();
 }
 
 }  // namespace porter::converter

@@ -234,17 +234,48 @@ TEST(ConvertitLignePas, OnlyTheDesignersFieldsAreHidden) {
 // skips stay. A field the line assigns leaves the line to the user, named by
 // its line in the file as read.
 TEST(ConvertitLignePas, UsesOfHiddenFields) {
-    const Lines input = {"unit U;", "interface", "uses Forms, cxGrid;", "type", "  TF = class(TForm)",
-                         "    S1:TcxStyle;", "    Q: TQuery;", "    QPRIX: TFloatField;", "  end;", "implementation",
-                         "procedure TF.P(Sender: TField);", "begin", "  if Sender = QPRIX then QPRIX.DisplayFormat := '0';",
-                         "  {$IFNDEF FPC}", "  QPRIX.EditFormat := '';", "  {$ENDIF}", "  QPRIX := nil;",
-                         "  with QPRIX do Clear;", "end;", "end."};
-    const Lines expected = {"unit U;", "interface", "uses Forms;", "type", "  TF = class(TForm)", "    Q: TQuery;",
-                            "{$IFNDEF FPC}", "    QPRIX: TFloatField;", "{$ENDIF}", "  end;", "implementation",
-                            "procedure TF.P(Sender: TField);", "begin",
-                            "  if Sender = Q.FieldByName('PRIX') then TFloatField(Q.FieldByName('PRIX')).DisplayFormat := '0';",
-                            "  {$IFNDEF FPC}", "  QPRIX.EditFormat := '';", "  {$ENDIF}", "  QPRIX := nil;",
-                            "  with TFloatField(Q.FieldByName('PRIX')) do Clear;", "end;", "end."};
+    const Lines input = {"unit U;",
+                         "interface",
+                         "uses Forms, cxGrid;",
+                         "type",
+                         "  TF = class(TForm)",
+                         "    S1:TcxStyle;",
+                         "    Q: TQuery;",
+                         "    QPRIX: TFloatField;",
+                         "  end;",
+                         "implementation",
+                         "procedure TF.P(Sender: TField);",
+                         "begin",
+                         "  if Sender = QPRIX then QPRIX.DisplayFormat := '0';",
+                         "  {$IFNDEF FPC}",
+                         "  QPRIX.EditFormat := '';",
+                         "  {$ENDIF}",
+                         "  QPRIX := nil;",
+                         "  with QPRIX do Clear;",
+                         "end;",
+                         "end."};
+    const Lines expected = {
+        "unit U;",
+        "interface",
+        "uses Forms;",
+        "type",
+        "  TF = class(TForm)",
+        "    Q: TQuery;",
+        "{$IFNDEF FPC}",
+        "    QPRIX: TFloatField;",
+        "{$ENDIF}",
+        "  end;",
+        "implementation",
+        "procedure TF.P(Sender: TField);",
+        "begin",
+        "  if Sender = Q.FieldByName('PRIX') then TFloatField(Q.FieldByName('PRIX')).DisplayFormat := '0';",
+        "  {$IFNDEF FPC}",
+        "  QPRIX.EditFormat := '';",
+        "  {$ENDIF}",
+        "  QPRIX := nil;",
+        "  with TFloatField(Q.FieldByName('PRIX')) do Clear;",
+        "end;",
+        "end."};
     for (const Lines* unit : {&input, &expected}) {
         NullHost host;
         ConverterEngine engine(host);

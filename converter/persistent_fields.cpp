@@ -239,7 +239,8 @@ IdentifierMap<FormField> readFormFields(std::string_view formText, const Identif
                 *last = FormField{std::string(open.back().name), {}};
             }
             open.push_back({column, name});
-        } else if (c == 'F' && last != nullptr && line.compare(first, kFieldNameProperty.size(), kFieldNameProperty) == 0 &&
+        } else if (c == 'F' && last != nullptr &&
+                   line.compare(first, kFieldNameProperty.size(), kFieldNameProperty) == 0 &&
                    static_cast<int>(first) == open.back().column + 1) {
             std::size_t i = skipBlanks(line, first + kFieldNameProperty.size());
             if (i >= line.size() || line[i] != '=') return true;
@@ -305,7 +306,8 @@ void PersistentFieldIndex::addClasses(const UnitDeclarations& declarations, std:
     for (const DesignerPart::Class& c : declarations.classes) {
         if (c.ancestor.empty()) continue;
         std::vector<std::string>& known = ancestors_[c.name];
-        if (std::none_of(known.begin(), known.end(), [&](const std::string& a) { return equalsIgnoreCase(a, c.ancestor); })) {
+        if (std::none_of(known.begin(), known.end(),
+                         [&](const std::string& a) { return equalsIgnoreCase(a, c.ancestor); })) {
             known.push_back(c.ancestor);
         }
     }
@@ -351,7 +353,8 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     directories_.push_back(directoryOf(unitPath));
     for (const std::string& name : declarations.others) others_.insert(identifierHash(name));
     const auto persistent = [&](const UnitDeclarations::Field& f) {
-        return f.designerPart && f.classIndex >= 0 && static_cast<std::size_t>(f.classIndex) < declarations.classes.size() &&
+        return f.designerPart && f.classIndex >= 0 &&
+               static_cast<std::size_t>(f.classIndex) < declarations.classes.size() &&
                isDesignerClass(declarations.classes[f.classIndex]);
     };
     // A field of any other class or section is the code's own name.
@@ -377,7 +380,8 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
             const FormField& ff = it->second;
             if (!ff.fieldName.empty()) {
                 d = {unit, true, {ff.parent, ff.fieldName, f.type}};
-            } else if (name.size() > ff.parent.size() && equalsIgnoreCase(name.substr(0, ff.parent.size()), ff.parent)) {
+            } else if (name.size() > ff.parent.size() &&
+                       equalsIgnoreCase(name.substr(0, ff.parent.size()), ff.parent)) {
                 d = {unit, true, {ff.parent, quoted(name.substr(ff.parent.size())), f.type}};
             }
         }
@@ -637,11 +641,6 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
     out.append(line_.substr(from));
     line = std::move(out);
     return left;
-}
-
-std::optional<UnrewrittenUse> ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references,
-                                                             bool compiled) const {
-    return references.rewrite(as_Ligne, compiled);
 }
 
 }  // namespace porter::converter

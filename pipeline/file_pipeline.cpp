@@ -168,7 +168,8 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
         failed(e, false);
         throw;
     }
-    const bool form = isFormFile(path);
+    const FileKind kind = fileKindOf(path);
+    const bool form = kind == FileKind::Form;
     // A binary form becomes the text Delphi would have written for it, which
     // the rules then take as any text form.
     std::string fromBinary;
@@ -193,7 +194,7 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     ManualSteps leftByHand;
     try {
         try {
-            rewriter.rewrite(path, text, lines, leftByHand);
+            rewriter.rewrite(path, kind, text, lines, leftByHand);
         } catch (...) {
             rethrowNamingFile(path, lines);
         }
