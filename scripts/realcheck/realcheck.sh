@@ -245,7 +245,8 @@ for tree in "${trees[@]}"; do
     "$out/hidden-references.txt")
   figure[$name,hidden_names]=$a figure[$name,hidden_refs]=$b figure[$name,hidden_hand]=$c
   figure[$name,hidden_units]=$d
-  grep -E "$hand_pattern" "$out/convert.log" >"$out/by-hand-convert.txt" || true
+  # Each is in the log and again in the run's summary on stderr.
+  { grep -E "$hand_pattern" "$out/convert.log" || true; } | sed 's/^[[:space:]]*//' | sort -u >"$out/by-hand-convert.txt"
   figure[$name,conv_hand]=$(wc -l <"$out/by-hand-convert.txt")
 
   echo "   unités" >&2
