@@ -87,7 +87,10 @@ void FilePipeline::run(const std::function<void()>& work) {
 }
 
 void FilePipeline::report(const FileEvent& event, bool logged) {
-    if (logged) host_.addMessage(logLine(event));
+    if (logged) {
+        host_.addMessage(logLine(event));
+        for (const std::string& step : event.leftByHand) host_.addMessage(step);
+    }
     host_.fileDone(event);
 }
 
@@ -187,9 +190,10 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
 
     TStringList lines;
+    ManualSteps leftByHand;
     try {
         try {
-            rewriter.rewrite(path, text, lines);
+            rewriter.rewrite(path, text, lines, leftByHand);
         } catch (...) {
             rethrowNamingFile(path, lines);
         }
@@ -198,6 +202,10 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
         // the error ends the run.
         failed(e, failureLogged_);
         throw;
+    }
+
+    for (const ManualStep& step : leftByHand) {
+        event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
     }
 
     if (!event.fromBinaryForm && sameText(lines, content)) {
