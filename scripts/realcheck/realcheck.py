@@ -33,7 +33,10 @@
       LOG is the run's log: references on a line it names ("path:line: ...")
       were left to be done by hand and are counted apart. Writes every
       reference to OUT (file:line: name, then the line); prints "names
-      references by_hand units".
+      references elsewhere by_hand units": the names hidden, the references
+      in code FPC compiles (lines left by hand aside), those of them in
+      another unit than the one that hid the name, the references on lines
+      left by hand, the units that hold references.
 
 Files are read as bytes and decoded as ISO-8859-1, so that every byte maps to
 one character and any 8-bit text survives.
@@ -767,6 +770,10 @@ def logged_lines(log, root):
     return found
 
 
+def unit_name(rel):
+    return os.path.splitext(os.path.basename(rel))[0].lower()
+
+
 def cmd_hidden(orig, conv, log, out):
     units = {}
     hidden = {}  # rel -> {name lower: (line, name)}
@@ -793,19 +800,38 @@ def cmd_hidden(orig, conv, log, out):
         return (rel, line) in logged or any(
             line == l and (rel.endswith(os.sep + r) or r.endswith(os.sep + rel)) for r, l in logged)
 
+    # A tree may hold several projects, each with its own DM.pas: "uses DM"
+    # names the unit of that name in the user's directory, else the one
+    # that shares the most of its path; a tie names none.
     by_unit_name = {}
-    for rel in hidden:
-        by_unit_name.setdefault(os.path.splitext(os.path.basename(rel))[0].lower(), []).append(rel)
+    for rel in units:
+        by_unit_name.setdefault(unit_name(rel), []).append(rel)
+
+    def resolve(user, name):
+        homes = by_unit_name.get(name, ())
+        if len(homes) <= 1:
+            return homes[0] if homes else None
+        parts = os.path.dirname(user).split(os.sep)
+
+        def shared(home):
+            n = 0
+            for a, b in zip(parts, os.path.dirname(home).split(os.sep)):
+                if a != b:
+                    break
+                n += 1
+            return n
+        best = max(shared(h) for h in homes)
+        nearest = [h for h in homes if shared(h) == best]
+        return nearest[0] if len(nearest) == 1 else None
+
+    hidden_units = {unit_name(rel) for rel in hidden}
     refs = {}
     for rel, text in units.items():
         # The names this unit may see hidden: its own, and those of the units
         # it may use; only a unit whose text holds one of them is read.
         lower = text.lower()
         own = hidden.get(rel, {})
-        candidates = [name for name in own if name in lower]
-        others = [other for unit, homes in by_unit_name.items() if unit in lower
-                  for other in homes if other != rel]
-        if not candidates and not any(name in lower for other in others for name in hidden[other]):
+        if not any(name in lower for name in own) and not any(unit in lower for unit in hidden_units):
             continue
         tokens = fpc_tokens(text)
         used, declared = uses_and_declarations(tokens)
@@ -813,8 +839,9 @@ def cmd_hidden(orig, conv, log, out):
         for name, where in own.items():
             if name not in declared:
                 seen[name] = (rel, where)
-        for other in others:
-            if os.path.splitext(os.path.basename(other))[0].lower() not in used:
+        for unit in sorted(used & hidden_units):
+            other = resolve(rel, unit)
+            if other is None or other == rel or other not in hidden:
                 continue
             for name, where in hidden[other].items():
                 if name not in declared and name not in seen:
@@ -839,7 +866,8 @@ def cmd_hidden(orig, conv, log, out):
                     + text_bytes(code) + b'\n')
     names = sum(len(v) for v in hidden.values())
     faults = [key for key in refs if not is_logged(key[0], key[1])]
-    print(names, len(faults), by_hand, len({rel for rel, _, _ in faults}))
+    elsewhere = [key for key in faults if refs[key][1][0] != key[0]]
+    print(names, len(faults), len(elsewhere), by_hand, len({rel for rel, _, _ in faults}))
 
 
 def main(argv):

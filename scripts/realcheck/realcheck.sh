@@ -161,7 +161,7 @@ names=()
 declare -A figure
 rows=(before binary unreadable_before conv_broken conv_binary conv_still_binary conv_unreadable conv_refused
       conv_refused_guard conv_refused_damaged mig_broken mig_binary mig_still_binary mig_refused fbn_all fbn
-      fbn_dataset fbn_units fbn_member fbn_absent hidden_names hidden_refs hidden_hand hidden_units conv_hand
+      fbn_dataset fbn_units fbn_member fbn_absent hidden_names hidden_refs hidden_elsewhere hidden_hand hidden_units conv_hand
       units units_fpc units_delphi conv_units conv_units_fpc conv_units_delphi mig_units mig_units_fpc
       mig_units_delphi second conv_errors mig_errors)
 declare -A label=(
@@ -187,6 +187,7 @@ declare -A label=(
   [fbn_absent]="    dont membre absent de TField"
   [hidden_names]="noms masqués par {\$IFNDEF FPC}"
   [hidden_refs]="  références où FPC compile"
+  [hidden_elsewhere]="    dont dans une autre unité"
   [hidden_hand]="  références sur des lignes à la main"
   [hidden_units]="  unités qui en ont"
   [conv_hand]="lignes laissées à la main par convert"
@@ -241,10 +242,10 @@ for tree in "${trees[@]}"; do
   figure[$name,fbn_units]=$c figure[$name,fbn_member]=$e figure[$name,fbn_absent]=$f
 
   echo "   noms masqués" >&2
-  read -r a b c d < <(python3 "$helper" hidden "$orig" "$out/convert" "$out/convert.log" \
+  read -r a b e c d < <(python3 "$helper" hidden "$orig" "$out/convert" "$out/convert.log" \
     "$out/hidden-references.txt")
-  figure[$name,hidden_names]=$a figure[$name,hidden_refs]=$b figure[$name,hidden_hand]=$c
-  figure[$name,hidden_units]=$d
+  figure[$name,hidden_names]=$a figure[$name,hidden_refs]=$b figure[$name,hidden_elsewhere]=$e
+  figure[$name,hidden_hand]=$c figure[$name,hidden_units]=$d
   # Each is in the log and again in the run's summary on stderr.
   { grep -E "$hand_pattern" "$out/convert.log" || true; } | sed 's/^[[:space:]]*//' | sort -u >"$out/by-hand-convert.txt"
   figure[$name,conv_hand]=$(wc -l <"$out/by-hand-convert.txt")
