@@ -142,7 +142,6 @@ UsesClauseEdit removeUnits(const TStringList& lines, int first, LexState state,
     if (!closed) return {};
     edit.spanned = static_cast<int>(text.size());
 
-    auto textOf = [&](const Piece& p) { return p.token.text(text[p.line]); };
     auto isDirective = [&](std::size_t i) { return pieces[i].token.kind == TokenKind::Directive; };
 
     std::vector<Entry> entries(1);
@@ -240,17 +239,16 @@ UsesClauseEdit removeUnits(const TStringList& lines, int first, LexState state,
             }
         }
     }
-    (void)textOf;
 
     std::vector<std::string> kept;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const bool edited = !edits[k].cuts.empty() || edits[k].semicolonAt != std::string::npos;
         std::string line = edited ? applyEdits(text[k], edits[k]) : std::move(text[k]);
-        // The "uses" line stays while the clause does; any other line of the
-        // clause left blank goes.
-        if (isBlank(line) && !(k == 0 && anyKept)) {
+        // A line of the clause left blank goes (the "uses" line only with
+        // the clause: it holds the keyword while the clause stays).
+        if (isBlank(line)) {
             if (k == 0) edit.keywordLineKept = false;
-            if (k == 0 || k + 1 < text.size() || edited) continue;
+            continue;
         }
         kept.push_back(std::move(line));
     }
