@@ -81,6 +81,10 @@ std::string applyEdits(const std::string& line, LineEdits& edits) {
         std::size_t& end = merged.front().second;
         while (end < line.size() && isSpaceOrControl(line[end])) ++end;
     }
+    // A cut that takes the rest of the line's text takes the blanks before it.
+    std::size_t textEnd = line.size();
+    while (textEnd > 0 && isSpaceOrControl(line[textEnd - 1])) --textEnd;
+    const bool tailCut = !merged.empty() && merged.back().second >= textEnd;
     std::string out = line;
     // Right to left, so that earlier offsets stay valid; a ";" goes at the end
     // of a kept token, never inside a cut.
@@ -92,7 +96,7 @@ std::string applyEdits(const std::string& line, LineEdits& edits) {
         out.erase(it->first, it->second - it->first);
     }
     if (edits.semicolonAt != std::string::npos) out.insert(edits.semicolonAt, ";");
-    if (!merged.empty()) {
+    if (tailCut) {
         while (!out.empty() && isSpaceOrControl(out.back())) out.pop_back();
     }
     return out;
