@@ -64,6 +64,8 @@ constexpr std::string_view kTreeColumnsHeader = "              Header.Columns = 
 constexpr std::string_view kItemLine = "              item";
 constexpr std::string_view kItemEndLine = "              end";
 constexpr std::string_view kLookupDisplayStart = "  LookupDisplay = '";
+// The name, after its last dot, of the collections that go whole.
+constexpr std::string_view kItemsProperty = "Items";
 
 // The rules' searches are all for a fixed word, with case. Most lines are
 // short and lack the word's first byte: a memchr for it settles them.
@@ -537,13 +539,17 @@ bool FormPass::lookupListColumns() {
     return true;
 }
 
-// An "Items" collection (summary items and the like) has nothing to map to;
-// it goes whole, through its own closing line and never further.
+// An "Items" collection (a bar's or a menu's items) has nothing to map to;
+// it goes whole, through its own closing line and never further. Only a
+// property named Items after its last dot is one: ItemsEx, SummaryItems and
+// the like hold data of their own and stay with their items.
 bool FormPass::itemsCollection() {
     // The name is part of the line.
-    if (ls_Ligne.find("Items") == std::string::npos) return false;
+    if (ls_Ligne.find(kItemsProperty) == std::string::npos) return false;
     const PropertyLine property = propertyLine(ls_Ligne);
-    if (property.column == 0 || !contains(property.name, "Items")) return false;
+    if (property.column == 0) return false;
+    const std::size_t dot = property.name.rfind('.');
+    if (property.name.substr(dot == std::string_view::npos ? 0 : dot + 1) != kItemsProperty) return false;
     if (property.value == "<>") {
         deleteCurrentAndStepBack();
         return true;
