@@ -289,22 +289,22 @@ private:
     ConditionalTracker::LineFacts lineFacts_;
     // The classes of the declarations, up to the implementation section.
     DesignerPart designer_;
-    pascal::LexState lexState_ = pascal::LexState::Code;
-    std::vector<pascal::Token> tokens_;
-    std::vector<pascal::Token> codeTokens_;
+    pascal::LexState classLexState_ = pascal::LexState::Code;
+    std::vector<pascal::Token> classTokens_;
+    std::vector<pascal::Token> classCode_;
     bool designers_ = false;  // the line lies whole in a designer's part
-    // The line of the file as read that the iteration started with: the
-    // iterations so far, and the lines deleted in place of the next one.
-    long readLines_ = 0;
-    long droppedLines_ = 0;
+    // The lines of the file as read. The lines after the current one are the
+    // file's own, in order, to the end of the list: the current line's number
+    // in the file is told by its distance from the end.
+    long readCount_ = 0;
     UsesClause interfaceUses_;
     UsesClause implementationUses_;
 };
 
 void PascalPass::run() {
+    readCount_ = lines_.count();
     while (li_Pos1 < lines_.count() - 1) {
         ++li_Pos1;
-        ++readLines_;
         host_.processMessages();
         ls_Ligne = lines_.get(li_Pos1);
         lineGone_ = false;
@@ -332,7 +332,6 @@ PascalPass::Next PascalPass::dropUnwantedDeclarations() {
     while (end < lines_.count() && rules_.posUnwanted(kDeclarationMarker, lines_.get(end), true)) ++end;
     if (end == li_Pos1) return Next::Step;
     lines_.eraseRange(li_Pos1, end - li_Pos1);
-    droppedLines_ += end - li_Pos1;
     if (li_Pos1 >= lines_.count()) return Next::Stop;
     ls_Ligne = lines_.get(li_Pos1);
     return Next::Step;
@@ -351,12 +350,12 @@ PascalPass::Next PascalPass::followConditionals() {
 PascalPass::Next PascalPass::followClasses() {
     designers_ = false;
     if (implementationSeen_) return Next::Step;
-    pascal::lexLine(ls_Ligne, lexState_, tokens_);
-    codeTokens_.clear();
-    for (const pascal::Token& t : tokens_) {
-        if (!pascal::isCommentLike(t.kind)) codeTokens_.push_back(t);
+    pascal::lexLine(ls_Ligne, classLexState_, classTokens_);
+    classCode_.clear();
+    for (const pascal::Token& t : classTokens_) {
+        if (!pascal::isCommentLike(t.kind)) classCode_.push_back(t);
     }
-    designer_.feed(ls_Ligne, codeTokens_);
+    designer_.feed(ls_Ligne, classCode_);
     designers_ = designer_.lineInDesignerPart() &&
                  references_.isDesignerClass(designer_.classes()[designer_.currentClass()]);
     return Next::Step;
@@ -450,8 +449,8 @@ PascalPass::Next PascalPass::rewriteFieldReferences() {
     if (const std::optional<UnrewrittenUse> left = references_.rewrite(ls_Ligne, !lineFacts_.skippedByFpc)) {
         for (const UnrewrittenUseRow& row : kUnrewrittenUses) {
             if (row.kind != left->kind) continue;
-            context_.leaveToUser(readLines_ + droppedLines_,
-                                 std::string(row.before) + left->name + std::string(row.after));
+            const long line = readCount_ - (lines_.count() - li_Pos1) + 1;
+            context_.leaveToUser(line, std::string(row.before) + left->name + std::string(row.after));
         }
     }
     return Next::Step;

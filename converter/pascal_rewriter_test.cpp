@@ -310,7 +310,9 @@ TEST(ConvertitLignePas, OnlyTheDesignersFieldsAreHidden) {
 TEST(ConvertitLignePas, UsesOfHiddenFields) {
     const Lines input = {"unit U;",
                          "interface",
-                         "uses Forms, cxGrid;",
+                         "uses Forms,",
+                         "  cxGrid, dxBar,",
+                         "  Dialogs;",
                          "type",
                          "  TF = class(TForm)",
                          "    S1:TcxStyle;",
@@ -331,7 +333,8 @@ TEST(ConvertitLignePas, UsesOfHiddenFields) {
     const Lines expected = {
         "unit U;",
         "interface",
-        "uses Forms;",
+        "uses Forms,",
+        "  Dialogs;",
         "type",
         "  TF = class(TForm)",
         "    Q: TQuery;",
@@ -359,8 +362,8 @@ TEST(ConvertitLignePas, UsesOfHiddenFields) {
         engine.ConvertitLignePas(list, "U.pas");
         EXPECT_EQ(list.lines(), expected);
         ASSERT_EQ(steps.size(), 1u);
-        // Line 17 as read, whatever the rewriting removed and inserted before it.
-        EXPECT_EQ(steps[0].line, unit == &input ? 17 : 18);
+        // Line 19 as read, whatever the rewriting removed and inserted before it.
+        EXPECT_EQ(steps[0].line, 19);
         EXPECT_EQ(steps[0].message,
                   "champ persistant « QPRIX » affecté : à reprendre à la main (FieldByName ne peut pas recevoir "
                   "d'affectation)");
