@@ -2,7 +2,9 @@
 // each line goes through, in order, are PascalPass::kSteps. The rule rows sit
 // beside the step that applies them: the unit prefixes removed from uses
 // clauses (kRemovedUnitPrefixes), the words that mark the sections
-// (kInterfaceMarkers...), the conditionals Free Pascal skips (kFpcTests).
+// (kInterfaceMarkers...), the conditionals Free Pascal skips (kFpcTests),
+// what the user is told of a field use left to be done by hand
+// (kUnrewrittenUses).
 
 #include "converter/pascal_rewriter.h"
 
@@ -33,6 +35,7 @@ constexpr std::string_view kImplementationUsesCloser = "begin";
 // Lines naming a routine are not declarations, even when they mention a field class.
 constexpr std::array<std::string_view, 2> kRoutineWords = {"procedure", "function"};
 constexpr std::string_view kOpenConditional = "{$IFNDEF FPC}";
+constexpr std::string_view kCloseConditional = "{$ENDIF}";
 // What the user is told of a use the field rewriting leaves: before, the
 // name, after.
 struct UnrewrittenUseRow {
@@ -48,7 +51,6 @@ constexpr std::array<UnrewrittenUseRow, 3> kUnrewrittenUses = {{
     {UnrewrittenUse::Kind::HiddenComponent, "composant « ",
      " » caché pour Free Pascal mais utilisé ici : à reprendre à la main"},
 }};
-constexpr std::string_view kCloseConditional = "{$ENDIF}";
 
 // word is in lower case; the line may be in any case.
 bool beginsWith(std::string_view line, std::string_view word) {
