@@ -364,6 +364,8 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     for (const auto& h : declarations.hiddenOthers) {
         if (persistent(h)) {
             hiddenOthers_[h.name].push_back(unit);
+            const std::size_t bit = filterBit(h.name);
+            filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
         } else {
             others_.insert(identifierHash(h.name));
         }
@@ -407,6 +409,12 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
 int PersistentFieldIndex::unitId(const std::string& unitPath) const {
     const auto it = units_.find(unitPath);
     return it == units_.end() ? -1 : it->second;
+}
+
+bool PersistentFieldIndex::mayName(std::string_view name) const {
+    if (name.empty()) return false;
+    const std::size_t bit = filterBit(name);
+    return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
 std::size_t PersistentFieldIndex::filterBit(std::string_view name) {
@@ -548,8 +556,31 @@ bool FieldReferences::declares(std::size_t i) const {
     return false;
 }
 
+// Most lines name no field and open no comment that goes on: they need no
+// lexing. A name is looked for as the lexer would find it, inside strings and
+// comments too, which can only make a line lexed for nothing.
+bool FieldReferences::needsLexing(std::string_view line) const {
+    if (state_ != pascal::LexState::Code) return true;
+    for (std::size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (c == '{' || (c == '(' && i + 1 < line.size() && line[i + 1] == '*')) return true;
+        // The lexer reads bytes above 127 as letters.
+        const auto nameByte = [](char b) { return isIdentifierChar(b) || static_cast<unsigned char>(b) >= 0x80; };
+        if (!nameByte(c) || isDigit(c)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && nameByte(line[end])) ++end;
+        const std::string_view name = line.substr(i, end - i);
+        if ((run_ != nullptr && run_->mayName(name)) || own_.mayName(name)) return true;
+        i = end;
+    }
+    return false;
+}
+
 std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool compiled) {
-    if (none_) return std::nullopt;
+    if (none_ || !needsLexing(line)) return std::nullopt;
     pascal::lexLine(line, state_, tokens_);
     if (!compiled) return std::nullopt;
     code_.clear();

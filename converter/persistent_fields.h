@@ -157,6 +157,9 @@ public:
     // `qualified` (DM1.IdHTTP1) one of another unit's that no unit declares
     // as anything else.
     bool hidesOther(std::string_view name, int unit, bool qualified) const;
+    // False when `name` is surely neither a field nor a hidden declaration of
+    // the run: a filter for the lookups above.
+    bool mayName(std::string_view name) const;
 
 private:
     struct Declaration {
@@ -224,6 +227,7 @@ public:
 private:
     const FieldTarget* find(std::string_view name) const;
     bool hidesOther(std::string_view name, bool qualified) const;
+    bool needsLexing(std::string_view line) const;
     bool declares(std::size_t i) const;  // code_[i] starts a declaration "A, B: T"
 
     const PersistentFieldIndex* run_;
