@@ -351,7 +351,7 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     nearest_.clear();
     const int unit = at->second;
     directories_.push_back(directoryOf(unitPath));
-    for (const std::string& name : declarations.others) others_.insert(identifierHash(name));
+    for (const std::string& name : declarations.others) addOther(name, unit);
     const auto persistent = [&](const UnitDeclarations::Field& f) {
         return f.designerPart && f.classIndex >= 0 &&
                static_cast<std::size_t>(f.classIndex) < declarations.classes.size() &&
@@ -359,7 +359,7 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     };
     // A field of any other class or section is the code's own name.
     for (const auto& f : declarations.fields) {
-        if (!persistent(f)) others_.insert(identifierHash(f.name));
+        if (!persistent(f)) addOther(f.name, unit);
     }
     for (const auto& h : declarations.hiddenOthers) {
         if (persistent(h)) {
@@ -367,7 +367,7 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
             const std::size_t bit = filterBit(h.name);
             filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
         } else {
-            others_.insert(identifierHash(h.name));
+            addOther(h.name, unit);
         }
     }
 
@@ -411,6 +411,11 @@ int PersistentFieldIndex::unitId(const std::string& unitPath) const {
     return it == units_.end() ? -1 : it->second;
 }
 
+void PersistentFieldIndex::addOther(std::string_view name, int unit) {
+    std::vector<int>& units = others_[identifierHash(name)];
+    if (units.empty() || units.back() != unit) units.push_back(unit);
+}
+
 bool PersistentFieldIndex::mayName(std::string_view name) const {
     if (name.empty()) return false;
     const std::size_t bit = filterBit(name);
@@ -423,7 +428,7 @@ std::size_t PersistentFieldIndex::filterBit(std::string_view name) {
 }
 
 bool PersistentFieldIndex::namesOther(std::string_view name) const {
-    return others_.count(identifierHash(name)) != 0;
+    return others_.find(identifierHash(name)) != others_.end();
 }
 
 const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, std::string_view directory) const {
@@ -447,25 +452,32 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
         own = d.resolved ? &d.target : nullptr;
     }
     if (declaredHere) return own;
-    if (namesOther(name)) return nullptr;
-    if (entry.agree) return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
-    // The units disagree: those nearest to the reference decide.
+    // Units of a tree that declare the name as something else.
+    const auto other = others_.find(identifierHash(name));
+    const std::vector<int>* others = other == others_.end() ? nullptr : &other->second;
+    if (others != nullptr && std::binary_search(others->begin(), others->end(), unit)) return nullptr;
+    if (others == nullptr && entry.agree) return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
+    // The units disagree, or some declare the name as something else (a
+    // tree of several programs, each with its own data module): those
+    // nearest to the reference decide, and a name they declare as something
+    // else may mean that (DMRelatorios.ProdutosFornecedor, a query, beside a
+    // field ProdutosFORNECEDOR of another data module).
     std::string key(directory);
     key += '\0';
     key += it->first;
     if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
+    const auto nearness = [&](int u) { return sharedDirectoryLength(directories_[u], directory) + 1; };
     std::size_t best = 0;
-    const FieldTarget* nearest = nullptr;
+    for (const Declaration& d : entry.declarations) best = std::max(best, nearness(d.unit));
     bool clash = false;
+    if (others != nullptr) {
+        for (const int u : *others) best = std::max(best, nearness(u));
+        clash = std::any_of(others->begin(), others->end(), [&](int u) { return nearness(u) == best; });
+    }
+    const FieldTarget* nearest = nullptr;
     for (const Declaration& d : entry.declarations) {
-        const std::size_t near = sharedDirectoryLength(directories_[d.unit], directory) + 1;
-        if (near < best) continue;
-        if (near > best) {
-            best = near;
-            nearest = nullptr;
-            clash = false;
-        }
-        if (!d.resolved) continue;
+        if (clash) break;
+        if (!d.resolved || nearness(d.unit) != best) continue;
         if (nearest == nullptr) {
             nearest = &d.target;
         } else if (!sameTarget(*nearest, d.target)) {

@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <optional>
@@ -186,10 +185,12 @@ private:
     // every declaration each time. Emptied by addUnit.
     mutable std::unordered_map<std::string, const FieldTarget*> nearest_;
     std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(1024);
-    // The other names, by a 64-bit hash of their lower-case text: a tree
-    // declares hundreds of thousands of them, and a collision would only
-    // leave a reference as it is.
-    std::unordered_set<std::uint64_t> others_;
+    // The other names, by a 64-bit hash of their lower-case text, with the
+    // units that declare them in increasing order: a tree declares hundreds
+    // of thousands of them, and a collision would only leave a reference as
+    // it is.
+    std::unordered_map<std::uint64_t, std::vector<int>> others_;
+    void addOther(std::string_view name, int unit);
     bool designerAncestor(std::string_view name, int depth) const;
     IdentifierMap<std::vector<std::string>> ancestors_;  // by class name: a name may be declared twice
     IdentifierMap<bool> formRoots_;
