@@ -431,7 +431,8 @@ bool PersistentFieldIndex::namesOther(std::string_view name) const {
     return others_.find(identifierHash(name)) != others_.end();
 }
 
-const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, std::string_view directory) const {
+const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, std::string_view directory,
+                                              std::string_view qualifier) const {
     if (name.empty()) return nullptr;
     const std::size_t bit = filterBit(name);
     if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
@@ -452,6 +453,32 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
         own = d.resolved ? &d.target : nullptr;
     }
     if (declaredHere) return own;
+    const auto nearness = [&](int u) { return sharedDirectoryLength(directories_[u], directory) + 1; };
+    // Of the units that declare the qualifier, the nearest that declare the
+    // field tell what it is.
+    if (const auto q = qualifier.empty() ? others_.end() : others_.find(identifierHash(qualifier)); q != others_.end()) {
+        std::size_t best = 0;
+        const FieldTarget* nearest = nullptr;
+        bool clash = false;
+        for (const Declaration& d : entry.declarations) {
+            if (!std::binary_search(q->second.begin(), q->second.end(), d.unit)) continue;
+            const std::size_t near = nearness(d.unit);
+            if (near < best) continue;
+            if (near > best) {
+                best = near;
+                nearest = nullptr;
+                clash = false;
+            }
+            if (!d.resolved) {
+                clash = true;
+            } else if (nearest == nullptr) {
+                nearest = &d.target;
+            } else if (!sameTarget(*nearest, d.target)) {
+                clash = true;
+            }
+        }
+        if (best > 0) return clash ? nullptr : nearest;
+    }
     // Units of a tree that declare the name as something else.
     const auto other = others_.find(identifierHash(name));
     const std::vector<int>* others = other == others_.end() ? nullptr : &other->second;
@@ -466,7 +493,6 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
     key += '\0';
     key += it->first;
     if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
-    const auto nearness = [&](int u) { return sharedDirectoryLength(directories_[u], directory) + 1; };
     std::size_t best = 0;
     for (const Declaration& d : entry.declarations) best = std::max(best, nearness(d.unit));
     bool clash = false;
@@ -524,13 +550,13 @@ bool FieldReferences::hidesOther(std::string_view name, bool qualified) const {
     return run_ != nullptr && run_->hidesOther(name, unit_, qualified);
 }
 
-const FieldTarget* FieldReferences::find(std::string_view name) const {
+const FieldTarget* FieldReferences::find(std::string_view name, std::string_view qualifier) const {
     if (unit_ < 0) {
         // The unit's own declaration, when it has one, hides the others'.
         if (own_.declares(name, 0)) return own_.find(name, 0, directory_);
         if (own_.namesOther(name)) return nullptr;
     }
-    return run_ != nullptr ? run_->find(name, unit_, directory_) : nullptr;
+    return run_ != nullptr ? run_->find(name, unit_, directory_, qualifier) : nullptr;
 }
 
 namespace {
@@ -611,7 +637,12 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
         if (pascal::isWord(t, line_, "property")) propertyAt = i;
         if (t.kind != TokenKind::Identifier) continue;
         const std::string_view name = pascal::identifierName(t, line_);
-        const FieldTarget* target = find(name);
+        // The name just before the dot, when it is one: DM1 in DM1.QryNOM.
+        const std::string_view qualifier =
+            i >= 2 && isSymbol(code_[i - 1], line_, ".") && code_[i - 2].kind == TokenKind::Identifier
+                ? pascal::identifierName(code_[i - 2], line_)
+                : std::string_view();
+        const FieldTarget* target = find(name, qualifier);
         if (target == nullptr) {
             if (!left && hidesOther(name, i > 0 && isSymbol(code_[i - 1], line_, ".")) && !declares(i)) {
                 left = UnrewrittenUse{UnrewrittenUse::Kind::HiddenComponent, std::string(t.text(line_))};

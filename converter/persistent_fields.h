@@ -145,8 +145,12 @@ public:
     //   do not (a tree of several programs, each with its own data module),
     //   the declarations of the units nearest to the reference in the tree,
     //   when those agree.
+    // - after a qualifier that units declare (DM1.QryNOM, DM1 a variable of
+    //   a data module's unit), the declaration of the nearest of those units
+    //   that declare the field, when there is one;
     // nullptr also when the dataset cannot be told.
-    const FieldTarget* find(std::string_view name, int unit, std::string_view directory) const;
+    const FieldTarget* find(std::string_view name, int unit, std::string_view directory,
+                            std::string_view qualifier = {}) const;
     // Whether unit `unit` declares the field `name`, whatever its dataset.
     bool declares(std::string_view name, int unit) const;
     // Whether a unit declares `name` as something else than a field.
@@ -226,7 +230,7 @@ public:
     bool isDesignerClass(const DesignerPart::Class& klass) const;
 
 private:
-    const FieldTarget* find(std::string_view name) const;
+    const FieldTarget* find(std::string_view name, std::string_view qualifier) const;
     bool hidesOther(std::string_view name, bool qualified) const;
     bool needsLexing(std::string_view line) const;
     bool declares(std::size_t i) const;  // code_[i] starts a declaration "A, B: T"

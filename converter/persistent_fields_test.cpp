@@ -331,6 +331,21 @@ TEST(FieldReferences, WhichDeclarationAReferenceMeans) {
     }
 }
 
+// Two forms of one directory declare the same field name on two datasets: a
+// reference qualified by a form's variable means that form's field.
+TEST(FieldReferences, TheQualifierTellsWhichUnitsFieldAReferenceMeans) {
+    const auto form = [](const std::string& name, const std::string& dataset) {
+        return "interface\ntype\n  T" + name + " = class(TForm)\n    " + dataset + ": TQuery;\n    CliNOME: TStringField;\n" +
+               "  end;\nvar\n  " + name + ": T" + name + ";\nimplementation\n";
+    };
+    PersistentFieldIndex index;
+    index.addUnit("p/Fiche1.pas", readUnitDeclarations(form("Fiche1", "Cli")), "");
+    index.addUnit("p/Fiche2.pas", readUnitDeclarations(form("Fiche2", "CliNO")), "");
+    EXPECT_EQ(rewritten(index, {"  X := Fiche1.CliNOME.Value + Fiche2.CliNOME.Value + CliNOME.Value;"}, "p/F.pas"),
+              Lines{"  X := Fiche1.Cli.FieldByName('NOME').Value + Fiche2.CliNO.FieldByName('ME').Value + "
+                    "CliNOME.Value;"});
+}
+
 // One index asked from one directory after another: what the units nearest to
 // one directory mean is not what they mean for the next, and a unit's own
 // declaration still wins over them.
