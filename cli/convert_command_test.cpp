@@ -161,7 +161,8 @@ TEST_F(ConvertCliTest, BinaryFormsBecomeTextAndDamagedOnesAreLeftAlone) {
     EXPECT_EQ(get("c/sub/deep/Unit1.pas"), "interface\nuses Forms;\n");
     EXPECT_EQ(get("c/sub/Form1.dfm"), kFormConverted);
     EXPECT_EQ(get("c/Form2.dfm"), damaged);
-    const std::string why = "c/Form2.dfm: octet 16 : flux tronqué : nom de composant incomplet (1 octets attendus, 0 restants)";
+    const std::string why =
+        "c/Form2.dfm: octet 16 : flux tronqué : nom de composant incomplet (1 octets attendus, 0 restants)";
     EXPECT_EQ(run.out, lines({"-> Parcours de c", "-> Parcours de c/sub", "-> Parcours de c/sub/deep",
                               "  - Fichier Unit1.pas converti...", "-> Fin pour c/sub/deep.",
                               "  - Fichier Form1.dfm converti...", "-> Fin pour c/sub.",

@@ -89,7 +89,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kTypeNam
 }};
 
 template <std::size_t N>
-std::string translated(std::string_view text, const std::array<std::pair<std::string_view, std::string_view>, N>& rows) {
+std::string translated(std::string_view text,
+                       const std::array<std::pair<std::string_view, std::string_view>, N>& rows) {
     for (const auto& [english, french] : rows)
         if (text == english) return std::string(french);
     return std::string(text);

@@ -158,7 +158,8 @@ TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
             const CliRun run = runWithColumns(call, w.columns);
             ASSERT_EQ(run.status, 0);
             EXPECT_NE(flattened(run.out).find("-h,--help Affiche cette aide et quitte"), std::string::npos) << run.out;
-            for (const char* word : english) EXPECT_EQ(run.out.find(word), std::string::npos) << word << "\n" << run.out;
+            for (const char* word : english)
+                EXPECT_EQ(run.out.find(word), std::string::npos) << word << "\n" << run.out;
             for (const std::string& word : wordsOf(run.out)) {
                 EXPECT_EQ(std::find(englishWords.begin(), englishWords.end(), word), englishWords.end())
                     << word << "\n" << run.out;

@@ -57,7 +57,8 @@ constexpr std::array<Command, 6> kCommands{{
 }};
 
 int run(int argc, char** argv) {
-    CLI::App app{"porter-cli : conversion de projets Delphi vers Lazarus, fusion de traductions, migration de composants"};
+    CLI::App app{
+        "porter-cli : conversion de projets Delphi vers Lazarus, fusion de traductions, migration de composants"};
     app.set_version_flag("--version", std::string("porter-cli ") + PORTER_VERSION);
     useFrenchHelp(app, helpWidth());
     app.require_subcommand(0, 1);

@@ -192,8 +192,9 @@ TEST(MigrateCommand, BackupAndDryRun) {
                          "/a.pas\n@@ -1,1 +1,1 @@\n-uses ADODB;\n+uses ZDataset;\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(r.err, "porter-cli : Essai à blanc : 2 fichiers seraient modifiés, 1 inchangé, 0 fiche serait laissée "
-                     "inchangée par le contrôle, 0 erreur.\n");
+    EXPECT_EQ(r.err,
+              "porter-cli : Essai à blanc : 2 fichiers seraient modifiés, 1 inchangé, 0 fiche serait laissée "
+              "inchangée par le contrôle, 0 erreur.\n");
 
     r = migrate({"--backup", bak, "--mask", "*.pas;*.dfm", proj});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -13,8 +13,8 @@ using pascal::TokenKind;
 // The words that end the designer's part of a class: the first section of
 // another visibility, or a section of class-level variables, constants or
 // types.
-constexpr std::array<std::string_view, 8> kSectionsAfterTheDesigners = {
-    "private", "protected", "public", "strict", "automated", "var", "const", "type"};
+constexpr std::array<std::string_view, 8> kSectionsAfterTheDesigners = {"private",   "protected", "public", "strict",
+                                                                        "automated", "var",       "const",  "type"};
 // Types whose body a nested "end" closes.
 constexpr std::array<std::string_view, 3> kBodyTypes = {"record", "object", "dispinterface"};
 // Between "class" and its ancestor list.

@@ -56,7 +56,7 @@ private:
     // When code[i] starts "Name = class(...)" that opens a class body: fills
     // found and returns the index of the token after the header; else 0.
     static std::size_t opensClass(std::string_view line, const std::vector<pascal::Token>& code, std::size_t i,
-                           Class& found);
+                                  Class& found);
 
     std::vector<Class> classes_;
     std::vector<Frame> frames_;

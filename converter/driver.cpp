@@ -5,28 +5,24 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
+#include "converter/conversion_table.h"
 #include "converter/lazarus_form.h"
 #include "forms/form_files.h"
 
 namespace porter::converter {
 
-void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines,
+void Driver::Rewriter::rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
                                ManualSteps& leftByHand) {
-    lines.setText(text);
-    if (isFormFile(path)) {
-        engine_.ConvertitLigneDFM(lines, path);
-    } else {
-        // The unit's steps left to the user go to this file's list, and to
-        // no other file's once the rewriting is over, however it ends.
-        struct Handed {
-            ConverterEngine& engine;
-            ~Handed() { engine.setManualSteps(nullptr); }
-        } handed{engine_};
-        engine_.setManualSteps(&leftByHand);
-        engine_.ConvertitLignePas(lines, path);
-    }
-    // On a worker the pipeline yields for it, on the host's thread.
-    hostOfThisThread(host_).processMessages();
+    // The steps the rules leave to the user go to this file's list, and to no
+    // other file's once the rewriting is over, however it ends.
+    struct Handed {
+        ConverterEngine& engine;
+        ~Handed() { engine.setManualSteps(nullptr); }
+    } handed{engine_};
+    engine_.setManualSteps(&leftByHand);
+    // On a worker, a host that never reaches the user interface: the pipeline
+    // yields for it, on the host's thread.
+    convertText(engine_, hostOfThisThread(host_), kind, text, lines, path);
 }
 
 Driver::Driver(ConverterEngine& engine, Host& host)
@@ -71,8 +67,7 @@ void Driver::walk(const std::string& directory) {
 }
 
 void Driver::convertFile(const std::string& FilePath, const std::string& FileName) {
-    const FileKind kind = fileKindOf(FilePath);
-    if (kind != FileKind::Form && kind != FileKind::Pascal) return;
+    if (!conversionRoute(fileKindOf(FilePath), engine_.revision())) return;
     // The same file reached a second time through a link has already been
     // converted; converting it again would apply the rewriting twice.
     if (const FileStatus status = disk_.status(FilePath); status.exists() && pipeline_.seen(status.id)) {
@@ -84,7 +79,7 @@ void Driver::convertFile(const std::string& FilePath, const std::string& FileNam
 
 void Driver::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
     pipeline_.settle();
-    rewriteLazarusForm(engine_, ast_Lignes, FilePath);
+    rewriteLazarusForm(engine_.rules(), host_, ast_Lignes, FilePath);
     disk_.write(lazarusFormPath(FilePath), ast_Lignes.text());
 }
 
@@ -105,19 +100,6 @@ void Driver::convertToLazarusForm(const std::string& formPath) {
 std::string Driver::lazarusFormPath(const std::string& formPath) {
     const std::size_t keep = formPath.size() >= 3 ? formPath.size() - 3 : 0;
     return formPath.substr(0, keep) + "lfm";
-}
-
-// The engine's own entry points each run one fresh driver.
-void ConverterEngine::ConvertirDir(const std::string& as_Directory) {
-    Driver(*this, host()).ConvertirDir(as_Directory);
-}
-
-void ConverterEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
-    Driver(*this, host()).ConvertitFichier(FilePath, FileName);
-}
-
-void ConverterEngine::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
-    Driver(*this, host()).P_SetLignes(ast_Lignes, FilePath);
 }
 
 }  // namespace porter::converter

@@ -457,7 +457,8 @@ TEST_F(DriverTest, FailedWriteStopsTheFileRewrittenMeanwhile) {
     const std::string second = engine_.seen[1];
     EXPECT_EQ(failed.rfind(path("w/" + second) + ": ", 0), 0u) << failed;
     EXPECT_EQ(host_.messages, (Log{"-> Parcours de " + path("w"), "  - Fichier " + first + " converti..."}));
-    const std::map<std::string, std::string> before = {{"Unit1.pas", "one\n"}, {"Unit2.pas", "two\n"}, {"Unit3.pas", "three\n"}};
+    const std::map<std::string, std::string> before = {
+        {"Unit1.pas", "one\n"}, {"Unit2.pas", "two\n"}, {"Unit3.pas", "three\n"}};
     for (const auto& [name, content] : before) {
         EXPECT_EQ(get("w/" + name), name == first ? "pas:" + content : content) << name;
     }

@@ -239,7 +239,8 @@ IdentifierMap<FormField> readFormFields(std::string_view formText, const Identif
                 *last = FormField{std::string(open.back().name), {}};
             }
             open.push_back({column, name});
-        } else if (c == 'F' && last != nullptr && line.compare(first, kFieldNameProperty.size(), kFieldNameProperty) == 0 &&
+        } else if (c == 'F' && last != nullptr &&
+                   line.compare(first, kFieldNameProperty.size(), kFieldNameProperty) == 0 &&
                    static_cast<int>(first) == open.back().column + 1) {
             std::size_t i = skipBlanks(line, first + kFieldNameProperty.size());
             if (i >= line.size() || line[i] != '=') return true;
@@ -305,7 +306,8 @@ void PersistentFieldIndex::addClasses(const UnitDeclarations& declarations, std:
     for (const DesignerPart::Class& c : declarations.classes) {
         if (c.ancestor.empty()) continue;
         std::vector<std::string>& known = ancestors_[c.name];
-        if (std::none_of(known.begin(), known.end(), [&](const std::string& a) { return equalsIgnoreCase(a, c.ancestor); })) {
+        if (std::none_of(known.begin(), known.end(),
+                         [&](const std::string& a) { return equalsIgnoreCase(a, c.ancestor); })) {
             known.push_back(c.ancestor);
         }
     }
@@ -353,20 +355,23 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     nearest_.clear();
     const int unit = at->second;
     directories_.push_back(directoryOf(unitPath));
-    for (const std::string& name : declarations.others) others_.insert(identifierHash(name));
+    for (const std::string& name : declarations.others) addOther(name, unit);
     const auto persistent = [&](const UnitDeclarations::Field& f) {
-        return f.designerPart && f.classIndex >= 0 && static_cast<std::size_t>(f.classIndex) < declarations.classes.size() &&
+        return f.designerPart && f.classIndex >= 0 &&
+               static_cast<std::size_t>(f.classIndex) < declarations.classes.size() &&
                isDesignerClass(declarations.classes[f.classIndex]);
     };
     // A field of any other class or section is the code's own name.
     for (const auto& f : declarations.fields) {
-        if (!persistent(f)) others_.insert(identifierHash(f.name));
+        if (!persistent(f)) addOther(f.name, unit);
     }
     for (const auto& h : declarations.hiddenOthers) {
         if (persistent(h)) {
             hiddenOthers_[h.name].push_back(unit);
+            const std::size_t bit = filterBit(h.name);
+            filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
         } else {
-            others_.insert(identifierHash(h.name));
+            addOther(h.name, unit);
         }
     }
 
@@ -381,7 +386,8 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
             const FormField& ff = it->second;
             if (!ff.fieldName.empty()) {
                 d = {unit, true, {ff.parent, ff.fieldName, f.type}};
-            } else if (name.size() > ff.parent.size() && equalsIgnoreCase(name.substr(0, ff.parent.size()), ff.parent)) {
+            } else if (name.size() > ff.parent.size() &&
+                       equalsIgnoreCase(name.substr(0, ff.parent.size()), ff.parent)) {
                 d = {unit, true, {ff.parent, quoted(name.substr(ff.parent.size())), f.type}};
             }
         }
@@ -409,16 +415,28 @@ int PersistentFieldIndex::unitId(const std::string& unitPath) const {
     return it == units_.end() ? -1 : it->second;
 }
 
+void PersistentFieldIndex::addOther(std::string_view name, int unit) {
+    std::vector<int>& units = others_[identifierHash(name)];
+    if (units.empty() || units.back() != unit) units.push_back(unit);
+}
+
+bool PersistentFieldIndex::mayName(std::string_view name) const {
+    if (name.empty()) return false;
+    const std::size_t bit = filterBit(name);
+    return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
 std::size_t PersistentFieldIndex::filterBit(std::string_view name) {
     const auto low5 = [](char c) { return static_cast<std::size_t>(lowerAscii(c)) & 0x1F; };
     return (name.size() & 0x3F) << 10 | low5(name.front()) << 5 | low5(name.back());
 }
 
 bool PersistentFieldIndex::namesOther(std::string_view name) const {
-    return others_.count(identifierHash(name)) != 0;
+    return others_.find(identifierHash(name)) != others_.end();
 }
 
-const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, std::string_view directory) const {
+const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, std::string_view directory,
+                                              std::string_view qualifier) const {
     if (name.empty()) return nullptr;
     const std::size_t bit = filterBit(name);
     if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
@@ -439,9 +457,42 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
         own = d.resolved ? &d.target : nullptr;
     }
     if (declaredHere) return own;
-    if (namesOther(name)) return nullptr;
-    if (entry.agree) return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
-    // The units disagree: those nearest to the reference decide.
+    const auto nearness = [&](int u) { return sharedDirectoryLength(directories_[u], directory) + 1; };
+    // Of the units that declare the qualifier, the nearest that declare the
+    // field tell what it is.
+    if (const auto q = qualifier.empty() ? others_.end() : others_.find(identifierHash(qualifier)); q != others_.end()) {
+        std::size_t best = 0;
+        const FieldTarget* nearest = nullptr;
+        bool clash = false;
+        for (const Declaration& d : entry.declarations) {
+            if (!std::binary_search(q->second.begin(), q->second.end(), d.unit)) continue;
+            const std::size_t near = nearness(d.unit);
+            if (near < best) continue;
+            if (near > best) {
+                best = near;
+                nearest = nullptr;
+                clash = false;
+            }
+            if (!d.resolved) {
+                clash = true;
+            } else if (nearest == nullptr) {
+                nearest = &d.target;
+            } else if (!sameTarget(*nearest, d.target)) {
+                clash = true;
+            }
+        }
+        if (best > 0) return clash ? nullptr : nearest;
+    }
+    // Units of a tree that declare the name as something else.
+    const auto other = others_.find(identifierHash(name));
+    const std::vector<int>* others = other == others_.end() ? nullptr : &other->second;
+    if (others != nullptr && std::binary_search(others->begin(), others->end(), unit)) return nullptr;
+    if (others == nullptr && entry.agree) return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
+    // The units disagree, or some declare the name as something else (a
+    // tree of several programs, each with its own data module): those
+    // nearest to the reference decide, and a name they declare as something
+    // else may mean that (DMRelatorios.ProdutosFornecedor, a query, beside a
+    // field ProdutosFORNECEDOR of another data module).
     std::string key(directory);
     key += '\0';
     key += it->first;
@@ -450,17 +501,16 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
         if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
     }
     std::size_t best = 0;
-    const FieldTarget* nearest = nullptr;
+    for (const Declaration& d : entry.declarations) best = std::max(best, nearness(d.unit));
     bool clash = false;
+    if (others != nullptr) {
+        for (const int u : *others) best = std::max(best, nearness(u));
+        clash = std::any_of(others->begin(), others->end(), [&](int u) { return nearness(u) == best; });
+    }
+    const FieldTarget* nearest = nullptr;
     for (const Declaration& d : entry.declarations) {
-        const std::size_t near = sharedDirectoryLength(directories_[d.unit], directory) + 1;
-        if (near < best) continue;
-        if (near > best) {
-            best = near;
-            nearest = nullptr;
-            clash = false;
-        }
-        if (!d.resolved) continue;
+        if (clash) break;
+        if (!d.resolved || nearness(d.unit) != best) continue;
         if (nearest == nullptr) {
             nearest = &d.target;
         } else if (!sameTarget(*nearest, d.target)) {
@@ -508,13 +558,13 @@ bool FieldReferences::hidesOther(std::string_view name, bool qualified) const {
     return run_ != nullptr && run_->hidesOther(name, unit_, qualified);
 }
 
-const FieldTarget* FieldReferences::find(std::string_view name) const {
+const FieldTarget* FieldReferences::find(std::string_view name, std::string_view qualifier) const {
     if (unit_ < 0) {
         // The unit's own declaration, when it has one, hides the others'.
         if (own_.declares(name, 0)) return own_.find(name, 0, directory_);
         if (own_.namesOther(name)) return nullptr;
     }
-    return run_ != nullptr ? run_->find(name, unit_, directory_) : nullptr;
+    return run_ != nullptr ? run_->find(name, unit_, directory_, qualifier) : nullptr;
 }
 
 namespace {
@@ -552,8 +602,31 @@ bool FieldReferences::declares(std::size_t i) const {
     return false;
 }
 
+// Most lines name no field and open no comment that goes on: they need no
+// lexing. A name is looked for as the lexer would find it, inside strings and
+// comments too, which can only make a line lexed for nothing.
+bool FieldReferences::needsLexing(std::string_view line) const {
+    if (state_ != pascal::LexState::Code) return true;
+    for (std::size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (c == '{' || (c == '(' && i + 1 < line.size() && line[i + 1] == '*')) return true;
+        // The lexer reads bytes above 127 as letters.
+        const auto nameByte = [](char b) { return isIdentifierChar(b) || static_cast<unsigned char>(b) >= 0x80; };
+        if (!nameByte(c) || isDigit(c)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && nameByte(line[end])) ++end;
+        const std::string_view name = line.substr(i, end - i);
+        if ((run_ != nullptr && run_->mayName(name)) || own_.mayName(name)) return true;
+        i = end;
+    }
+    return false;
+}
+
 std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool compiled) {
-    if (none_) return std::nullopt;
+    if (none_ || !needsLexing(line)) return std::nullopt;
     pascal::lexLine(line, state_, tokens_);
     if (!compiled) return std::nullopt;
     code_.clear();
@@ -564,13 +637,20 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
     edits_.clear();
     std::optional<UnrewrittenUse> left;
     std::size_t withAt = std::string_view::npos;  // the "with" whose objects the line lists
+    std::size_t propertyAt = std::string_view::npos;  // the "property" the line declares
     for (std::size_t i = 0; i < code_.size(); ++i) {
         const Token& t = code_[i];
         if (pascal::isWord(t, line_, "with")) withAt = i;
         if (pascal::isWord(t, line_, "do")) withAt = std::string_view::npos;
+        if (pascal::isWord(t, line_, "property")) propertyAt = i;
         if (t.kind != TokenKind::Identifier) continue;
         const std::string_view name = pascal::identifierName(t, line_);
-        const FieldTarget* target = find(name);
+        // The name just before the dot, when it is one: DM1 in DM1.QryNOM.
+        const std::string_view qualifier =
+            i >= 2 && isSymbol(code_[i - 1], line_, ".") && code_[i - 2].kind == TokenKind::Identifier
+                ? pascal::identifierName(code_[i - 2], line_)
+                : std::string_view();
+        const FieldTarget* target = find(name, qualifier);
         if (target == nullptr) {
             if (!left && hidesOther(name, i > 0 && isSymbol(code_[i - 1], line_, ".")) && !declares(i)) {
                 left = UnrewrittenUse{UnrewrittenUse::Kind::HiddenComponent, std::string(t.text(line_))};
@@ -591,6 +671,10 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
         if (!own && (shadowed_.find(name) != shadowed_.end() || (!qualified && !member))) continue;
         if (i + 1 < code_.size() && isSymbol(code_[i + 1], line_, ":=")) {
             return UnrewrittenUse{UnrewrittenUse::Kind::AssignedField, std::string(t.text(line_))};
+        }
+        if (propertyAt != std::string_view::npos && i > propertyAt &&
+            (pascal::isWord(code_[i - 1], line_, "read") || pascal::isWord(code_[i - 1], line_, "write"))) {
+            return UnrewrittenUse{UnrewrittenUse::Kind::PropertyAccessor, std::string(t.text(line_))};
         }
         // The qualifier: names, calls and indexes joined by dots.
         std::size_t q = i;
@@ -639,11 +723,6 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
     out.append(line_.substr(from));
     line = std::move(out);
     return left;
-}
-
-std::optional<UnrewrittenUse> ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references,
-                                                             bool compiled) const {
-    return references.rewrite(as_Ligne, compiled);
 }
 
 }  // namespace porter::converter

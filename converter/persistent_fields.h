@@ -1,17 +1,20 @@
 #pragma once
-// Persistent fields: the dataset field components that a unit declares
-// (Query1NOM: TStringField;) and that the Pascal rewriting hides from the
-// Lazarus compiler (in {$IFNDEF FPC} blocks). Every reference
-// Query1NOM.Value must then become Query1.FieldByName('NOM').Value, and
-// nothing else may: a reference is rewritten only when its name is declared
-// as such a field by a unit of the same run. A data module's fields are used
-// from other units, so the driver reads every unit of a tree, with its form,
-// before it converts the first one (field_collection.cpp).
+// Persistent fields: the dataset field components that the designer's part of
+// a form, data module or frame class declares (Query1NOM: TStringField;,
+// designer_part.h) and that the Pascal rewriting hides from the Lazarus
+// compiler (in {$IFNDEF FPC} blocks). Every use of one where Free Pascal
+// compiles must then become a call, Query1NOM.Value becoming
+// Query1.FieldByName('NOM').Value, and nothing else may: a name is rewritten
+// only when it is declared as such a field by a unit of the same run. A data
+// module's fields are used from other units, and which classes are form
+// classes depends on their ancestors in other units, so the driver reads
+// every unit of a tree, with its form, before it converts the first one
+// (field_collection.cpp).
 //
 // Applies to Pascal units: the unit rewriting's field-reference step hands
 // each line to the engine's ConvertitField, which FieldReferences::rewrite
-// does. Form files are only read, for the dataset and the FieldName of each
-// field object.
+// does. Form files are only read, for the root class, and the dataset and the
+// FieldName of each field object.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <optional>
@@ -97,8 +99,9 @@ std::string formRootClass(std::string_view formText);
 // A use that no call can stand for, which the rewriting leaves to the user.
 struct UnrewrittenUse {
     enum class Kind {
-        AssignedField,    // QryNOM := nil: the line stays as it is
-        HiddenComponent,  // an Indy component hidden with the fields
+        AssignedField,     // QryNOM := nil: the line stays as it is
+        PropertyAccessor,  // property P: TField read QryNOM: the same
+        HiddenComponent,   // an Indy component hidden with the fields
     };
     Kind kind;
     std::string name;
@@ -143,8 +146,12 @@ public:
     //   do not (a tree of several programs, each with its own data module),
     //   the declarations of the units nearest to the reference in the tree,
     //   when those agree.
+    // - after a qualifier that units declare (DM1.QryNOM, DM1 a variable of
+    //   a data module's unit), the declaration of the nearest of those units
+    //   that declare the field, when there is one;
     // nullptr also when the dataset cannot be told.
-    const FieldTarget* find(std::string_view name, int unit, std::string_view directory) const;
+    const FieldTarget* find(std::string_view name, int unit, std::string_view directory,
+                            std::string_view qualifier = {}) const;
     // Whether unit `unit` declares the field `name`, whatever its dataset.
     bool declares(std::string_view name, int unit) const;
     // Whether a unit declares `name` as something else than a field.
@@ -154,6 +161,9 @@ public:
     // `qualified` (DM1.IdHTTP1) one of another unit's that no unit declares
     // as anything else.
     bool hidesOther(std::string_view name, int unit, bool qualified) const;
+    // False when `name` is surely neither a field nor a hidden declaration of
+    // the run: a filter for the lookups above.
+    bool mayName(std::string_view name) const;
 
 private:
     struct Declaration {
@@ -189,10 +199,12 @@ private:
     mutable Lock nearestLock_;
     mutable std::unordered_map<std::string, const FieldTarget*> nearest_;
     std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(1024);
-    // The other names, by a 64-bit hash of their lower-case text: a tree
-    // declares hundreds of thousands of them, and a collision would only
-    // leave a reference as it is.
-    std::unordered_set<std::uint64_t> others_;
+    // The other names, by a 64-bit hash of their lower-case text, with the
+    // units that declare them in increasing order: a tree declares hundreds
+    // of thousands of them, and a collision would only leave a reference as
+    // it is.
+    std::unordered_map<std::uint64_t, std::vector<int>> others_;
+    void addOther(std::string_view name, int unit);
     bool designerAncestor(std::string_view name, int depth) const;
     IdentifierMap<std::vector<std::string>> ancestors_;  // by class name: a name may be declared twice
     IdentifierMap<bool> formRoots_;
@@ -217,7 +229,8 @@ public:
     // (TFloatField(Q.FieldByName('PRICE')).DisplayFormat), and where it is
     // the object of a with statement, whose members nobody can tell.
     // A field that the line assigns (QryNOM := nil) cannot become a call: the
-    // line then stays as it is and the use is returned. compiled is false
+    // line then stays as it is and the use is returned; so does a property
+    // that reads or writes it. compiled is false
     // for a line Free Pascal skips ({$IFNDEF FPC}): it stays as it is. Lines
     // must come in order: a comment may go on from one line to the next.
     // The same goes for the use of a hidden declaration that no call stands
@@ -228,8 +241,9 @@ public:
     bool isDesignerClass(const DesignerPart::Class& klass) const;
 
 private:
-    const FieldTarget* find(std::string_view name) const;
+    const FieldTarget* find(std::string_view name, std::string_view qualifier) const;
     bool hidesOther(std::string_view name, bool qualified) const;
+    bool needsLexing(std::string_view line) const;
     bool declares(std::size_t i) const;  // code_[i] starts a declaration "A, B: T"
 
     const PersistentFieldIndex* run_;

@@ -11,10 +11,10 @@ TEST(TFieldMembers, WhatACallOnTFieldReachesWithoutACast) {
         bool expected;
     };
     const Case cases[] = {
-        {"AsString", true},       {"asstring", true},    {"DISPLAYTEXT", true}, {"Value", true},
-        {"Alignment", true},      {"Visible", true},     {"Free", true},        {"Assign", true},
-        {"DisplayFormat", false}, {"EditFormat", false}, {"BlobSize", false},   {"SaveToFile", false},
-        {"LoadFromStream", false}, {"Transliterate", false}, {"", false},       {"AsStrin", false},
+        {"AsString", true},        {"asstring", true},       {"DISPLAYTEXT", true}, {"Value", true},
+        {"Alignment", true},       {"Visible", true},        {"Free", true},        {"Assign", true},
+        {"DisplayFormat", false},  {"EditFormat", false},    {"BlobSize", false},   {"SaveToFile", false},
+        {"LoadFromStream", false}, {"Transliterate", false}, {"", false},           {"AsStrin", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);

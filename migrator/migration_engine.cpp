@@ -18,10 +18,10 @@ namespace porter::migrator {
 
 namespace {
 
-// The passes of each kind of file, in the order they run, once the file has
-// been through the replacement list (Rewriter::rewrite). A pass over the lines
-// asks a search of the text made before the split (findPanelLines,
-// findButtonLines) which lines may hold its word.
+// The passes over a file's text and lines, once the whole text has been through
+// the text steps below. A pass over the lines asks a search of the text made
+// before the split (findPanelLines, findButtonLines) which lines may hold its
+// word.
 constexpr std::array<MigrationPass, 4> kPascalPasses{{
     onText<applyPascalRows>,
     findButtonLines,
@@ -60,6 +60,51 @@ void endLinesWithLf(std::string& text) {
     if (!text.empty() && text.back() != '\n') text.push_back('\n');
 }
 
+// When the window's check box asks for it. A file already in UTF-8 (a second
+// run after one that stopped on an error, say) would have each of its accented
+// letters encoded again.
+void reencode(const TextChoices& choices, Host& /*host*/, std::string& text) {
+    if (choices.utf8 && !isMultiByteUtf8(text)) text = toUtf8(text, "ISO-8859-1");
+}
+
+void lineEndsToLf(const TextChoices& /*choices*/, Host& /*host*/, std::string& text) { endLinesWithLf(text); }
+
+void yieldToHost(const TextChoices& /*choices*/, Host& host, std::string& /*text*/) { host.processMessages(); }
+
+void replacementList(const TextChoices& /*choices*/, Host& /*host*/, std::string& text) {
+    applyReplacementList(text);
+}
+
+using TextStep = void (*)(const TextChoices& choices, Host& host, std::string& text);
+
+// Every file, whatever its kind, before the passes of its kind.
+constexpr std::array<TextStep, 4> kTextSteps = {reencode, lineEndsToLf, yieldToHost, replacementList};
+
+struct MigrationRoute {
+    FileKind kind;
+    std::span<const TextStep> textSteps;
+    // The engine's overridable rewriter, which makes the lines from the text.
+    void (MigrationEngine::*rewriter)(TStringList& lines, const std::string& text);
+    // What that rewriter runs unless overridden.
+    std::span<const MigrationPass> passes;
+};
+
+// What a file of each kind goes through, in order: the text steps, then the
+// rewriter of its kind with its passes; the host yields once more after them.
+// A form is migrated as a form, any other file as Pascal source.
+constexpr std::array<MigrationRoute, 4> kMigrationRoutes = {{
+    {FileKind::Form, kTextSteps, &MigrationEngine::ConvertitLigneDFM, kFormPasses},
+    {FileKind::Pascal, kTextSteps, &MigrationEngine::ConvertitLignePas, kPascalPasses},
+    {FileKind::Project, kTextSteps, &MigrationEngine::ConvertitLignePas, kPascalPasses},
+    {FileKind::Other, kTextSteps, &MigrationEngine::ConvertitLignePas, kPascalPasses},
+}};
+
+const MigrationRoute& migrationRoute(FileKind kind) {
+    for (const MigrationRoute& route : kMigrationRoutes)
+        if (route.kind == kind) return route;
+    return kMigrationRoutes.back();
+}
+
 void runPasses(std::span<const MigrationPass> passes, MigratingFile& file) {
     for (const MigrationPass pass : passes) pass(file);
 }
@@ -74,14 +119,14 @@ void splitIntoLines(MigratingFile& file) {
 
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
 
-void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES) {
-    MigratingFile file{.engine = *this, .host = host(), .text = AS_LIGNES, .lines = AST_LIGNES};
-    runPasses(kPascalPasses, file);
+void MigrationEngine::ConvertitLignePas(TStringList& lines, const std::string& text) {
+    MigratingFile file{.engine = *this, .host = host(), .text = text, .lines = lines};
+    runPasses(migrationRoute(FileKind::Pascal).passes, file);
 }
 
-void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES) {
-    MigratingFile file{.engine = *this, .host = host(), .text = AS_LIGNES, .lines = ASL_LIGNES};
-    runPasses(kFormPasses, file);
+void MigrationEngine::ConvertitLigneDFM(TStringList& lines, const std::string& text) {
+    MigratingFile file{.engine = *this, .host = host(), .text = text, .lines = lines};
+    runPasses(migrationRoute(FileKind::Form).passes, file);
 }
 
 void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
@@ -90,31 +135,24 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
     pipeline.run([&] { pipeline.process(FilePath, FileName, rewriter); });
 }
 
-void MigrationEngine::Rewriter::rewrite(const std::string& path, std::string_view original, TStringList& lines, ManualSteps&) {
-    rewriteAs(path, engine_.utf8Checked(), original, lines);
+void MigrationEngine::Rewriter::rewrite(const std::string& /*path*/, FileKind kind, std::string_view original,
+                                        TStringList& lines, ManualSteps&) {
+    rewriteAs(kind, {engine_.utf8Checked()}, original, lines);
 }
 
-FileRewriter::Rewrite MigrationEngine::Rewriter::handOver(const std::string& path) {
-    return [this, path, utf8 = engine_.utf8Checked()](std::string_view text, TStringList& lines, ManualSteps&) {
-        rewriteAs(path, utf8, text, lines);
+FileRewriter::Rewrite MigrationEngine::Rewriter::handOver(const std::string& /*path*/, FileKind kind) {
+    return [this, kind, choices = TextChoices{engine_.utf8Checked()}](std::string_view text, TStringList& lines,
+                                                                      ManualSteps&) {
+        rewriteAs(kind, choices, text, lines);
     };
 }
 
-void MigrationEngine::Rewriter::rewriteAs(const std::string& path, bool utf8, std::string_view original,
+void MigrationEngine::Rewriter::rewriteAs(FileKind kind, const TextChoices& choices, std::string_view original,
                                           TStringList& lines) {
-    // A file already in UTF-8 (a second run after one that stopped on an
-    // error, say) would have each of its accented letters encoded again.
-    std::string text = utf8 && !isMultiByteUtf8(original) ? toUtf8(original, "ISO-8859-1")
-                                                                           : std::string(original);
-    endLinesWithLf(text);
-    engine_.host().processMessages();
-    applyReplacementList(text);
-    // The rewriter makes the list from the text.
-    if (isFormFile(path)) {
-        engine_.ConvertitLigneDFM(lines, text);
-    } else {
-        engine_.ConvertitLignePas(lines, text);
-    }
+    const MigrationRoute& route = migrationRoute(kind);
+    std::string text(original);
+    for (const TextStep step : route.textSteps) step(choices, engine_.host(), text);
+    (engine_.*route.rewriter)(lines, text);
     engine_.host().processMessages();
 }
 

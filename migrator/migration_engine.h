@@ -9,6 +9,7 @@
 // the replacement list (replacement_list.h), then the passes of its kind:
 // a form file those of form_migration.h, any other file the Pascal rows
 // (pascal_migration.h); both end with the button classes (button_classes.h).
+// All of it, in order, is one table: kMigrationRoutes in migration_engine.cpp.
 
 #include <string>
 #include <vector>
@@ -20,23 +21,30 @@
 
 namespace porter::migrator {
 
+// What the text steps of a file read of the run, taken on the host's thread
+// when the file is handed over: whether to re-encode it (the check box).
+struct TextChoices {
+    bool utf8 = false;
+};
+
 class MigrationEngine {
 public:
     explicit MigrationEngine(Host& host);
 
     // The two overridable whole-file rewriters, in this order and ahead of every
     // other virtual function, so a descendant window keeps their dispatch slots.
-    // Each makes the list hold the lines of AS_LIGNES (the file's text after the
+    // Each makes the list hold the lines of text (the file's text after the
     // replacement list) and rewrites them in place: the passes of a Pascal
-    // source and of a form file, whose order is written once, in the tables of
+    // source and of a form file, whose order is written once, in the table of
     // migration_engine.cpp.
-    virtual void ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES);
-    virtual void ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES);
+    virtual void ConvertitLignePas(TStringList& lines, const std::string& text);
+    virtual void ConvertitLigneDFM(TStringList& lines, const std::string& text);
 
     virtual ~MigrationEngine() = default;
 
     // Whether files are re-encoded from ISO-8859-1 to UTF-8 before they are
-    // migrated (a file already in UTF-8 is left as it is); read once per file. The window overrides it with its check box.
+    // migrated (a file already in UTF-8 is left as it is); read once per file.
+    // The window overrides it with its check box.
     virtual bool utf8Checked() const { return utf8_; }
     void setUtf8Checked(bool checked) { utf8_ = checked; }
 
@@ -61,11 +69,14 @@ public:
     // from the button's name.
     void ConvertitLigneDFMPas(std::string& AS_LIGNE) const;
 
-    // Moves one rewritten header line into the form's Sources collection, at
-    // item LI_NODATA, creating the collection (LI_POS2 < 0) or the missing items
-    // as needed. On return LI_POS1 is the index of the collection's closing line.
-    void ConvertitColumn(TStringList& ASL_LIGNES, std::string AS_LIGNE, int& LI_POS1,
-                         int& LI_POS2, int& LI_ENDCOL, int LI_NODATA) const;
+    // Moves the rewritten header line, which stands at index at, into item
+    // number sourceItem of the form's Sources collection, creating the collection
+    // (sourcesStart < 0: then at its place) or the missing items as needed.
+    // sourcesStart is the index of the collection's opening line, sourcesEnd
+    // that of its closing line; on return at is sourcesEnd, where the header
+    // pass goes on.
+    void ConvertitColumn(TStringList& lines, std::string line, int& at, int& sourcesStart, int& sourcesEnd,
+                         int sourceItem) const;
 
     // Wraps the line at AI_POSLIGNE in a Panels collection of one item, its
     // AS_REPLACESTRING (any case) renamed to Panel.
@@ -84,16 +95,17 @@ protected:
 
 private:
     // What the migration does to one file's text, for the file pipeline: the
-    // re-encoding, the replacement list, then the rewriter of its kind.
+    // route of its kind (kMigrationRoutes).
     class Rewriter : public FileRewriter {
     public:
         explicit Rewriter(MigrationEngine& engine) : engine_(engine) {}
-        void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override;
+        void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
+                     ManualSteps& leftByHand) override;
         // The check box is read here, on the host's thread, once per file.
-        Rewrite handOver(const std::string& path) override;
+        Rewrite handOver(const std::string& path, FileKind kind) override;
 
     private:
-        void rewriteAs(const std::string& path, bool utf8, std::string_view text, TStringList& lines);
+        void rewriteAs(FileKind kind, const TextChoices& choices, std::string_view text, TStringList& lines);
 
         MigrationEngine& engine_;
     };

@@ -147,7 +147,9 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     if (const FileStatus status = disk_.status(path); status.exists()) seen_.insert(status.id);
     auto slot = std::make_unique<Slot>();
     slot->event = eventFor(path, name, Outcome::Changed);
-    slot->rewrite = rewriter.handOver(path);
+    // The kind is told from the path alone, once, and handed on.
+    slot->kind = fileKindOf(path);
+    slot->rewrite = rewriter.handOver(path, slot->kind);
     handOver(std::move(slot));
 }
 
@@ -328,7 +330,7 @@ bool FilePipeline::rewriteFile(Slot& slot, std::string& after) {
         std::string().swap(fromBinary);
         after = lines.text();
         lines.clear();
-        if (isFormFile(path)) {
+        if (slot.kind == FileKind::Form) {
             if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
                 // The rules broke a form that read before them: better the file
                 // as it was, and the run told, than a form the IDE cannot open.
@@ -373,7 +375,7 @@ bool FilePipeline::prepareText(Slot& slot, std::string& content, std::string& fr
     content = disk_.read(path);
     // A binary form becomes the text Delphi would have written for it, which
     // the rules then take as any text form.
-    if (isFormFile(path) && forms::isBinaryForm(content)) {
+    if (slot.kind == FileKind::Form && forms::isBinaryForm(content)) {
         try {
             fromBinary = forms::binaryFormToText(content, path);
         } catch (const forms::FormError& e) {

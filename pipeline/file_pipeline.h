@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "common/disk.h"
+#include "common/file_kind.h"
 #include "common/host.h"
 #include "common/line_list.h"
 #include "pipeline/worker_pool.h"
@@ -68,12 +69,13 @@ using ManualSteps = std::vector<ManualStep>;
 class FileRewriter {
 public:
     virtual ~FileRewriter() = default;
-    // Fills lines with the rewritten text of the file at path. text is the
-    // file as read, or the text of a binary form; it stays valid until
-    // rewrite returns. A RuleError names a line of lines, which the pipeline
-    // traces back to the line of the text. What the rules leave to the user
-    // goes to leftByHand; the pipeline logs it and the summary counts it.
-    virtual void rewrite(const std::string& path, std::string_view text, TStringList& lines,
+    // Fills lines with the rewritten text of the file at path, whose kind the
+    // pipeline has told from the path. text is the file as read, or the text
+    // of a binary form; it stays valid until rewrite returns. A RuleError
+    // names a line of lines, which the pipeline traces back to the line of
+    // the text. What the rules leave to the user goes to leftByHand; the
+    // pipeline logs it and the summary counts it.
+    virtual void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
                          ManualSteps& leftByHand) = 0;
 
     // The rewriting of the file at path, as a worker runs it. Asked on the
@@ -81,9 +83,9 @@ public:
     // from the host (a window's check box) is read there, once per file,
     // never by a worker. By default, rewrite().
     using Rewrite = std::function<void(std::string_view text, TStringList& lines, ManualSteps& leftByHand)>;
-    virtual Rewrite handOver(const std::string& path) {
-        return [this, path](std::string_view text, TStringList& lines, ManualSteps& leftByHand) {
-            rewrite(path, text, lines, leftByHand);
+    virtual Rewrite handOver(const std::string& path, FileKind kind) {
+        return [this, path, kind](std::string_view text, TStringList& lines, ManualSteps& leftByHand) {
+            rewrite(path, kind, text, lines, leftByHand);
         };
     }
 };
@@ -159,6 +161,7 @@ private:
     struct Slot {
         FileEvent event;
         std::optional<std::string> line;  // a line of the run's own instead of a file
+        FileKind kind = FileKind::Other;
         FileRewriter::Rewrite rewrite;
         std::optional<StagedFile> staged;  // the new content, waiting for its commit
         std::exception_ptr error;          // the file's failure

@@ -35,12 +35,14 @@ using Log = std::vector<std::string>;
 // a case asks (nothing: the file comes out as the line list writes it).
 class StubRewriter : public FileRewriter {
 public:
-    void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override {
+    void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
+                 ManualSteps& leftByHand) override {
         {
             // Workers rewrite several files at once.
             static std::mutex mutex;
             std::lock_guard lock(mutex);
             seen.push_back(baseName(path));
+            kinds.push_back(kind);
         }
         lines.setText(text);
         if (edit) edit(baseName(path), lines);
@@ -49,6 +51,7 @@ public:
     std::function<void(const std::string& name, TStringList& lines)> edit;
     std::function<void(const std::string& name, ManualSteps& steps)> leaveToUser;
     std::vector<std::string> seen;
+    std::vector<FileKind> kinds;
 };
 
 // Marks every line of the files it rewrites, so the bytes show it ran.
@@ -82,6 +85,33 @@ struct stat statOf(const std::string& path) {
     return st;
 }
 
+// The rewriter is told each file's kind, from its name alone: a binary form is
+// a form once it is text, and content never makes a kind.
+TEST_F(FilePipelineTest, RewriterIsToldTheKindFromTheName) {
+    struct Case {
+        const char* name;
+        std::string content;
+        FileKind kind;
+    };
+    const std::vector<Case> cases = {
+        {"Form1.DFM", "object F: TF\nend\n", FileKind::Form},
+        {"Binary.dfm", forms::writeBinaryForm(forms::parseFormText("object F: TF\nend\n", "Binary.dfm")),
+         FileKind::Form},
+        {"Form2.lfm~", "object F: TF\nend\n", FileKind::Form},
+        {"Unit1.pas", "object F: TF\nend\n", FileKind::Pascal},
+        {"Project1.dpr", "program P;\nend.\n", FileKind::Project},
+        {"notes.txt", "unit A;\n", FileKind::Other},
+    };
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        tmp_.put(c.name, c.content);
+        names.push_back(c.name);
+    }
+    runOver(names, realDisk());
+    ASSERT_EQ(rewriter_.kinds.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(rewriter_.kinds[i], cases[i].kind) << cases[i].name;
+}
+
 // A file whose rewritten bytes are those it had is not written: it keeps its
 // inode and its modification time, and is still logged as converted. Any
 // other difference, line ends included, is written.
@@ -93,7 +123,8 @@ struct stat statOf(const std::string& path) {
 TEST(FilePipelineOrder, LogAndWritesFollowTheHandOverOnAnyNumberOfThreads) {
     class SlowFirst : public FileRewriter {
     public:
-        void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps&) override {
+        void rewrite(const std::string& path, FileKind, std::string_view text, TStringList& lines,
+                     ManualSteps&) override {
             const int rank = path.back() - 'a';
             std::this_thread::sleep_for(std::chrono::milliseconds(3 * (6 - rank)));
             lines.setText(text);

@@ -21,8 +21,6 @@
 using porter::converter::ConverterEngine;
 using porter::converter::Revision;
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 #ifdef F_PORTER_TREE
@@ -43,7 +41,7 @@ long filesToConvertUnder(const QString& directory) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(std::shared_ptr<porter::UserIni> iniFiles, QWidget* parent)
     : QWidget(parent),
       RunWindow(this),
       ConverterEngine(static_cast<porter::Host&>(*this), kRevision),
@@ -90,7 +88,7 @@ TForm1::TForm1(QWidget* parent)
     // The form state restores the directory through DirectoryEdit's Directory
     // property, which raises the same change as typing, so the lists follow.
     using porter::TOnFormInfoIni;
-    OnFormInfoIni = new TOnFormInfoIni(this);
+    OnFormInfoIni = new TOnFormInfoIni(this, std::move(iniFiles));
     OnFormInfoIni->setObjectName(QStringLiteral("OnFormInfoIni"));
     OnFormInfoIni->setSaveEdits(TOnFormInfoIni::feTCheck | TOnFormInfoIni::feTComboValue |
                                 TOnFormInfoIni::feTDirectoryEdit | TOnFormInfoIni::feTListView);

@@ -7,6 +7,7 @@
 // TForm1 is the engine itself: the rewriters are its overridable methods, and it
 // is the engine's host (message log and yield hook).
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,7 @@ class TFileListBox;
 class TFilterComboBox;
 namespace porter {
 class TOnFormInfoIni;
+class UserIni;
 }
 namespace Ui {
 class TForm1;
@@ -47,7 +49,9 @@ class TForm1 : public QWidget,
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // iniFiles: the INI objects the window's state goes to; by default its own,
+    // in the places Qt knows.
+    explicit TForm1(std::shared_ptr<porter::UserIni> iniFiles = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The controls, under the names the form description gives them.
@@ -111,6 +115,3 @@ private:
     porter::converter::MergeDialogs* dialogs_ = this;
 #endif
 };
-
-// The one window of the program.
-extern TForm1* Form1;

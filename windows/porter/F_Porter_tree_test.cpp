@@ -25,6 +25,7 @@
 #include "common/errors.h"
 #include "converter/file_count.h"
 #include "windows/widgets/preview_dialog.h"
+#include "formstate/user_ini.h"
 #include "windows/porter/F_Porter.h"
 #include "formstate/user_ini.h"
 #include "windows/widgets/directory_edit.h"
@@ -44,6 +45,7 @@ using porter::window_test::writeFile;
 // being converted, and can be made to fail.
 class ObservedWindow : public TForm1 {
 public:
+    using TForm1::TForm1;
     void ConvertitLignePas(porter::TStringList& lines, const std::string& path) override {
         ++pascalFiles;
         progressSeen.push_back(Progress->value());
@@ -115,6 +117,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
+    std::shared_ptr<porter::UserIni> iniFiles_;
     QString top_;
 };
 
@@ -126,10 +129,10 @@ void TreeWindowTest::initTestCase() {
 
 void TreeWindowTest::init() {
     home_ = std::make_unique<QTemporaryDir>();
-    porter::FreeUserIni();
-    porter::SetIniEnvironment({(home_->path() + "/bin/porter-tree").toStdString(),
-                               (home_->path() + "/home").toStdString(), (home_->path() + "/config").toStdString(),
-                               (home_->path() + "/etc").toStdString()});
+    iniFiles_ = std::make_shared<porter::UserIni>(
+        porter::IniPaths{(home_->path() + "/bin/porter-tree").toStdString(),
+                         (home_->path() + "/home").toStdString(), (home_->path() + "/config").toStdString(),
+                         (home_->path() + "/etc").toStdString()});
     QVERIFY(QDir().mkpath(home_->path() + "/config"));
     // top/Unit1.pas, top/Project1.dpr, top/sub/Form1.dfm
     top_ = home_->path() + "/top";
@@ -139,10 +142,10 @@ void TreeWindowTest::init() {
     writeFile(top_ + "/sub/Form1.dfm", "object Form1: TForm1\r\n  Left = 0\r\nend\r\n");
 }
 
-void TreeWindowTest::cleanup() { porter::FreeUserIni(); }
+void TreeWindowTest::cleanup() { iniFiles_.reset(); }
 
 void TreeWindowTest::formHasOneListAndNoMerge() {
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     QCOMPARE(window.objectName(), QString("Form1"));
     QCOMPARE(window.findChildren<TFileListBox*>().size(), 1);
@@ -168,7 +171,7 @@ void TreeWindowTest::convertsTheTree_data() {
 void TreeWindowTest::convertsTheTree() {
     QFETCH(QString, suffix);
     const QByteArray project = readAll(top_ + "/Project1.dpr");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(top_ + suffix);
     window.Messages->appendPlainText("left from an earlier run");
@@ -190,7 +193,7 @@ void TreeWindowTest::convertsTheTree() {
 
 void TreeWindowTest::failureShowsItsMessageAndKeepsTheLog() {
     const QByteArray unit = readAll(top_ + "/Unit1.pas");
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.failWith = "no closing \"end\"";
     window.show();
     window.DirectoryEdit->setDirectory(top_);
@@ -218,7 +221,7 @@ void TreeWindowTest::failureShowsItsMessageAndKeepsTheLog() {
 // left and why.
 void TreeWindowTest::formsLeftAsTheyWereAreSummedUpAtTheEnd() {
     const QByteArray form = readAll(top_ + "/sub/Form1.dfm");
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.breakForms = true;
     window.show();
     window.DirectoryEdit->setDirectory(top_);
@@ -243,7 +246,7 @@ void TreeWindowTest::formsLeftAsTheyWereAreSummedUpAtTheEnd() {
 }
 
 void TreeWindowTest::controlsInactiveDuringRun() {
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(top_);
     // Closing waits for the end of the run, which still uses the window.
@@ -292,7 +295,7 @@ void TreeWindowTest::progressReachesTheFileCount() {
     putUnits(top_ + "/more", 4);
     const long count = porter::converter::countFilesToConvert(top_.toStdString());
     QCOMPARE(count, 6L);  // Unit1.pas, sub/Form1.dfm and the four units; not Project1.dpr
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.observe = false;
     window.show();
     window.DirectoryEdit->setDirectory(top_);
@@ -316,7 +319,7 @@ void TreeWindowTest::progressReachesTheFileCount() {
 void TreeWindowTest::annulerStopsBetweenTwoFiles() {
     const QString flat = home_->path() + "/flat";
     putUnits(flat, 5);
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.observe = false;
     window.cancelAt = 2;
     window.show();
@@ -359,7 +362,7 @@ void TreeWindowTest::closingDuringARunAsksWhetherToStop() {
     QFETCH(bool, stop);
     const QString flat = home_->path() + "/flat";
     putUnits(flat, 4);
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.observe = false;
     window.closeAt = 1;
     window.show();
@@ -395,7 +398,7 @@ void TreeWindowTest::summaryOfWhatBecameOfTheFiles() {
         QVERIFY(::chmod(qPrintable(tree + f), 0666) == 0);
     const std::map<QString, QByteArray> before = snapshot(tree + "/sub");
 
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(tree);
     ModalAnswerer answerer;
@@ -429,7 +432,7 @@ void TreeWindowTest::previewListsWhatARunChangesAndWritesNothing() {
     writeFile(top_ + "/sub/Same.pas", "unit Same;\nend.\n");
     writeFile(top_ + "/sub/Binary.dfm", QByteArray("TPF0\x06TForm1\0", 12));
     const std::map<QString, QByteArray> before = snapshot(top_);
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(top_);
 
@@ -465,7 +468,7 @@ void TreeWindowTest::previewListsWhatARunChangesAndWritesNothing() {
 
 void TreeWindowTest::missingDirectoryIsAnError() {
     const QString missing = home_->path() + "/disparu";
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(missing);
     for (QPushButton* button : {window.Convertir, window.Apercu}) {
@@ -478,7 +481,7 @@ void TreeWindowTest::missingDirectoryIsAnError() {
 }
 
 void TreeWindowTest::panesGrowWithTheWindow() {
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     QCOMPARE(window.Messages->width(), 406);
     const int list = window.FileListBox->width();
