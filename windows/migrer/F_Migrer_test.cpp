@@ -375,7 +375,8 @@ void MigrerWindowTest::previewListsWhatARunChangesAndWritesNothing() {
     QVERIFY(answerer.messages().isEmpty());
     QCOMPARE(title, QString("Aperçu de la migration"));
     QCOMPARE(snapshot(dir_), before);  // nothing written
-    QCOMPARE(logOf(window), QStringList{"left from an earlier run"});
+    // A preview clears the last run's log and adds nothing to it.
+    QCOMPARE(logOf(window), QStringList{});
     QVERIFY2(diff.contains("-var Query1: TADOQuery;") && diff.contains("TZQuery"), qPrintable(diff));
     QCOMPARE(window.Progress->value(), window.FileListBox->count());
     QVERIFY(window.Convertir->isEnabled() && window.Apercu->isEnabled() && !window.Annuler->isEnabled());

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -121,17 +122,28 @@ void PorterWindowTest::formDescription() {
     QCOMPARE(window.Convertir->text(), QString("Convertir"));
     QCOMPARE(window.ch_utf8->text(), QString("Traduction utf8"));
     QVERIFY(window.ch_utf8->isChecked());
-    QCOMPARE(window.Convertir->geometry(), QRect(176, 6, 75, 25));
+    // The design's places and sizes, widened where the font needs more room
+    // for a text, the controls after it moved along: none covers another.
     QCOMPARE(window.FilterComboBox->geometry().topLeft(), QPoint(8, 6));
-    QCOMPARE(window.FilterComboBox->width(), 145);
-    QCOMPARE(window.ch_utf8->geometry().topLeft(), QPoint(279, 10));
+    QVERIFY(window.FilterComboBox->width() >= 145);
+    const int shift = window.FilterComboBox->width() - 145;
+    QCOMPARE(window.Convertir->geometry().topLeft(), QPoint(176 + shift, 6));
+    QVERIFY(window.Convertir->width() >= 75);
+    QCOMPARE(window.Convertir->height(), 25);
+    QCOMPARE(window.ch_utf8->geometry().topLeft(), QPoint(279 + shift + window.Convertir->width() - 75, 10));
     QCOMPARE(window.Panel1->height(), 41);
     QCOMPARE(window.Panel2->height(), 24);
     QCOMPARE(window.DirectoryEdit->width(), 288);
     QCOMPARE(window.DirectoryEdit->button()->width(), 23);
-    // Left to right: the first list fills what the second list and the log leave.
-    QCOMPARE(window.FileListBoxLang2->width(), 324);
-    QCOMPARE(window.Messages->width(), 406);
+    // Left to right: the first list fills what the second list and the log
+    // leave; on a screen too narrow for that, it keeps its smallest width.
+    const int rest = window.Splitter->width() - 2 * window.Splitter->handleWidth() - 324 - 406;
+    if (rest >= window.FileListBox->minimumWidth()) {
+        QCOMPARE(window.FileListBoxLang2->width(), 324);
+        QCOMPARE(window.Messages->width(), 406);
+    } else {
+        QCOMPARE(window.FileListBox->width(), window.FileListBox->minimumWidth());
+    }
     QVERIFY(window.FileListBox->x() < window.FileListBoxLang2->x());
     QVERIFY(window.FileListBoxLang2->x() < window.Messages->x());
     QCOMPARE(window.Messages->geometry().right(), window.width() - 1);

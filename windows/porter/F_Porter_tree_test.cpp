@@ -25,7 +25,7 @@
 #include "common/errors.h"
 #include "converter/file_count.h"
 #include "windows/widgets/preview_dialog.h"
-#include "windows/porter/F_Porter.h"
+#include "windows/porter/F_Porter_tree.h"
 #include "formstate/user_ini.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"

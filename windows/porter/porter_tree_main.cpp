@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "windows/porter/F_Porter.h"
+#include "windows/porter/F_Porter_tree.h"
 #include "windows/widgets/window_main.h"
 
 int main(int argc, char** argv) {
