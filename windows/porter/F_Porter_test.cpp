@@ -93,6 +93,7 @@ private slots:
     void cancelledSaveWritesNothingAndSaysSo();
     void saveDialogOfTheWindow();
     void stateComesBackAtNextStart();
+    void smallestSizeCutsNothingAndANewDirectoryClearsTheLog();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -366,6 +367,21 @@ void PorterWindowTest::stateComesBackAtNextStart() {
     // The restored directory and entry reach the lists.
     QCOMPARE(window.FileListBox->Items(), QStringList{"Unit1.pas"});
     QCOMPARE(window.FileListBoxLang2->Items(), (QStringList{"fr.po", "Unit1.pas"}));
+}
+
+void PorterWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLog() {
+    const QString longName = "doublecmd.bak.fr_FR.po";  // 22 characters
+    writeFile(dir_ + "/" + longName, kFrench);
+    TForm1 window;
+    window.resize(300, 200);
+    window.show();
+    window.DirectoryEdit->setDirectory(dir_);
+    QTRY_COMPARE(window.size(), window.minimumSize().expandedTo(QSize(300, 200)));
+    QCOMPARE(porter::window_test::cutControls(window, longName), QStringList{});
+
+    window.Messages->appendPlainText("-> Fichier enregistré : " + dir_ + "/fr-en.po");
+    window.DirectoryEdit->setDirectory(home_->path());
+    QCOMPARE(logOf(window), QStringList{});
 }
 
 QTEST_MAIN(PorterWindowTest)
