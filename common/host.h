@@ -44,6 +44,7 @@ struct FileEvent {
     std::string path;
     std::string name;             // as the log names it
     bool fromBinaryForm = false;  // a binary form, turned into text before the rules
+    bool lineEndsOnly = false;    // changed: only its line ends (CR LF or CR made LF, a last one added)
     std::string detail;           // the error, "Form1.dfm:812:7: ...", when refused or failed
 };
 

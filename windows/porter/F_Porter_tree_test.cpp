@@ -428,8 +428,9 @@ void TreeWindowTest::summaryOfWhatBecameOfTheFiles() {
     QCOMPARE(summary.notText, 1L);
     QCOMPARE(summary.errors, 1L);
     QCOMPARE(window.StatusLine->text(),
-             QString("2 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte, "
-                     "1 laissé tel quel (1 non texte), 0 fiche laissée inchangée par le contrôle, 1 erreur."));
+             QString("2 fichiers modifiés (dont 1 seulement par ses fins de ligne), 1 inchangé, 1 fiche binaire "
+                     "convertie en texte, 1 laissé tel quel (1 non texte), 0 fiche laissée inchangée par le contrôle, "
+                     "1 erreur."));
     // The status line is not the log: the log keeps its own lines.
     QVERIFY(!window.Messages->toPlainText().contains("modifié"));
     const std::map<QString, QByteArray> after = snapshot(tree + "/sub");
