@@ -56,7 +56,7 @@ TForm1::TForm1(QWidget* parent)
     connect(FilterComboBox, &QComboBox::currentIndexChanged, this, [this] { FilterComboBoxChange(FilterComboBox); });
 
     fitPlacedControls(Panel1);
-    setPaneMinimumSizes(Splitter, 24, 6);
+    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 TForm1::~TForm1() {

@@ -457,7 +457,7 @@ void MigrerWindowTest::runControlsSitRightOfTheFormsControls() {
 }
 
 void MigrerWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLastRun() {
-    const QString longName = "doublecmd.bak.unit.pas";  // 22 characters
+    const QString longName = "doublecmd.bak.unite.form1.pas";  // 29 characters
     writeFile(dir_ + "/" + longName, "unit U;\nend.\n");
     TForm1 window;
     window.resize(300, 200);

@@ -57,7 +57,7 @@ TForm1::TForm1(QWidget* parent)
     setRunStarters({Convertir, DirectoryEdit, FilterComboBox});
 
     fitPlacedControls(Panel1);
-    setPaneMinimumSizes(Splitter, 24, 6);
+    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 TForm1::~TForm1() { delete ui_; }

@@ -370,7 +370,7 @@ void PorterWindowTest::stateComesBackAtNextStart() {
 }
 
 void PorterWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLog() {
-    const QString longName = "doublecmd.bak.fr_FR.po";  // 22 characters
+    const QString longName = "doublecmd.bak.unite.fr_FR.po";  // 28 characters
     writeFile(dir_ + "/" + longName, kFrench);
     TForm1 window;
     window.resize(300, 200);

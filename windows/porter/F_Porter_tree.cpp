@@ -39,7 +39,7 @@ TForm1::TForm1(QWidget* parent) : ConverterWindow(parent, Revision::Earlier), ui
     connect(Apercu, &QPushButton::clicked, this, [this] { ApercuClick(Apercu); });
 
     fitPlacedControls(Panel1);
-    setPaneMinimumSizes(Splitter, 24, 6);
+    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 TForm1::~TForm1() { delete ui_; }

@@ -625,7 +625,7 @@ void TreeWindowTest::emptyAndMissingDirectoryShownAlike() {
 }
 
 void TreeWindowTest::smallestSizeCutsNothing() {
-    const QString longName = "doublecmd.bak.unit.pas";  // 22 characters
+    const QString longName = "doublecmd.bak.unite.form1.pas";  // 29 characters
     writeFile(top_ + "/" + longName, "unit U;\nend.\n");
     TForm1 window;
     window.DirectoryEdit->setDirectory(top_);
