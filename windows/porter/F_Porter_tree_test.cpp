@@ -590,7 +590,7 @@ void TreeWindowTest::newDirectoryOrRunClearsTheLastRun() {
     QTest::mouseClick(window.Apercu, Qt::LeftButton);
     QCOMPARE(answerer.otherDialogs(), 1);
     QCOMPARE(logOf(window), QStringList{});
-    QCOMPARE(window.StatusLine->text(), QString("Aperçu : 0 fichiers seraient modifiés."));
+    QCOMPARE(window.StatusLine->text(), QString("Aperçu : 0 fichier serait modifié."));
 }
 
 void TreeWindowTest::emptyAndMissingDirectoryShownAlike_data() {
