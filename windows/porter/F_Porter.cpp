@@ -8,7 +8,6 @@
 #include "ui_F_Porter.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
-#include "windows/widgets/window_size.h"
 
 TForm1* Form1 = nullptr;
 
@@ -55,9 +54,6 @@ TForm1::TForm1(QWidget* parent)
     // Replacing an existing file is confirmed: the dialog asks by default.
 
     setRunStarters({Convertir, DirectoryEdit, FilterComboBox});
-
-    fitPlacedControls(Panel1);
-    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 TForm1::~TForm1() { delete ui_; }

@@ -8,7 +8,6 @@
 #include "ui_F_Porter_tree.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/filter_combo_box.h"
-#include "windows/widgets/window_size.h"
 
 using porter::converter::ConverterEngine;
 using porter::converter::Revision;
@@ -37,9 +36,6 @@ TForm1::TForm1(QWidget* parent) : ConverterWindow(parent, Revision::Earlier), ui
 
     setRunStarters({Convertir, Apercu, DirectoryEdit, FilterComboBox, cbx_Regles});
     connect(Apercu, &QPushButton::clicked, this, [this] { ApercuClick(Apercu); });
-
-    fitPlacedControls(Panel1);
-    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 TForm1::~TForm1() { delete ui_; }

@@ -36,6 +36,9 @@ void ConverterWindow::connectControls() {
 
     FileListBox->setMask(FilterComboBox->Mask());
     FileListBox->setFocus();
+
+    fitPlacedControls(Panel1);
+    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 void ConverterWindow::DirectoryEditChange(QObject*) {
