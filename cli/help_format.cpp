@@ -311,7 +311,8 @@ void useFrenchHelp(CLI::App& app, std::size_t width) {
             const auto option = std::find_if(extras.begin(), extras.end(),
                                              [](const std::string& a) { return a.size() > 1 && a[0] == '-'; });
             if (option != extras.end()) message = "option inconnue : " + *option;
-            else if (!extras.empty() && (reached.empty() || inHelp)) message = "sous-commande inconnue : " + extras.front();
+            else if (!extras.empty() && (reached.empty() || inHelp))
+                message = "sous-commande inconnue : " + extras.front();
         }
         return "porter-cli : " + message + "\nVoir « " + command + " --help ».\n";
     });

@@ -197,7 +197,8 @@ TEST(PorterCliHelp, UsageErrorsInFrenchPointToTheRightHelp) {
         {{"convert", "x", "--bogus"}, "porter-cli : option inconnue : --bogus\nVoir « porter-cli convert --help ».\n"},
         {{"check", "--bogus=1", "x"}, "porter-cli : option inconnue : --bogus=1\nVoir « porter-cli check --help ».\n"},
         {{"lfm", "-z", "x"}, "porter-cli : option inconnue : -z\nVoir « porter-cli lfm --help ».\n"},
-        {{"merge-po", "a", "b", "c", "-o", "x"}, "porter-cli : argument inattendu : c\nVoir « porter-cli merge-po --help ».\n"},
+        {{"merge-po", "a", "b", "c", "-o", "x"},
+         "porter-cli : argument inattendu : c\nVoir « porter-cli merge-po --help ».\n"},
         {{"migrate", "--mask", "", "."},
          "porter-cli : --mask : masque vide : donner par exemple \"*.pas;*.dfm\" ou \"*\"\n"
          "Voir « porter-cli migrate --help ».\n"},

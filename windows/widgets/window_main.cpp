@@ -143,7 +143,8 @@ bool saveWithPopup(QWidget& window, const char* combo, const QString& path) {
     QRect area = window.frameGeometry();
     if (QWidget* popup = box->view()->window(); popup != nullptr && popup->isVisible())
         area = area.united(popup->frameGeometry());
-    const bool saved = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path, "PNG");
+    const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const bool saved = shot.save(path, "PNG");
     box->hidePopup();
     if (!saved) std::fprintf(stderr, "impossible d'écrire %s\n", qPrintable(path));
     return saved;
