@@ -1,11 +1,16 @@
-// The Pascal rows: three ordered tables read as one list by one automaton, the
-// middle row ("ControlFocus") with a matching rule of its own.
+// The Pascal rows: two ordered tables of text rows, each read by one automaton,
+// and between them the table of the old form's properties, which works on the
+// unit's names.
 
 #include "migrator/pascal_migration.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "common/pascal_declarations.h"
+#include "common/pascal_lexer.h"
+#include "common/substitution_automaton.h"
 #include "common/text_ops.h"
 #include "migrator/row_makers.h"
 
@@ -14,7 +19,7 @@ namespace {
 
 // Applied in order before the lines are split. The trailing comma of the unit
 // rows is part of the pattern: a unit last in its uses clause is left alone.
-constexpr std::array<Substitution, 31> kPascalRowsBeforeControlFocus{{
+constexpr std::array<Substitution, 14> kRowsBeforeSources{{
     every("dxCheckBox,", "JvXPChecks,"),
     every("dxCore2,", ""),
     every("dxCore,", ""),
@@ -31,102 +36,137 @@ constexpr std::array<Substitution, 31> kPascalRowsBeforeControlFocus{{
     every("qv_fonctions_", "fonctions_"),
     every("qv_fonction_", "fonctions_"),
     every("qv_constantes_messages", "unite_messages"),
-    // Suffix 2 is the second data source (item 1), suffix 3 the third (item 2),
-    // no suffix the first (item 0).
-    every("Data2NavEdit", "Sources[1].NavEdit"),
-    every("ControlFocus3", "Sources[2].ControlFocus"),
-    every("Data2LookupField", "Sources[1].LookupField"),
-    every("Data2Key", "Sources[1].Key"),
-    every("Data2Table", "Sources[1].Table"),
-    every("Data2Panel", "Sources[1].Panel"),
-    every("Data2Navigator", "Sources[1].Navigator"),
-    every("Data3NavEdit", "Sources[2].NavEdit"),
-    every("Data3LookupField", "Sources[2].LookupField"),
-    every("Data3Key", "Sources[2].Key"),
-    every("Data3Table", "Sources[2].Table"),
-    every("Data3Panel", "Sources[2].Panel"),
-    every("Data3Navigator", "Sources[2].Navigator"),
-    every("DataNavigator", "Sources[0].Navigator"),
-    every("DataNavEdit", "Sources[0].NavEdit"),
-    every("DataTable", "Sources[0].Table"),
-    every("DataKey", "Sources[0].Key"),
 }};
 
-// The "ControlFocus" row sits between the two halves of the table; it has its
-// own matching rule (qualifyControlFocus).
-constexpr std::string_view kControlFocus = "ControlFocus";
-constexpr std::string_view kQualifiedByThirdSource = "Sources[2].";
+// Where a form-property row takes a name. Every kind takes only a name of the
+// code (not of a comment, a string or a directive) that starts with the row's
+// old text (ASCII letters of either case) and that the unit does not declare
+// itself: the rows move the old form's inherited properties, and a field,
+// method, parameter, variable, constant or type of the project that happens to
+// start with "DataSource" or "DataKey" is the project's own, and so is every
+// use of it.
+enum class PropertyName {
+    Inherited,                  // any such name
+    InheritedAfterBlank,        // only right after a blank
+    InheritedNotOfThirdSource,  // unless "Sources[2]." stands right before it
+};
 
-constexpr std::array<Substitution, 6> kPascalRowsAfterControlFocus{{
-    every("Datasource2", "Sources[1].Datasource"),
-    every("Datasource3", "Sources[2].Datasource"),
-    // The leading blank keeps the names written by the two rows above, which
-    // follow a dot, from being qualified twice.
-    every(" Datasource", " Sources[0].Datasource"),
+struct PropertyRow {
+    std::string_view oldText;
+    std::string_view newText;  // replaces the old text; the rest of the name follows it
+    PropertyName kind;
+};
+
+// Suffix 2 is the second data source (item 1), suffix 3 the third (item 2), no
+// suffix the first (item 0). Tried in order on each name; the first row that
+// takes it rewrites it. What a row writes is an item's property name after a
+// dot, which no later row takes, so one rewrite per name gives what the rows
+// applied one after the other give.
+constexpr std::array<PropertyRow, 21> kFormPropertyRows{{
+    {"Data2NavEdit", "Sources[1].NavEdit", PropertyName::Inherited},
+    {"ControlFocus3", "Sources[2].ControlFocus", PropertyName::Inherited},
+    {"Data2LookupField", "Sources[1].LookupField", PropertyName::Inherited},
+    {"Data2Key", "Sources[1].Key", PropertyName::Inherited},
+    {"Data2Table", "Sources[1].Table", PropertyName::Inherited},
+    {"Data2Panel", "Sources[1].Panel", PropertyName::Inherited},
+    {"Data2Navigator", "Sources[1].Navigator", PropertyName::Inherited},
+    {"Data3NavEdit", "Sources[2].NavEdit", PropertyName::Inherited},
+    {"Data3LookupField", "Sources[2].LookupField", PropertyName::Inherited},
+    {"Data3Key", "Sources[2].Key", PropertyName::Inherited},
+    {"Data3Table", "Sources[2].Table", PropertyName::Inherited},
+    {"Data3Panel", "Sources[2].Panel", PropertyName::Inherited},
+    {"Data3Navigator", "Sources[2].Navigator", PropertyName::Inherited},
+    {"DataNavigator", "Sources[0].Navigator", PropertyName::Inherited},
+    {"DataNavEdit", "Sources[0].NavEdit", PropertyName::Inherited},
+    {"DataTable", "Sources[0].Table", PropertyName::Inherited},
+    {"DataKey", "Sources[0].Key", PropertyName::Inherited},
+    // Already qualified by the third source's row when written in the source
+    // that way.
+    {"ControlFocus", "Sources[0].ControlFocus", PropertyName::InheritedNotOfThirdSource},
+    {"Datasource2", "Sources[1].Datasource", PropertyName::Inherited},
+    {"Datasource3", "Sources[2].Datasource", PropertyName::Inherited},
+    // "(Datasource)" and a "Datasource" at the start of a line stay.
+    {"Datasource", "Sources[0].Datasource", PropertyName::InheritedAfterBlank},
+}};
+
+constexpr std::string_view kThirdSource = "Sources[2].";
+
+constexpr std::array<Substitution, 3> kRowsAfterSources{{
     every("DataGridLookupField", "Data3LookupField"),
     every("DataGridOnScroll", "Data2OnScroll"),
     {"\t", "  ", ReplaceMode::Every},
 }};
 
-// Qualifies every "ControlFocus" (any case) with the first data source, except
-// the ones the third source's row has just qualified. Tells where each
-// qualified name now starts.
-void qualifyControlFocus(std::string& text, std::vector<std::size_t>& placedAt) {
-    constexpr std::string_view kNew = "Sources[0].ControlFocus";
-    std::string out;
-    std::size_t done = 0;
-    std::size_t i = find(text, kControlFocus, 0, Case::Ignore);
-    if (i == std::string::npos) return;
-    out.reserve(text.size() + text.size() / 8);
-    while (i != std::string::npos) {
-        const bool qualified = i >= kQualifiedByThirdSource.size() &&
-                               std::string_view(text).substr(i - kQualifiedByThirdSource.size(),
-                                                             kQualifiedByThirdSource.size()) ==
-                                   kQualifiedByThirdSource;
-        out.append(text, done, i - done);
-        if (qualified) {
-            out.append(text, i, kControlFocus.size());
-        } else {
-            placedAt.push_back(out.size());
-            out.append(kNew);
-        }
-        done = i + kControlFocus.size();
-        i = find(text, kControlFocus, done, Case::Ignore);
+bool takes(const PropertyRow& row, std::string_view line, const pascal::Token& name) {
+    const std::string_view text = name.text(line);
+    if (text.size() < row.oldText.size() || !equalsIgnoreCase(text.substr(0, row.oldText.size()), row.oldText)) {
+        return false;
     }
-    out.append(text, done, std::string::npos);
-    text.swap(out);
+    switch (row.kind) {
+        case PropertyName::Inherited:
+            return true;
+        case PropertyName::InheritedAfterBlank:
+            return name.begin > 0 && line[name.begin - 1] == ' ';
+        case PropertyName::InheritedNotOfThirdSource:
+            return name.begin < kThirdSource.size() ||
+                   line.substr(name.begin - kThirdSource.size(), kThirdSource.size()) != kThirdSource;
+    }
+    return false;
 }
 
-template <std::size_t B, std::size_t A>
-constexpr std::array<Substitution, B + 1 + A> withMiddleRow(const std::array<Substitution, B>& before,
-                                                            Substitution middle,
-                                                            const std::array<Substitution, A>& after) {
-    std::array<Substitution, B + 1 + A> all{};
-    for (std::size_t i = 0; i < B; ++i) all[i] = before[i];
-    all[B] = middle;
-    for (std::size_t i = 0; i < A; ++i) all[B + 1 + i] = after[i];
-    return all;
+const PropertyRow* rowTaking(std::string_view line, const pascal::Token& name) {
+    for (const PropertyRow& row : kFormPropertyRows) {
+        if (takes(row, line, name)) return &row;
+    }
+    return nullptr;
 }
-
-// The three steps as one ordered list, read by one automaton; the ControlFocus
-// row keeps its own rule. Each step works line by line (no old text, new text
-// or "Sources[2]." holds a line end), as the list requires.
-constexpr auto kPascalRows = withMiddleRow(kPascalRowsBeforeControlFocus,
-                                           every(kControlFocus, "Sources[0].ControlFocus"),
-                                           kPascalRowsAfterControlFocus);
-constexpr std::array<SubstitutionAutomaton::OwnRule, 1> kPascalOwnRules{{
-    {kPascalRowsBeforeControlFocus.size(), qualifyControlFocus},
-}};
 
 }  // namespace
 
-void applyPascalRows(std::string& text) {
-    static const SubstitutionAutomaton automaton(kPascalRows, kPascalOwnRules);
-    automaton.apply(text);
+void moveFormPropertiesIntoSources(std::string& text) {
+    // Every old text holds one of these: most units hold neither and are not read.
+    if (find(text, "data", 0, Case::Ignore) == std::string::npos &&
+        find(text, "controlfocus", 0, Case::Ignore) == std::string::npos) {
+        return;
+    }
+    std::optional<pascal::Declarations> declarations;  // read at the first name a row takes
+    std::string out;
+    std::size_t copied = 0;  // text before this is in out
+    pascal::LexState state = pascal::LexState::Code;
+    std::vector<pascal::Token> tokens;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        pascal::lexLine(line, state, tokens);
+        for (const pascal::Token& token : tokens) {
+            if (token.kind != pascal::TokenKind::Identifier) continue;
+            const PropertyRow* row = rowTaking(line, token);
+            if (row == nullptr) continue;
+            if (!declarations) declarations.emplace(text);
+            if (declarations->declares(token.text(line))) continue;
+            const std::size_t at = start + token.begin;
+            out.append(text, copied, at - copied);
+            out += row->newText;
+            copied = at + row->oldText.size();
+        }
+        start = end + 1;
+    }
+    if (copied == 0) return;
+    out.append(text, copied, std::string::npos);
+    text.swap(out);
 }
 
-std::span<const Substitution> pascalRows() { return kPascalRows; }
+void applyPascalRows(std::string& text) {
+    static const SubstitutionAutomaton before(kRowsBeforeSources);
+    static const SubstitutionAutomaton after(kRowsAfterSources);
+    before.apply(text);
+    moveFormPropertiesIntoSources(text);
+    after.apply(text);
+}
 
-std::span<const SubstitutionAutomaton::OwnRule> pascalOwnRules() { return kPascalOwnRules; }
+std::span<const Substitution> pascalRowsBeforeSources() { return kRowsBeforeSources; }
+
+std::span<const Substitution> pascalRowsAfterSources() { return kRowsAfterSources; }
 
 }  // namespace porter::migrator

@@ -8,16 +8,17 @@
 #include <string>
 
 #include "common/substitution.h"
-#include "common/substitution_automaton.h"
 
 namespace porter::migrator {
 
-// Applies the rows, in order, to text, in one read of it.
+// Applies the three steps below, in order, to text.
 void applyPascalRows(std::string& text);
 
-// The rows, in order, and the one that keeps a rule of its own (the
-// unqualified "ControlFocus"): what applyPascalRows applies.
-std::span<const Substitution> pascalRows();
-std::span<const SubstitutionAutomaton::OwnRule> pascalOwnRules();
+// The steps, for a test to apply one by one: the rows before the form
+// properties (unit names of the older libraries), the form properties moved
+// into the Sources collection, the rows after them (two renames, tabs).
+std::span<const Substitution> pascalRowsBeforeSources();
+void moveFormPropertiesIntoSources(std::string& text);
+std::span<const Substitution> pascalRowsAfterSources();
 
 }  // namespace porter::migrator

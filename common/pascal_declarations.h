@@ -1,0 +1,36 @@
+#pragma once
+// The names a Pascal unit declares itself: its fields and components, methods
+// and routines, parameters, variables, constants, types and enumeration values,
+// the unit's own name too. A rule that renames names of a component library
+// asks this first, so that it never renames a name that is the project's own,
+// neither where it is declared nor where it is used.
+//
+// Read from the unit's tokens (pascal_lexer.h), so that a name in a comment or
+// a string declares nothing. Both branches of a conditional directive are read:
+// a name declared in either is the unit's. The reading leans to finding a name
+// declared rather than missing one; it takes no name of a statement for a
+// declaration but for the few statements that declare (inline var and const,
+// an exception handler's "on E:", an anonymous method's parameters).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace porter::pascal {
+
+class Declarations {
+public:
+    // text: the whole unit, lines ended by LF.
+    explicit Declarations(std::string_view text);
+
+    // Whether the unit declares name (ASCII letters of either case).
+    bool declares(std::string_view name) const;
+
+    // The declared names, lower case, sorted, each once.
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    std::vector<std::string> names_;
+};
+
+}  // namespace porter::pascal
