@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/pascal_declarations.h"
+#include "common/chars.h"
 #include "common/pascal_lexer.h"
 #include "common/substitution_automaton.h"
 #include "common/text_ops.h"
@@ -38,17 +39,20 @@ constexpr std::array<Substitution, 14> kRowsBeforeSources{{
     every("qv_constantes_messages", "unite_messages"),
 }};
 
-// Where a form-property row takes a name. Every kind takes only a name of the
-// code (not of a comment, a string or a directive) that starts with the row's
-// old text (ASCII letters of either case) and that the unit does not declare
-// itself: the rows move the old form's inherited properties, and a field,
-// method, parameter, variable, constant or type of the project that happens to
-// start with "DataSource" or "DataKey" is the project's own, and so is every
-// use of it.
+// Which names a form-property row takes. Every kind takes only a name of the
+// code (not of a comment, a string or a directive) that the unit does not
+// declare itself: the rows move the old form's inherited properties, and a
+// field, method, parameter, variable, constant or type of the project that
+// happens to be spelled like one is the project's own, and so is every use of
+// it. Each property of the DataKey and DataTable families has a name of its own
+// after the prefix (DataKeyValue, DataKeyUnit); a data source and a focused
+// control are the old property's whole name, and "DataSource1" or
+// "IsControlFocusedNow" are names of something else.
 enum class PropertyName {
-    Inherited,                  // any such name
-    InheritedAfterBlank,        // only right after a blank
-    InheritedNotOfThirdSource,  // unless "Sources[2]." stands right before it
+    Prefix,                  // a name starting with the old text
+    Whole,                   // the old text itself
+    WholeAfterBlank,         // the old text itself, right after a blank
+    WholeUnqualified,        // the old text itself, unless an item ("Sources[2].") stands right before it
 };
 
 struct PropertyRow {
@@ -63,33 +67,42 @@ struct PropertyRow {
 // dot, which no later row takes, so one rewrite per name gives what the rows
 // applied one after the other give.
 constexpr std::array<PropertyRow, 21> kFormPropertyRows{{
-    {"Data2NavEdit", "Sources[1].NavEdit", PropertyName::Inherited},
-    {"ControlFocus3", "Sources[2].ControlFocus", PropertyName::Inherited},
-    {"Data2LookupField", "Sources[1].LookupField", PropertyName::Inherited},
-    {"Data2Key", "Sources[1].Key", PropertyName::Inherited},
-    {"Data2Table", "Sources[1].Table", PropertyName::Inherited},
-    {"Data2Panel", "Sources[1].Panel", PropertyName::Inherited},
-    {"Data2Navigator", "Sources[1].Navigator", PropertyName::Inherited},
-    {"Data3NavEdit", "Sources[2].NavEdit", PropertyName::Inherited},
-    {"Data3LookupField", "Sources[2].LookupField", PropertyName::Inherited},
-    {"Data3Key", "Sources[2].Key", PropertyName::Inherited},
-    {"Data3Table", "Sources[2].Table", PropertyName::Inherited},
-    {"Data3Panel", "Sources[2].Panel", PropertyName::Inherited},
-    {"Data3Navigator", "Sources[2].Navigator", PropertyName::Inherited},
-    {"DataNavigator", "Sources[0].Navigator", PropertyName::Inherited},
-    {"DataNavEdit", "Sources[0].NavEdit", PropertyName::Inherited},
-    {"DataTable", "Sources[0].Table", PropertyName::Inherited},
-    {"DataKey", "Sources[0].Key", PropertyName::Inherited},
-    // Already qualified by the third source's row when written in the source
-    // that way.
-    {"ControlFocus", "Sources[0].ControlFocus", PropertyName::InheritedNotOfThirdSource},
-    {"Datasource2", "Sources[1].Datasource", PropertyName::Inherited},
-    {"Datasource3", "Sources[2].Datasource", PropertyName::Inherited},
+    {"Data2NavEdit", "Sources[1].NavEdit", PropertyName::Prefix},
+    {"ControlFocus3", "Sources[2].ControlFocus", PropertyName::Whole},
+    {"Data2LookupField", "Sources[1].LookupField", PropertyName::Prefix},
+    {"Data2Key", "Sources[1].Key", PropertyName::Prefix},
+    {"Data2Table", "Sources[1].Table", PropertyName::Prefix},
+    {"Data2Panel", "Sources[1].Panel", PropertyName::Prefix},
+    {"Data2Navigator", "Sources[1].Navigator", PropertyName::Prefix},
+    {"Data3NavEdit", "Sources[2].NavEdit", PropertyName::Prefix},
+    {"Data3LookupField", "Sources[2].LookupField", PropertyName::Prefix},
+    {"Data3Key", "Sources[2].Key", PropertyName::Prefix},
+    {"Data3Table", "Sources[2].Table", PropertyName::Prefix},
+    {"Data3Panel", "Sources[2].Panel", PropertyName::Prefix},
+    {"Data3Navigator", "Sources[2].Navigator", PropertyName::Prefix},
+    {"DataNavigator", "Sources[0].Navigator", PropertyName::Prefix},
+    {"DataNavEdit", "Sources[0].NavEdit", PropertyName::Prefix},
+    {"DataTable", "Sources[0].Table", PropertyName::Prefix},
+    {"DataKey", "Sources[0].Key", PropertyName::Prefix},
+    // Already an item's when the third source's row wrote it, or when a
+    // migrated unit is migrated again.
+    {"ControlFocus", "Sources[0].ControlFocus", PropertyName::WholeUnqualified},
+    {"Datasource2", "Sources[1].Datasource", PropertyName::Whole},
+    {"Datasource3", "Sources[2].Datasource", PropertyName::Whole},
     // "(Datasource)" and a "Datasource" at the start of a line stay.
-    {"Datasource", "Sources[0].Datasource", PropertyName::InheritedAfterBlank},
+    {"Datasource", "Sources[0].Datasource", PropertyName::WholeAfterBlank},
 }};
 
-constexpr std::string_view kThirdSource = "Sources[2].";
+constexpr std::string_view kSources = "Sources[";
+
+// Whether "Sources[<digits>]." ends line at `end`.
+bool afterAnItem(std::string_view line, std::size_t end) {
+    if (end < 2 || line.substr(end - 2, 2) != "].") return false;
+    std::size_t digits = end - 2;
+    while (digits > 0 && isDigit(line[digits - 1])) --digits;
+    return digits < end - 2 && digits >= kSources.size() &&
+           line.substr(digits - kSources.size(), kSources.size()) == kSources;
+}
 
 constexpr std::array<Substitution, 3> kRowsAfterSources{{
     every("DataGridLookupField", "Data3LookupField"),
@@ -102,14 +115,15 @@ bool takes(const PropertyRow& row, std::string_view line, const pascal::Token& n
     if (text.size() < row.oldText.size() || !equalsIgnoreCase(text.substr(0, row.oldText.size()), row.oldText)) {
         return false;
     }
+    if (row.kind != PropertyName::Prefix && text.size() != row.oldText.size()) return false;
     switch (row.kind) {
-        case PropertyName::Inherited:
+        case PropertyName::Prefix:
+        case PropertyName::Whole:
             return true;
-        case PropertyName::InheritedAfterBlank:
+        case PropertyName::WholeAfterBlank:
             return name.begin > 0 && line[name.begin - 1] == ' ';
-        case PropertyName::InheritedNotOfThirdSource:
-            return name.begin < kThirdSource.size() ||
-                   line.substr(name.begin - kThirdSource.size(), kThirdSource.size()) != kThirdSource;
+        case PropertyName::WholeUnqualified:
+            return !afterAnItem(line, name.begin);
     }
     return false;
 }

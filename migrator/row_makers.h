@@ -12,6 +12,18 @@ constexpr Substitution every(std::string_view oldText, std::string_view newText)
     return {oldText, newText, ReplaceMode::EveryIgnoreCase};
 }
 
+// A class name, ASCII letters of either case, only where it is the whole name:
+// TDBGrid, not the end of TSoftDBGrid.
+constexpr Substitution className(std::string_view oldText, std::string_view newText) {
+    return {oldText, newText, ReplaceMode::EveryName};
+}
+
+// A class name that also renames the classes of its family, whose names start
+// with it (TLabel, TLabeledEdit), never one it ends or stands inside.
+constexpr Substitution classNameStart(std::string_view oldText, std::string_view newText) {
+    return {oldText, newText, ReplaceMode::EveryNameStart};
+}
+
 // The first occurrence, ASCII letters of either case: renames of a property
 // name at the start of a line.
 constexpr Substitution first(std::string_view oldText, std::string_view newText) {
