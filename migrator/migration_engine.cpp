@@ -12,6 +12,7 @@
 #include "migrator/form_migration.h"
 #include "migrator/migration_pass.h"
 #include "migrator/pascal_migration.h"
+#include "migrator/repeated_units.h"
 #include "migrator/replacement_list.h"
 
 namespace porter::migrator {
@@ -22,8 +23,9 @@ namespace {
 // been through the replacement list (Rewriter::rewrite). A pass over the lines
 // asks a search of the text made before the split (findPanelLines,
 // findButtonLines) which lines may hold its word.
-constexpr std::array<MigrationPass, 4> kPascalPasses{{
+constexpr std::array<MigrationPass, 5> kPascalPasses{{
     onText<applyPascalRows>,
+    onText<dropRepeatedUnits>,
     findButtonLines,
     splitIntoLines,
     chooseButtonClasses,

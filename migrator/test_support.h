@@ -14,6 +14,7 @@
 #include "migrator/migration_engine.h"
 #include "migrator/migration_pass.h"
 #include "migrator/pascal_migration.h"
+#include "migrator/repeated_units.h"
 #include "migrator/replacement_list.h"
 
 namespace porter::migrator::testing {
@@ -73,6 +74,7 @@ inline void chooseButtonClassesOfEveryLine(MigratingFile& file) {
 // The passes of migration_engine.cpp, with no search made before the split.
 inline constexpr MigrationPass kPascalPassesInFull[] = {
     applyPascalRowsOneByOne,
+    onText<dropRepeatedUnits>,
     splitIntoLines,
     chooseButtonClassesOfEveryLine,
 };
