@@ -18,25 +18,27 @@
 namespace porter::migrator {
 namespace {
 
-// Applied in order before the lines are split. The trailing comma of the unit
-// rows is part of the pattern: a unit last in its uses clause is left alone.
+// Applied in order before the lines are split. The units and prefixes of the
+// older libraries, taken as whole names or at a name's start only. The trailing
+// comma of the unit rows is part of the pattern: a unit last in its uses clause
+// is left alone.
 constexpr std::array<Substitution, 14> kRowsBeforeSources{{
-    every("dxCheckBox,", "JvXPChecks,"),
-    every("dxCore2,", ""),
-    every("dxCore,", ""),
-    // The replacement list has already turned the "TDBGrid" letters of this unit
-    // name into "TExtDBGrid".
-    every("u_exTExtDBGrid", "U_ExtDBGrid"),
-    every("ExRxDBGrid,", "u_extdbgrid,"),
-    every("U_FormFrameWork", "U_FormDico"),
-    every("DBAdvNavigator", "U_ExtDBNavigator"),
-    every("SvgFormInfoIni,", "U_OnFormInfoIni,"),
-    every("CST_QV_", "CST_"),
-    every("U_QVAdvGroupView", "U_GroupView"),
-    every("QVPageControl", "U_ExtPageControl"),
-    every("qv_fonctions_", "fonctions_"),
-    every("qv_fonction_", "fonctions_"),
-    every("qv_constantes_messages", "unite_messages"),
+    nameStart("dxCheckBox,", "JvXPChecks,"),
+    nameStart("dxCore2,", ""),
+    nameStart("dxCore,", ""),
+    // The unit name U_ExtDBGrid as an older replacement list left it, with
+    // "TDBGrid" turned into "TExtDBGrid".
+    wholeName("u_exTExtDBGrid", "U_ExtDBGrid"),
+    nameStart("ExRxDBGrid,", "u_extdbgrid,"),
+    wholeName("U_FormFrameWork", "U_FormDico"),
+    wholeName("DBAdvNavigator", "U_ExtDBNavigator"),
+    nameStart("SvgFormInfoIni,", "U_OnFormInfoIni,"),
+    nameStart("CST_QV_", "CST_"),
+    wholeName("U_QVAdvGroupView", "U_GroupView"),
+    wholeName("QVPageControl", "U_ExtPageControl"),
+    nameStart("qv_fonctions_", "fonctions_"),
+    nameStart("qv_fonction_", "fonctions_"),
+    wholeName("qv_constantes_messages", "unite_messages"),
 }};
 
 // Which names a form-property row takes. Every kind takes only a name of the

@@ -13,33 +13,34 @@ namespace {
 // Every row replaces every occurrence, ASCII letters of either case, and works
 // on what the row before it produced, so the order is part of the data: row 40
 // turns "TADOConnection" into "TConnection", which row 66 turns back. A class
-// row takes a whole class name only: the classes of other libraries end with or
-// hold the same letters (TSoftDBGrid, TcxDBEdit). The label row also takes the
-// names of its family (TLabeledEdit); the prefix, unit and property rows take
-// their letters wherever they stand. No old or new text may hold a line feed: the list is applied in
+// or unit row takes a whole name only: the names of other libraries and of the
+// project end with or hold the same letters (TSoftDBGrid, TcxDBEdit,
+// rmQuantizeWindows). The label row also takes the names of its family
+// (TLabeledEdit); the prefix and property rows take their letters wherever they
+// stand. No old or new text may hold a line feed: the list is applied in
 // one read of the text, line by line (common/substitution_automaton.h).
 constexpr std::array<Substitution, 112> kReplacementList{{
     // Data access, a procedure name, component-name prefixes, buttons, the
     // Windows unit, lookup and edit classes, units, grids.
-    className("TADOTable", "TZQuery"),
+    wholeName("TADOTable", "TZQuery"),
     every("p_ExecuteFonction", "ffor_ExecuteFonction"),
-    className("TADOQuery", "TZQuery"),
+    wholeName("TADOQuery", "TZQuery"),
     every("adot_", "zq_"),
     every("dxButton", "JvXpButton"),
-    className("TJvXpButtons", "TJvXpButton"),
-    every("Windows,", "LCLType,"),
+    wholeName("TJvXpButtons", "TJvXpButton"),
+    nameStart("Windows,", "LCLType,"),
     every("adoq_", "zq_"),
-    className("TRxDBLookupCombo", "TFWDBLookupCombo"),
-    className("TJvDBMaskEdit", "TFWDBEdit"),
-    every("ADODB", "ZDataset"),
-    className("TJvDBLookupCombo", "TFWDBLookupCombo"),
+    wholeName("TRxDBLookupCombo", "TFWDBLookupCombo"),
+    wholeName("TJvDBMaskEdit", "TFWDBEdit"),
+    wholeName("ADODB", "ZDataset"),
+    wholeName("TJvDBLookupCombo", "TFWDBLookupCombo"),
     every("Parameters", "Params"),
-    every("fonctions_Objets_Dynamiques", "fonctions_Objets_Data"),
-    every("fonctions_db,", "fonctions_dbcomponents,"),
-    className("TDBGrid", "TExtDBGrid"),
-    className("TExTExtDBGrid", "TExtDBGrid"),
-    className("TFWDBGrid", "TExtDBGrid"),
-    className("TExRxDBGrid", "TExtDBGrid"),
+    wholeName("fonctions_Objets_Dynamiques", "fonctions_Objets_Data"),
+    nameStart("fonctions_db,", "fonctions_dbcomponents,"),
+    wholeName("TDBGrid", "TExtDBGrid"),
+    wholeName("TExTExtDBGrid", "TExtDBGrid"),
+    wholeName("TFWDBGrid", "TExtDBGrid"),
+    wholeName("TExRxDBGrid", "TExtDBGrid"),
     // Data-source properties.
     every("DataSourceKeyUnits", "DataKeyUnit"),
     every("DataSourceDisplay", "DataFieldDisplay"),
@@ -53,28 +54,28 @@ constexpr std::array<Substitution, 112> kReplacementList{{
     // button class, ADO names, a date edit.
     every("QvFormDico", "FormDico"),
     every("QvFormMainIni", "FormMainIni"),
-    className("TQVPageControl", "TExtPageControl"),
-    className("TExtPageControl", "TPageControl"),
+    wholeName("TQVPageControl", "TExtPageControl"),
+    wholeName("TExtPageControl", "TPageControl"),
     every("QVNumEdit", "ExtNumEdit"),
     every("QVColorCombo", "ExtColorCombo"),
     every("QVDBColorCombo", "ExtDBColorCombo"),
-    className("TDBColorComboBox", "TExtDBColorCombo"),
-    every("RXDBCtrl", "u_framework_dbcomponents"),
+    wholeName("TDBColorComboBox", "TExtDBColorCombo"),
+    wholeName("RXDBCtrl", "u_framework_dbcomponents"),
     every("QVDBNumEdit", "ExtDBNumEdit"),
-    className("TAdvNavigateBtn", ""),
+    wholeName("TAdvNavigateBtn", ""),
     every("ADOAcces", "Acces"),
     every("ADOConnection", "Connection"),
-    className("TQVAdvGroupView", "TDBGroupView"),
-    className("TQVAdvListView", "TDBListView"),
-    className("TQVDBLookupComboEdit", "TExtDBComboInsert"),
-    className("TJvDBDateTimePicker", "TFWDBDateEdit"),
+    wholeName("TQVAdvGroupView", "TDBGroupView"),
+    wholeName("TQVAdvListView", "TDBListView"),
+    wholeName("TQVDBLookupComboEdit", "TExtDBComboInsert"),
+    wholeName("TJvDBDateTimePicker", "TFWDBDateEdit"),
     // Key value, label and edit classes, the navigator and its buttons, the
     // form-state component.
     every("ValeurCleDatasource", "DataKeyValue"),
-    classNameStart("TLabel", "TFWLabel"),
+    nameStart("TLabel", "TFWLabel"),
     every("fb_SetFWLabels", "fb_SetLabels"),
-    className("TDBEdit", "TFWDBEdit"),
-    className("TDBAdvNavigator", "TExtDBNavigator"),
+    wholeName("TDBEdit", "TFWDBEdit"),
+    wholeName("TDBAdvNavigator", "TExtDBNavigator"),
     every("nbFirst", "nbEFirst"),
     every("nbPost", "nbEPost"),
     every("nbLast", "nbELast"),
@@ -88,18 +89,18 @@ constexpr std::array<Substitution, 112> kReplacementList{{
     every("nbSetBookmark", "nbEMovePrior"),
     every("nbGotoBookmark", "nbEMoveNext"),
     every("nbSearch", "nbESearch"),
-    className("TSvgFormInfoIni", "TOnFormInfoIni"),
+    wholeName("TSvgFormInfoIni", "TOnFormInfoIni"),
     // List view, splitter and connection classes, a message constant, a colour
     // edit.
-    className("TAdvListView", "TJvListView"),
-    className("TRbSplitter", "TSplitter"),
-    className("TConnection", "TADOConnection"),
+    wholeName("TAdvListView", "TJvListView"),
+    wholeName("TRbSplitter", "TSplitter"),
+    wholeName("TConnection", "TADOConnection"),
     every("CST_ZONE_OBLIGATOIRE", "GS_ZONE_OBLIGATOIRE"),
     every("ColorEdit", "gcol_Edit"),
     // Panel, check box and bar classes, data events.
-    className("TRbPanel", "TPanel"),
-    className("TdxCheckBox", "TJvXpCheckBox"),
-    className("TdxXPBar", "TJvXpBar"),
+    wholeName("TRbPanel", "TPanel"),
+    wholeName("TdxCheckBox", "TJvXpCheckBox"),
+    wholeName("TdxXPBar", "TJvXpBar"),
     every("DataCancel", "DataOnCancel"),
     every("DataSave", "DataOnSave"),
     every("DataLoaded", "DataOnLoaded"),
@@ -119,8 +120,8 @@ constexpr std::array<Substitution, 112> kReplacementList{{
     every("Data2Focus", "Data2OnFocus"),
     every("DataFocus", "DataOnFocus"),
     // Group and list views, data-source and data properties.
-    className("TQVDBGroupView", "TDBGroupView"),
-    className("TQVDBListView", "TDBListView"),
+    wholeName("TQVDBGroupView", "TDBGroupView"),
+    wholeName("TQVDBListView", "TDBListView"),
     every("DataSourceOwnerTable", "DataTableOwner"),
     every("DataKeyUnits", "DataFieldUnit"),
     every("DataOtherList", "DataListOpposite"),

@@ -56,6 +56,8 @@ const std::vector<Case> kCases = {
     {"class names beside symbols", "(TDBGrid),TDBEdit.Create", "(TExtDBGrid),TFWDBEdit.Create"},
     {"label family only from the start", "TLabeledEdit MyTLabel", "TFWLabeledEdit MyTLabel"},
     {"query class qualified by its unit", "ADODB.TADOQuery", "ZDataset.TZQuery"},
+    {"unit rows take whole unit names", "uses ADODB_TLB, MyADODB; f(rmQuantizeWindows, 1);",
+     "uses ADODB_TLB, MyADODB; f(rmQuantizeWindows, 1);"},
     {"outside text keeps its case", "xX tadoquery Yy", "xX TZQuery Yy"},
     {"several per line", "TADOQuery TADOTable adoq_a adot_b", "TZQuery TZQuery zq_a zq_b"},
     {"new text not rescanned", "DBOnLocate", "DataOnLocate"},
