@@ -130,6 +130,58 @@ bool takes(const PropertyRow& row, std::string_view line, const pascal::Token& n
     return false;
 }
 
+// The bodies of the with statements the walk is in. A name in such a body may
+// be a member of the with's object (with DBGrid1 do DataSource.DataSet...):
+// whose name it is cannot be told from the unit, and it is left as it is. The
+// object itself, between "with" and "do", is outside the body.
+class WithBodies {
+public:
+    bool inside() const { return !bodies_.empty(); }
+
+    // Called for every code token, in order.
+    void follow(std::string_view line, const pascal::Token& token) {
+        if (token.kind == pascal::TokenKind::Keyword) {
+            if (pascal::isWord(token, line, "with")) {
+                ++headers_;
+            } else if (pascal::isWord(token, line, "do") && headers_ > 0) {
+                --headers_;
+                opening_ = true;
+                return;
+            } else if (pascal::isWord(token, line, "begin") || pascal::isWord(token, line, "try") ||
+                       pascal::isWord(token, line, "case") || pascal::isWord(token, line, "asm") ||
+                       pascal::isWord(token, line, "record")) {
+                if (opening_) bodies_.push_back({depth_, true});
+                opening_ = false;
+                ++depth_;
+                return;
+            } else if (pascal::isWord(token, line, "end")) {
+                if (depth_ > 0) --depth_;
+                // A block body ends with its own end, a statement body with the
+                // end of the block around it.
+                while (!bodies_.empty() && (bodies_.back().depth > depth_ ||
+                                            (bodies_.back().depth == depth_ && bodies_.back().block))) {
+                    bodies_.pop_back();
+                }
+            }
+        } else if (token.kind == pascal::TokenKind::Symbol && token.text(line) == ";") {
+            headers_ = 0;
+            while (!bodies_.empty() && bodies_.back().depth == depth_ && !bodies_.back().block) bodies_.pop_back();
+        }
+        if (opening_) bodies_.push_back({depth_, false});
+        opening_ = false;
+    }
+
+private:
+    struct Body {
+        int depth;   // of the blocks around the with statement
+        bool block;  // "do begin ... end"
+    };
+    std::vector<Body> bodies_;
+    int depth_ = 0;    // begin, try, case, asm and record blocks open
+    int headers_ = 0;  // "with" read, its "do" not yet
+    bool opening_ = false;  // "do" of a with read: the next token opens its body
+};
+
 const PropertyRow* rowTaking(std::string_view line, const pascal::Token& name) {
     for (const PropertyRow& row : kFormPropertyRows) {
         if (takes(row, line, name)) return &row;
@@ -150,13 +202,16 @@ void moveFormPropertiesIntoSources(std::string& text) {
     std::size_t copied = 0;  // text before this is in out
     pascal::LexState state = pascal::LexState::Code;
     std::vector<pascal::Token> tokens;
+    WithBodies withBodies;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::string_view line = std::string_view(text).substr(start, end - start);
         pascal::lexLine(line, state, tokens);
         for (const pascal::Token& token : tokens) {
-            if (token.kind != pascal::TokenKind::Identifier) continue;
+            if (pascal::isCommentLike(token.kind)) continue;
+            withBodies.follow(line, token);
+            if (token.kind != pascal::TokenKind::Identifier || withBodies.inside()) continue;
             const PropertyRow* row = rowTaking(line, token);
             if (row == nullptr) continue;
             if (!declarations) declarations.emplace(text);

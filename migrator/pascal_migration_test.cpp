@@ -86,6 +86,12 @@ const std::vector<Case> kCases = {
     {"comments and strings keep their text",
      {"begin", "  s := ' DataKey'; // ControlFocus", "  { DataTable", "    Datasource2 }", "end;"},
      {"begin", "  s := ' DataKey'; // ControlFocus", "  { DataTable", "    Datasource2 }", "end;"}},
+    {"names in a with statement's body may be its object's",
+     {"begin", "  with DBGrid1 do", "    DataSource.DataSet.First;", "  with Datasource do begin", "    DataKey := 1;",
+      "    with Q do if DataTable = '' then DataKey := 2 else DataKey := 3;", "  end;", "  DataKey := 4;", "end;"},
+     {"begin", "  with DBGrid1 do", "    DataSource.DataSet.First;", "  with Sources[0].Datasource do begin",
+      "    DataKey := 1;", "    with Q do if DataTable = '' then DataKey := 2 else DataKey := 3;", "  end;",
+      "  Sources[0].Key := 4;", "end;"}},
     {"an item's control focus is not qualified again", {"Sources[1].ControlFocus.SetFocus;"},
      {"Sources[1].ControlFocus.SetFocus;"}},
 };
