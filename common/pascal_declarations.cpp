@@ -32,6 +32,11 @@ std::vector<CodeToken> codeTokensOf(std::string_view text) {
     return out;
 }
 
+void sortUnique(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+}
+
 bool isKeyword(const CodeToken* token, std::string_view word) {
     return token != nullptr && token->kind == TokenKind::Keyword && equalsIgnoreCase(token->text, word);
 }
@@ -60,11 +65,12 @@ class Reader {
 public:
     explicit Reader(std::string_view text) : tokens_(codeTokensOf(text)) {}
 
-    std::vector<std::string> read() {
+    void read(std::vector<std::string>& names, std::vector<std::string>& exported) {
         for (i_ = 0; i_ < tokens_.size(); ++i_) step();
-        std::sort(names_.begin(), names_.end());
-        names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
-        return std::move(names_);
+        sortUnique(names_);
+        sortUnique(exported_);
+        names = std::move(names_);
+        exported = std::move(exported_);
     }
 
 private:
@@ -78,6 +84,7 @@ private:
     void declare(std::string_view name) {
         if (!name.empty() && name.front() == '&') name.remove_prefix(1);
         names_.push_back(lowerAscii(name));
+        if (inInterface_ && !inParameters()) exported_.push_back(names_.back());
     }
 
     void step() {
@@ -121,10 +128,13 @@ private:
                 section_ = Section::None;
             }
         }
-        if (word == "implementation") {
+        if (word == "interface" && !isSymbol(prev(), "=")) {
+            inInterface_ = true;
+        } else if (word == "implementation") {
             // Whatever a conditional branch left open in the interface ends here.
             blocks_.clear();
             parens_.clear();
+            inInterface_ = false;
         } else if (word == "initialization") {
             blocks_.assign(1, Block::Statements);
         } else if (word == "finalization") {
@@ -237,17 +247,27 @@ private:
     std::vector<Paren> parens_;
     Section section_ = Section::None;
     std::size_t parametersAt_ = static_cast<std::size_t>(-1);
+    bool inInterface_ = false;  // the unit's interface section
     std::vector<std::string> names_;
+    std::vector<std::string> exported_;
 };
+
+bool holds(const std::vector<std::string>& names, std::string_view name) {
+    if (!name.empty() && name.front() == '&') name.remove_prefix(1);
+    return std::binary_search(names.begin(), names.end(), lowerAscii(name));
+}
 
 }  // namespace
 
-Declarations::Declarations(std::string_view text) : names_(Reader(text).read()) {}
+Declarations::Declarations(std::string_view text) { Reader(text).read(names_, exported_); }
 
-bool Declarations::declares(std::string_view name) const {
-    if (!name.empty() && name.front() == '&') name.remove_prefix(1);
-    const std::string lower = lowerAscii(name);
-    return std::binary_search(names_.begin(), names_.end(), lower);
+bool Declarations::declares(std::string_view name) const { return holds(names_, name); }
+
+bool Declarations::exports(std::string_view name) const { return holds(exported_, name); }
+
+void Declarations::addExportsOf(const Declarations& unit) {
+    exported_.insert(exported_.end(), unit.exported_.begin(), unit.exported_.end());
+    sortUnique(exported_);
 }
 
 }  // namespace porter::pascal

@@ -20,17 +20,28 @@ namespace porter::pascal {
 
 class Declarations {
 public:
+    Declarations() = default;
     // text: the whole unit, lines ended by LF.
     explicit Declarations(std::string_view text);
 
     // Whether the unit declares name (ASCII letters of either case).
     bool declares(std::string_view name) const;
+    // Whether its interface section declares name outside a parameter list:
+    // what other units of the project see of it (a data module's components,
+    // a form's fields, global variables, constants, types and routines).
+    bool exports(std::string_view name) const;
 
-    // The declared names, lower case, sorted, each once.
+    // Adds what another unit exports to what this one exports (the project's
+    // units read together).
+    void addExportsOf(const Declarations& unit);
+
+    // The declared and the exported names, lower case, sorted, each once.
     const std::vector<std::string>& names() const { return names_; }
+    const std::vector<std::string>& exported() const { return exported_; }
 
 private:
     std::vector<std::string> names_;
+    std::vector<std::string> exported_;
 };
 
 }  // namespace porter::pascal

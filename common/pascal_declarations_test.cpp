@@ -63,6 +63,26 @@ TEST(PascalDeclarations, NamesTheUnitDeclares) {
     }
 }
 
+// What other units see: the interface's declarations, not parameters, not the
+// implementation's.
+TEST(PascalDeclarations, ExportedNames) {
+    const Declarations unit(
+        "unit Dmo;\ninterface\ntype\n  TDM = class(TDataModule)\n    DataSource2: TDataSource;\n"
+        "    procedure Open(DataKey: Integer);\n  end;\nvar\n  DM: TDM;\nfunction Find(DataTable: string): Boolean;\n"
+        "implementation\nvar\n  Hidden: Integer;\nprocedure TDM.Open(DataKey: Integer);\nvar\n  Local: Integer;\n"
+        "begin\nend;\nend.\n");
+    for (const char* name : {"tdm", "datasource2", "open", "dm", "find"}) EXPECT_TRUE(unit.exports(name)) << name;
+    for (const char* name : {"datakey", "datatable", "hidden", "local"}) EXPECT_FALSE(unit.exports(name)) << name;
+    EXPECT_TRUE(unit.declares("DataKey"));
+    Declarations project;
+    project.addExportsOf(unit);
+    project.addExportsOf(Declarations("unit B;\ninterface\nconst\n  DataNavigator = 1;\nimplementation\nend.\n"));
+    EXPECT_TRUE(project.exports("DataSource2"));
+    EXPECT_TRUE(project.exports("DataNavigator"));
+    EXPECT_FALSE(project.exports("DataKey"));
+    EXPECT_FALSE(project.declares("DataSource2"));
+}
+
 TEST(PascalDeclarations, AnyLetterCaseAndEscapedNames) {
     const Declarations declarations("var\n  &Type, DataSource1: Integer;\n");
     EXPECT_TRUE(declarations.declares("DATASOURCE1"));

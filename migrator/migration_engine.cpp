@@ -24,7 +24,7 @@ namespace {
 // asks a search of the text made before the split (findPanelLines,
 // findButtonLines) which lines may hold its word.
 constexpr std::array<MigrationPass, 5> kPascalPasses{{
-    onText<applyPascalRows>,
+    rewritePascalRows,
     onText<dropRepeatedUnits>,
     findButtonLines,
     splitIntoLines,
@@ -116,6 +116,12 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
     // migrated: the user pointed at this directory, not at where the link leads.
     TreeBounds tree;
     tree.addRoot(directory);
+    readProjectDeclarations(directory, entries, tree);
+    // Forgotten when the run ends, by an error too.
+    struct Forget {
+        pascal::Declarations& project;
+        ~Forget() { project = {}; }
+    } forget{project_};
     FilePipeline pipeline(host_, disk());
     Rewriter rewriter(*this);
     pipeline.run([&] {
@@ -130,6 +136,25 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
         }
     });
     host_.addMessage("-> Fin pour " + directory + ".");
+}
+
+void MigrationEngine::readProjectDeclarations(const std::string& directory, const std::vector<std::string>& entries,
+                                              const TreeBounds& tree) {
+    project_ = {};
+    for (const std::string& entry : entries) {
+        const std::string path = directory + "/" + entry;
+        if (fileKindOf(path) != FileKind::Pascal || tree.leadsOutside(path)) continue;
+        std::string text;
+        try {
+            text = disk().read(path);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (text.find('\0') != std::string::npos) continue;
+        endLinesWithLf(text);
+        applyReplacementList(text);
+        project_.addExportsOf(pascal::Declarations(text));
+    }
 }
 
 }  // namespace porter::migrator

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "common/disk.h"
+#include "common/pascal_declarations.h"
 #include "pipeline/file_pipeline.h"
 #include "common/host.h"
 #include "common/line_list.h"
+#include "common/tree_bounds.h"
 
 namespace porter::migrator {
 
@@ -50,6 +52,11 @@ public:
     // ignored. Nothing is written unless every step succeeded; a failure leaves
     // the file as it was and goes on to the caller.
     void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
+
+    // What the Pascal units of the current run export (read before the run
+    // migrates its first file): names of the project that the form-property
+    // rows leave as they are in every unit. Empty outside a run.
+    const pascal::Declarations& projectDeclarations() const { return project_; }
 
     // The run over a file list: every entry of directory, in the given order,
     // between an opening and a closing log line. The first failure ends the run
@@ -87,8 +94,14 @@ private:
         MigrationEngine& engine_;
     };
 
+    // Reads what the Pascal units among entries export, as the replacement list
+    // leaves them; a file that cannot be read is left to the run to report.
+    void readProjectDeclarations(const std::string& directory, const std::vector<std::string>& entries,
+                                 const TreeBounds& tree);
+
     Host& host_;
     bool utf8_ = false;
+    pascal::Declarations project_;
     Disk* disk_ = &realDisk();
 };
 

@@ -13,6 +13,7 @@
 #include "common/pascal_lexer.h"
 #include "common/substitution_automaton.h"
 #include "common/text_ops.h"
+#include "migrator/migration_engine.h"
 #include "migrator/row_makers.h"
 
 namespace porter::migrator {
@@ -191,7 +192,7 @@ const PropertyRow* rowTaking(std::string_view line, const pascal::Token& name) {
 
 }  // namespace
 
-void moveFormPropertiesIntoSources(std::string& text) {
+void moveFormPropertiesIntoSources(std::string& text, const pascal::Declarations& project) {
     // Every old text holds one of these: most units hold neither and are not read.
     if (find(text, "data", 0, Case::Ignore) == std::string::npos &&
         find(text, "controlfocus", 0, Case::Ignore) == std::string::npos) {
@@ -215,7 +216,7 @@ void moveFormPropertiesIntoSources(std::string& text) {
             const PropertyRow* row = rowTaking(line, token);
             if (row == nullptr) continue;
             if (!declarations) declarations.emplace(text);
-            if (declarations->declares(token.text(line))) continue;
+            if (declarations->declares(token.text(line)) || project.exports(token.text(line))) continue;
             const std::size_t at = start + token.begin;
             out.append(text, copied, at - copied);
             out += row->newText;
@@ -228,13 +229,15 @@ void moveFormPropertiesIntoSources(std::string& text) {
     text.swap(out);
 }
 
-void applyPascalRows(std::string& text) {
+void applyPascalRows(std::string& text, const pascal::Declarations& project) {
     static const SubstitutionAutomaton before(kRowsBeforeSources);
     static const SubstitutionAutomaton after(kRowsAfterSources);
     before.apply(text);
-    moveFormPropertiesIntoSources(text);
+    moveFormPropertiesIntoSources(text, project);
     after.apply(text);
 }
+
+void rewritePascalRows(MigratingFile& file) { applyPascalRows(file.text, file.engine.projectDeclarations()); }
 
 std::span<const Substitution> pascalRowsBeforeSources() { return kRowsBeforeSources; }
 
