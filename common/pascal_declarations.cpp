@@ -14,7 +14,7 @@ struct CodeToken {
 };
 
 // What the compiler sees of the text: its tokens, comments and directives left out.
-std::vector<CodeToken> codeTokensOf(std::string_view text) {
+std::vector<CodeToken> codeTokensOf(std::string_view text, Declarations::Part part) {
     std::vector<CodeToken> out;
     std::vector<Token> tokens;
     LexState state = LexState::Code;
@@ -25,7 +25,12 @@ std::vector<CodeToken> codeTokensOf(std::string_view text) {
         const std::string_view line = text.substr(start, end - start);
         lexLine(line, state, tokens);
         for (const Token& token : tokens) {
-            if (!isCommentLike(token.kind)) out.push_back({token.kind, token.text(line)});
+            if (isCommentLike(token.kind)) continue;
+            if (part == Declarations::Part::Interface && token.kind == TokenKind::Keyword &&
+                equalsIgnoreCase(token.text(line), "implementation")) {
+                return out;
+            }
+            out.push_back({token.kind, token.text(line)});
         }
         start = end + 1;
     }
@@ -63,7 +68,7 @@ enum class Paren { None, Parameters, Enumeration, Other };
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : tokens_(codeTokensOf(text)) {}
+    Reader(std::string_view text, Declarations::Part part) : tokens_(codeTokensOf(text, part)) {}
 
     void read(std::vector<std::string>& names, std::vector<std::string>& exported) {
         for (i_ = 0; i_ < tokens_.size(); ++i_) step();
@@ -259,7 +264,7 @@ bool holds(const std::vector<std::string>& names, std::string_view name) {
 
 }  // namespace
 
-Declarations::Declarations(std::string_view text) { Reader(text).read(names_, exported_); }
+Declarations::Declarations(std::string_view text, Part part) { Reader(text, part).read(names_, exported_); }
 
 bool Declarations::declares(std::string_view name) const { return holds(names_, name); }
 

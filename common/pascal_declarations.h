@@ -20,9 +20,13 @@ namespace porter::pascal {
 
 class Declarations {
 public:
+    // How much of a unit is read: the whole of it, or its interface section
+    // alone, which is all that exports() needs.
+    enum class Part { Whole, Interface };
+
     Declarations() = default;
     // text: the whole unit, lines ended by LF.
-    explicit Declarations(std::string_view text);
+    explicit Declarations(std::string_view text, Part part = Part::Whole);
 
     // Whether the unit declares name (ASCII letters of either case).
     bool declares(std::string_view name) const;

@@ -116,12 +116,12 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
     // migrated: the user pointed at this directory, not at where the link leads.
     TreeBounds tree;
     tree.addRoot(directory);
-    readProjectDeclarations(directory, entries, tree);
+    run_ = {&directory, &entries, &tree, false, {}};
     // Forgotten when the run ends, by an error too.
     struct Forget {
-        pascal::Declarations& project;
-        ~Forget() { project = {}; }
-    } forget{project_};
+        Run& run;
+        ~Forget() { run = {}; }
+    } forget{run_};
     FilePipeline pipeline(host_, disk());
     Rewriter rewriter(*this);
     pipeline.run([&] {
@@ -138,23 +138,24 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
     host_.addMessage("-> Fin pour " + directory + ".");
 }
 
-void MigrationEngine::readProjectDeclarations(const std::string& directory, const std::vector<std::string>& entries,
-                                              const TreeBounds& tree) {
-    project_ = {};
-    for (const std::string& entry : entries) {
-        const std::string path = directory + "/" + entry;
-        if (fileKindOf(path) != FileKind::Pascal || tree.leadsOutside(path)) continue;
+const pascal::Declarations& MigrationEngine::projectDeclarations() {
+    if (run_.directory == nullptr || run_.read) return run_.exports;
+    run_.read = true;
+    for (const std::string& entry : *run_.entries) {
+        const std::string path = *run_.directory + "/" + entry;
+        if (fileKindOf(path) != FileKind::Pascal || run_.tree->leadsOutside(path)) continue;
         std::string text;
         try {
             text = disk().read(path);
         } catch (const std::exception&) {
-            continue;
+            continue;  // the run reports it when it comes to the file
         }
         if (text.find('\0') != std::string::npos) continue;
         endLinesWithLf(text);
         applyReplacementList(text);
-        project_.addExportsOf(pascal::Declarations(text));
+        run_.exports.addExportsOf(pascal::Declarations(text, pascal::Declarations::Part::Interface));
     }
+    return run_.exports;
 }
 
 }  // namespace porter::migrator

@@ -53,10 +53,13 @@ public:
     // the file as it was and goes on to the caller.
     void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
 
-    // What the Pascal units of the current run export (read before the run
-    // migrates its first file): names of the project that the form-property
-    // rows leave as they are in every unit. Empty outside a run.
-    const pascal::Declarations& projectDeclarations() const { return project_; }
+    // What the Pascal units of the current run export: names of the project
+    // that the form-property rows leave as they are in every unit. Read from
+    // the run's files, as the replacement list leaves them, the first time a
+    // unit of the run asks (a unit migrated by then is read as it is now: the
+    // rows never rewrite a name a unit declares, so it exports the same names);
+    // empty outside a run.
+    const pascal::Declarations& projectDeclarations();
 
     // The run over a file list: every entry of directory, in the given order,
     // between an opening and a closing log line. The first failure ends the run
@@ -94,14 +97,18 @@ private:
         MigrationEngine& engine_;
     };
 
-    // Reads what the Pascal units among entries export, as the replacement list
-    // leaves them; a file that cannot be read is left to the run to report.
-    void readProjectDeclarations(const std::string& directory, const std::vector<std::string>& entries,
-                                 const TreeBounds& tree);
+    // The run whose units projectDeclarations() reads.
+    struct Run {
+        const std::string* directory = nullptr;  // null outside a run
+        const std::vector<std::string>* entries = nullptr;
+        const TreeBounds* tree = nullptr;
+        bool read = false;
+        pascal::Declarations exports;
+    };
 
     Host& host_;
     bool utf8_ = false;
-    pascal::Declarations project_;
+    Run run_;
     Disk* disk_ = &realDisk();
 };
 

@@ -96,6 +96,14 @@ constexpr std::array<PropertyRow, 21> kFormPropertyRows{{
     {"Datasource", "Sources[0].Datasource", PropertyName::WholeAfterBlank},
 }};
 
+static_assert([] {
+    for (const PropertyRow& row : kFormPropertyRows) {
+        const char c = row.oldText.front();
+        if (c != 'D' && c != 'd' && c != 'C' && c != 'c') return false;
+    }
+    return true;
+}(), "mayHoldFormProperty looks for names starting with a D or a C");
+
 constexpr std::string_view kSources = "Sources[";
 
 // Whether "Sources[<digits>]." ends line at `end`.
@@ -190,14 +198,30 @@ const PropertyRow* rowTaking(std::string_view line, const pascal::Token& name) {
     return nullptr;
 }
 
+constexpr bool isNameByte(char c) { return isIdentifierChar(c) || static_cast<unsigned char>(c) >= 0x80; }
+
+// Whether some row's old text stands in text where the row could take it, read
+// as bytes: at a name's start, and as the whole name where the row asks it.
+// Every old text starts with a D or a C.
+bool mayHoldFormProperty(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = lowerAscii(text[i]);
+        if ((c != 'd' && c != 'c') || (i > 0 && isNameByte(text[i - 1]))) continue;
+        for (const PropertyRow& row : kFormPropertyRows) {
+            const std::size_t end = i + row.oldText.size();
+            if (end > text.size() || !equalsIgnoreCase(text.substr(i, row.oldText.size()), row.oldText)) continue;
+            if (row.kind == PropertyName::Prefix || end == text.size() || !isNameByte(text[end])) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-void moveFormPropertiesIntoSources(std::string& text, const pascal::Declarations& project) {
-    // Every old text holds one of these: most units hold neither and are not read.
-    if (find(text, "data", 0, Case::Ignore) == std::string::npos &&
-        find(text, "controlfocus", 0, Case::Ignore) == std::string::npos) {
-        return;
-    }
+void moveFormPropertiesIntoSources(std::string& text, const ProjectExports& project) {
+    // Most units hold no name a row would take (their TDataSource,
+    // DBGrid1.DataSource and DataSource1 are none): they are not lexed.
+    if (!mayHoldFormProperty(text)) return;
     std::optional<pascal::Declarations> declarations;  // read at the first name a row takes
     std::string out;
     std::size_t copied = 0;  // text before this is in out
@@ -216,7 +240,7 @@ void moveFormPropertiesIntoSources(std::string& text, const pascal::Declarations
             const PropertyRow* row = rowTaking(line, token);
             if (row == nullptr) continue;
             if (!declarations) declarations.emplace(text);
-            if (declarations->declares(token.text(line)) || project.exports(token.text(line))) continue;
+            if (declarations->declares(token.text(line)) || (project && project(token.text(line)))) continue;
             const std::size_t at = start + token.begin;
             out.append(text, copied, at - copied);
             out += row->newText;
@@ -229,7 +253,7 @@ void moveFormPropertiesIntoSources(std::string& text, const pascal::Declarations
     text.swap(out);
 }
 
-void applyPascalRows(std::string& text, const pascal::Declarations& project) {
+void applyPascalRows(std::string& text, const ProjectExports& project) {
     static const SubstitutionAutomaton before(kRowsBeforeSources);
     static const SubstitutionAutomaton after(kRowsAfterSources);
     before.apply(text);
@@ -237,7 +261,10 @@ void applyPascalRows(std::string& text, const pascal::Declarations& project) {
     after.apply(text);
 }
 
-void rewritePascalRows(MigratingFile& file) { applyPascalRows(file.text, file.engine.projectDeclarations()); }
+void rewritePascalRows(MigratingFile& file) {
+    MigrationEngine& engine = file.engine;
+    applyPascalRows(file.text, [&engine](std::string_view name) { return engine.projectDeclarations().exports(name); });
+}
 
 std::span<const Substitution> pascalRowsBeforeSources() { return kRowsBeforeSources; }
 

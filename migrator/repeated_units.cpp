@@ -16,16 +16,35 @@ struct TextToken {
     std::string_view text;
 };
 
+// The tokens of text up to its last uses clause: in a unit, the one that may
+// follow "implementation"; in a program or library, the one after its header.
+// The rest of the text is not lexed.
 std::vector<TextToken> tokensOf(std::string_view text) {
     std::vector<TextToken> out;
     std::vector<pascal::Token> tokens;
     pascal::LexState state = pascal::LexState::Code;
+    bool lastPart = false;  // past "implementation", or past a program's header
+    bool header = false;    // in "program X;"
+    bool inClause = false;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(start, end - start);
         pascal::lexLine(line, state, tokens);
         for (const pascal::Token& t : tokens) {
+            if (!pascal::isCommentLike(t.kind)) {
+                const bool uses = pascal::isWord(t, line, "uses");
+                const bool semicolon = t.kind == pascal::TokenKind::Symbol && t.text(line) == ";";
+                if (lastPart && !inClause && !uses && !semicolon) return out;
+                if (pascal::isWord(t, line, "implementation")) lastPart = true;
+                if (pascal::isWord(t, line, "program") || pascal::isWord(t, line, "library")) header = true;
+                if (uses) inClause = true;
+                if (semicolon) {
+                    inClause = false;
+                    if (header) lastPart = true;
+                    header = false;
+                }
+            }
             out.push_back({t.kind, start + t.begin, start + t.end, t.text(line)});
         }
         start = end + 1;

@@ -36,6 +36,8 @@ const std::vector<Case> kCases = {
      {"uses {$IFDEF FPC} ZDataset {$ELSE} ZDataset {$ENDIF}, Forms;"}},
     {"names in comments are not entries", {"uses ZDataset, { ZDataset, } Forms;"},
      {"uses ZDataset, { ZDataset, } Forms;"}},
+    {"a program's clause", {"program P;", "uses ADODB, ZDataset;", "begin", "end."},
+     {"program P;", "uses ZDataset;", "begin", "end."}},
     {"dotted names and file names", {"uses Data.Win.ADODB, Unit1 in 'Unit1.pas', ADODB in 'a.pas', ZDataset;"},
      {"uses Data.Win.ZDataset, Unit1 in 'Unit1.pas', ZDataset in 'a.pas';"}},
 };
