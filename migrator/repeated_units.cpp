@@ -106,8 +106,8 @@ Clause readClause(const std::vector<TextToken>& tokens, std::size_t at, int& dep
             continue;
         }
         if (t.kind != pascal::TokenKind::Identifier) return clause;  // not a clause we can read
-        Entry entry{lowerAscii(pascal::identifierName({t.kind, 0, t.text.size()}, t.text)), i, i, separator, kNone,
-                    depth, segment};
+        const std::string_view name = t.text.front() == '&' ? t.text.substr(1) : t.text;
+        Entry entry{lowerAscii(name), i, i, separator, kNone, depth, segment};
         // Vcl.Forms, and Unit1 in 'Unit1.pas'.
         while (i + 2 < tokens.size() && tokens[i + 1].kind == pascal::TokenKind::Symbol && tokens[i + 1].text == "." &&
                tokens[i + 2].kind == pascal::TokenKind::Identifier) {
@@ -115,9 +115,8 @@ Clause readClause(const std::vector<TextToken>& tokens, std::size_t at, int& dep
             entry.name += lowerAscii(tokens[i + 2].text);
             i += 2;
         }
-        if (i + 2 < tokens.size() && pascal::isWord({tokens[i + 1].kind, 0, tokens[i + 1].text.size()},
-                                                    tokens[i + 1].text, "in") &&
-            tokens[i + 2].kind == pascal::TokenKind::String) {
+        if (i + 2 < tokens.size() && tokens[i + 1].kind == pascal::TokenKind::Keyword &&
+            equalsIgnoreCase(tokens[i + 1].text, "in") && tokens[i + 2].kind == pascal::TokenKind::String) {
             i += 2;
         }
         entry.last = i;
@@ -137,14 +136,27 @@ struct Cut {
 };
 
 // The text an entry leaves with: its tokens and one separator, the comma before
-// it, or the comma after it when it is first.
-Cut cutOf(const std::vector<TextToken>& tokens, const Entry& entry) {
-    if (entry.separator != kNone) return {tokens[entry.separator].begin, tokens[entry.last].end};
+// it, or the comma after it when it is first. A comment between them stays.
+void cutEntry(const std::vector<TextToken>& tokens, const Entry& entry, std::vector<Cut>& cuts) {
+    if (entry.separator != kNone) {
+        if (entry.separator + 1 == entry.first) {
+            cuts.push_back({tokens[entry.separator].begin, tokens[entry.last].end});
+        } else {
+            cuts.push_back({tokens[entry.separator].begin, tokens[entry.separator].end});
+            cuts.push_back({tokens[entry.first].begin, tokens[entry.last].end});
+        }
+        return;
+    }
     std::size_t to = tokens[entry.after].end;
     // The blank after the comma goes with it, so that the next entry takes its place.
     const std::size_t next = entry.after + 1;
     if (next < tokens.size() && tokens[next].begin > to) to = tokens[next].begin;
-    return {tokens[entry.first].begin, to};
+    if (entry.last + 1 == entry.after) {
+        cuts.push_back({tokens[entry.first].begin, to});
+    } else {
+        cuts.push_back({tokens[entry.first].begin, tokens[entry.last].end});
+        cuts.push_back({tokens[entry.after].begin, to});
+    }
 }
 
 }  // namespace
@@ -173,7 +185,7 @@ void dropRepeatedUnits(std::string& text) {
             const bool inInterface = std::any_of(interfaceUnits.begin(), interfaceUnits.end(), repeats);
             if (inThisClause || inInterface) {
                 ++dropped;
-                if (entry.separator != kNone || entry.after != kNone) cuts.push_back(cutOf(tokens, entry));
+                if (entry.separator != kNone || entry.after != kNone) cutEntry(tokens, entry, cuts);
             } else {
                 kept.push_back(&entry);
             }
