@@ -15,19 +15,32 @@ namespace {
 using Outcome = FileEvent::Outcome;
 using Reason = FileEvent::Reason;
 
-// Whether lines, each followed by LF, are the bytes of text: the file then
-// needs no writing. Compared line by line, so no second copy of the text is
-// made for files that did not change.
-bool sameText(const TStringList& lines, std::string_view text) {
+// How lines, each followed by LF, compare with the bytes of text: the same
+// bytes (the file then needs no writing), the same lines with other line
+// ends (CR LF or CR, or no end to the last line), or other lines. Compared
+// line by line, so no second copy of the text is made.
+enum class Comparison { Same, LineEndsOnly, Different };
+Comparison compareText(const TStringList& lines, std::string_view text) {
     std::size_t at = 0;
+    bool otherEnds = false;
     const int n = lines.count();
     for (int i = 0; i < n; ++i) {
         const std::string& line = lines.get(i);
-        if (text.size() - at < line.size() + 1) return false;
-        if (text.compare(at, line.size(), line) != 0 || text[at + line.size()] != '\n') return false;
-        at += line.size() + 1;
+        if (text.size() - at < line.size() || text.compare(at, line.size(), line) != 0) return Comparison::Different;
+        at += line.size();
+        if (at < text.size() && text[at] == '\n') {
+            ++at;
+        } else if (at < text.size() && text[at] == '\r') {
+            otherEnds = true;
+            at += at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+        } else if (at == text.size() && i == n - 1 && !line.empty()) {
+            otherEnds = true;  // the last line had no end (an empty one is no line)
+        } else {
+            return Comparison::Different;
+        }
     }
-    return at == text.size();
+    if (at != text.size()) return Comparison::Different;
+    return otherEnds ? Comparison::LineEndsOnly : Comparison::Same;
 }
 
 FileEvent eventFor(const std::string& path, const std::string& name, Outcome outcome,
@@ -322,10 +335,12 @@ bool FilePipeline::rewriteFile(Slot& slot, std::string& after) {
             event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
         }
 
-        if (!event.fromBinaryForm && sameText(lines, content)) {
+        const Comparison comparison = event.fromBinaryForm ? Comparison::Different : compareText(lines, content);
+        if (comparison == Comparison::Same) {
             event.outcome = Outcome::Unchanged;
             return false;
         }
+        event.lineEndsOnly = comparison == Comparison::LineEndsOnly;
         std::string().swap(content);
         std::string().swap(fromBinary);
         after = lines.text();
