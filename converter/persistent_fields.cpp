@@ -582,6 +582,19 @@ std::size_t openerOf(const std::vector<Token>& code, std::string_view line, std:
 
 }  // namespace
 
+// The words whose next name (or the name after its class: TF.Name) is
+// declared there.
+constexpr std::array<std::string_view, 5> kDeclaringWords = {"property", "procedure", "function", "constructor",
+                                                             "destructor"};
+
+bool FieldReferences::namesRoutineOrProperty(std::size_t i) const {
+    std::size_t k = i;
+    if (k >= 2 && isSymbol(code_[k - 1], line_, ".") && code_[k - 2].kind == TokenKind::Identifier) k -= 2;
+    if (k == 0) return false;
+    return std::any_of(kDeclaringWords.begin(), kDeclaringWords.end(),
+                       [&](std::string_view w) { return pascal::isWord(code_[k - 1], line_, w); });
+}
+
 bool FieldReferences::declares(std::size_t i) const {
     // "QryNOM: TStringField" or "QryNOM, QryCODE: TStringField", a
     // declaration the line keeps, wrapped or not.
@@ -654,7 +667,7 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
         // qualifier, another unit's field is reached through a with
         // statement's object (with DM1 do).
         const bool own = unit_ < 0 ? own_.declares(name, 0) : run_->declares(name, unit_);
-        if (declares(i)) {
+        if (declares(i) || namesRoutineOrProperty(i)) {
             if (!own) shadowed_.emplace(std::string(name), true);
             continue;
         }

@@ -234,6 +234,8 @@ private:
     bool hidesOther(std::string_view name, bool qualified) const;
     bool needsLexing(std::string_view line) const;
     bool declares(std::size_t i) const;  // code_[i] starts a declaration "A, B: T"
+    // code_[i] is the name of a routine or a property declared there.
+    bool namesRoutineOrProperty(std::size_t i) const;
 
     const PersistentFieldIndex* run_;
     int unit_ = -1;
