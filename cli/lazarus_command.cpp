@@ -1,0 +1,103 @@
+// porter-cli lazarus: makes the Lazarus project beside each Delphi project
+// (.dpr) given or found in a tree given, printing the log and, at the end,
+// every step left to do by hand.
+
+#include <sys/stat.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/backup_option.h"
+#include "cli/commands.h"
+#include "cli/run_host.h"
+#include "common/disk.h"
+#include "common/errors.h"
+#include "common/file_io.h"
+#include "lazarus/project_converter.h"
+
+namespace porter::cli {
+namespace {
+
+struct LazarusOptions {
+    bool dryRun = false;
+    std::string backup;
+    const CLI::Option* backupOption = nullptr;
+    std::vector<std::string> paths;
+};
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "porter-cli : 3 étapes à faire à la main :\n  a.pas:12: ...\n"
+std::string leftByHandText(const std::vector<std::string>& steps) {
+    std::string text = std::to_string(steps.size()) +
+                       (steps.size() == 1 ? " étape à faire à la main :\n" : " étapes à faire à la main :\n");
+    for (const std::string& s : steps) text += "  " + s + "\n";
+    return text;
+}
+
+int runLazarus(const LazarusOptions& options) {
+    const bool backingUp = options.backupOption->count() > 0;
+    std::vector<RunRoot> roots;
+    for (const std::string& path : options.paths) roots.push_back({path, isDirectory(path)});
+    if (backingUp) {
+        if (const auto problem = backupDirProblem(options.backup, roots)) return reportBackupProblem("lazarus", *problem);
+    }
+    DryRunDisk dryRun;
+    BackupDisk backup(realDisk(), options.backup);
+    for (const RunRoot& root : roots) backup.addRoot(root.walked ? root.path : dirName(root.path));
+    RunHost host(options.dryRun ? &dryRun : nullptr);
+    Disk& disk = options.dryRun ? static_cast<Disk&>(dryRun) : backingUp ? static_cast<Disk&>(backup) : realDisk();
+    const BackupDisk* kept = backingUp && !options.dryRun ? &backup : nullptr;
+    lazarus::ProjectConverter converter(host, disk);
+    auto finish = [&](const std::exception* failure) {
+        const std::vector<std::string>& steps = converter.leftByHand();
+        const int status = host.finish(failure, kept, options.backup);
+        if (!steps.empty()) std::cerr << "porter-cli : " << leftByHandText(steps);
+        return steps.empty() ? status : kFailure;
+    };
+    try {
+        std::vector<std::string> projects;
+        for (const std::string& path : options.paths) {
+            struct stat st {};
+            if (path.empty() || ::stat(path.c_str(), &st) != 0) throw FileError(path, "fichier ou répertoire introuvable");
+            converter.addTree(isDirectory(path) ? path : dirName(path));
+        }
+        for (const std::string& path : options.paths) {
+            if (isDirectory(path)) {
+                for (std::string& p : converter.findProjects(path)) projects.push_back(std::move(p));
+            } else {
+                projects.push_back(path);
+            }
+        }
+        converter.run([&] {
+            for (const std::string& dpr : projects) converter.convertProject(dpr);
+        });
+        host.addMessage("-> Tout est fini .");
+    } catch (const std::exception& e) {
+        return finish(&e);
+    }
+    return finish(nullptr);
+}
+
+}  // namespace
+
+Run declareLazarus(CLI::App& command) {
+    auto options = std::make_shared<LazarusOptions>();
+    command.add_flag("--dry-run", options->dryRun,
+                     "N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce "
+                     "qui serait créé ou changé");
+    options->backupOption = addBackupOption(
+        command, options->backup,
+        "au même chemin relatif au répertoire donné (sous son nom pour un projet donné seul)",
+        "un répertoire donné, ni s'y trouver, sauf caché (.sauvegarde), ni être le répertoire d'un projet "
+        "donné seul");
+    command.add_option("CHEMIN", options->paths, "Projets Delphi (.dpr) et répertoires où les chercher")->required();
+    return [options] { return runLazarus(*options); };
+}
+
+}  // namespace porter::cli
