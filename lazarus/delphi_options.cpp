@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "common/line_list.h"
 #include "common/text_ops.h"
@@ -133,25 +134,44 @@ private:
         return equal ? same : !same;
     }
 
-    bool holds(std::string_view condition) const {
-        if (trim(condition).empty()) return true;
-        // "a or b and c": Delphi writes either ors or ands, not both.
-        std::string lowered = lowerAscii(condition);
-        for (std::string_view joiner : {" or ", " and "}) {
-            if (lowered.find(joiner) == std::string::npos) continue;
-            const bool any = joiner == " or ";
-            std::size_t at = 0;
-            bool value = !any;
-            while (true) {
-                const std::size_t next = lowered.find(joiner, at);
-                const bool part = compare(condition.substr(at, next == std::string::npos ? std::string::npos : next - at));
-                value = any ? (value || part) : (value && part);
-                if (next == std::string::npos) break;
-                at = next + joiner.size();
+    // Splits at the top-level joiner (outside parentheses), case aside.
+    static std::vector<std::string_view> split(std::string_view s, std::string_view joiner) {
+        std::vector<std::string_view> parts;
+        int depth = 0;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '(') ++depth;
+            else if (s[i] == ')') --depth;
+            else if (depth == 0 && s.size() - i >= joiner.size() && equalsIgnoreCase(s.substr(i, joiner.size()), joiner)) {
+                parts.push_back(s.substr(from, i - from));
+                from = i + joiner.size();
+                i = from - 1;
             }
-            return value;
         }
-        return compare(condition);
+        parts.push_back(s.substr(from));
+        return parts;
+    }
+
+    bool holds(std::string_view condition) const {
+        std::string_view c = condition;
+        while (!c.empty() && c.front() == ' ') c.remove_prefix(1);
+        while (!c.empty() && c.back() == ' ') c.remove_suffix(1);
+        if (c.empty()) return true;
+        if (const auto ors = split(c, " or "); ors.size() > 1) {
+            for (std::string_view part : ors) {
+                if (holds(part)) return true;
+            }
+            return false;
+        }
+        if (const auto ands = split(c, " and "); ands.size() > 1) {
+            for (std::string_view part : ands) {
+                if (!holds(part)) return false;
+            }
+            return true;
+        }
+        // A parenthesised whole, or a property reference "$(X)" that starts it.
+        if (c.front() == '(' && c.back() == ')') return holds(c.substr(1, c.size() - 2));
+        return compare(c);
     }
 
     void group(std::string_view body) {

@@ -69,31 +69,35 @@ struct UsesEntry {
     std::size_t nameEnd = 0;
     std::size_t commaEnd = 0;        // end of the comma after it, or 0 for the last
     int line = 0;
-    int inToken = -1;                // code index of the in-clause's string
-    bool delphiOnly = false;
+    std::optional<SourceToken> inString;  // the in-clause's file name
 };
 
 struct UsesClause {
     std::size_t keywordBegin = 0, keywordEnd = 0;
     std::size_t semicolon = 0;       // offset of the closing ';'
-    std::size_t semicolonIndex = 0;  // its code index
     std::vector<UsesEntry> entries;
     bool guarded = false;            // already holds {$IFDEF FPC}: converted by an earlier run
 };
 
-// The uses clause whose keyword is code token k; nothing when it does not read.
+// The uses clause whose keyword is code token k, as FPC reads it (the code
+// Delphi alone compiles left out); nothing when it does not read.
 std::optional<UsesClause> readUses(const PascalSource& src, const std::vector<bool>& delphiOnly, std::size_t k) {
-    const auto& code = src.code();
+    const auto& all = src.code();
+    std::vector<SourceToken> code;
+    for (std::size_t j = k + 1; j < all.size(); ++j) {
+        if (delphiOnly[j]) continue;
+        code.push_back(all[j]);
+        if (src.isSymbol(all[j], ';')) break;
+    }
     UsesClause clause;
-    clause.keywordBegin = code[k].begin;
-    clause.keywordEnd = code[k].end;
-    std::size_t i = k + 1;
+    clause.keywordBegin = all[k].begin;
+    clause.keywordEnd = all[k].end;
+    std::size_t i = 0;
     while (i < code.size()) {
         if (code[i].kind != TokenKind::Identifier) return std::nullopt;
         UsesEntry entry;
         entry.begin = code[i].begin;
         entry.line = code[i].line;
-        entry.delphiOnly = delphiOnly[i];
         entry.name = std::string(src.textOf(code[i]));
         entry.nameEnd = entry.end = code[i].end;
         ++i;
@@ -104,7 +108,7 @@ std::optional<UsesClause> readUses(const PascalSource& src, const std::vector<bo
             i += 2;
         }
         if (i + 1 < code.size() && src.is(code[i], "in") && code[i + 1].kind == TokenKind::String) {
-            entry.inToken = static_cast<int>(i + 1);
+            entry.inString = code[i + 1];
             entry.end = code[i + 1].end;
             i += 2;
         }
@@ -118,7 +122,6 @@ std::optional<UsesClause> readUses(const PascalSource& src, const std::vector<bo
         if (!src.isSymbol(code[i], ';')) return std::nullopt;
         clause.entries.push_back(std::move(entry));
         clause.semicolon = code[i].begin;
-        clause.semicolonIndex = i;
         for (const SourceToken& t : src.tokens()) {
             if (t.begin >= clause.keywordEnd && t.end <= clause.semicolon && t.kind == TokenKind::Directive &&
                 directiveBody(src.textOf(t)) == "IFDEF FPC")
@@ -251,10 +254,18 @@ public:
             }
             mapped.changed = true;
             if (fates[i]->empty()) {
-                // An entry goes with its comma; after the last entry kept, that
-                // entry's comma goes too.
-                const std::size_t end = e.commaEnd != 0 ? e.commaEnd : e.end;
-                edits.replace(e.begin - base, end - base, "");
+                // An entry goes with what separates it from the next one; the
+                // entries after the last one kept go with the comma before them.
+                if (static_cast<int>(i) < lastKept) {
+                    // After an entry kept, from that entry's end: the line ends stay.
+                    bool keptBefore = false;
+                    for (std::size_t j = 0; j < i; ++j) keptBefore = keptBefore || !fates[j] || !fates[j]->empty();
+                    if (keptBefore) edits.replace(clause.entries[i - 1].end - base, e.end - base, "");
+                    else edits.replace(e.begin - base, clause.entries[i + 1].begin - base, "");
+                } else if (lastKept >= 0 && static_cast<int>(i) == lastKept + 1) {
+                    edits.replace(clause.entries[static_cast<std::size_t>(lastKept)].end - base,
+                                  clause.entries.back().end - base, "");
+                }
                 continue;
             }
             std::string joined;
@@ -271,11 +282,8 @@ public:
             tail = " " + tail.substr(2);
         } else {
             const UsesEntry& last = clause.entries[static_cast<std::size_t>(lastKept)];
-            // The insertion first: at the same place, it goes before the comma's removal.
+            // Before the removal of the entries after it, which starts at the same place.
             if (!tail.empty()) edits.insert(last.end - base, tail);
-            if (static_cast<std::size_t>(lastKept) + 1 < clause.entries.size() && last.commaEnd != 0) {
-                edits.replace(last.commaEnd - 1 - base, last.commaEnd - base, "");  // the comma before dropped entries
-            }
         }
         if (!extra.empty()) mapped.changed = true;
         const std::string_view original = std::string_view(src_.text()).substr(base, clause.semicolon - base);
@@ -482,7 +490,6 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
     for (const UsesClause& clause : r.clauses()) {
         if (clause.guarded) {
             for (const UsesEntry& e : clause.entries) {
-                if (e.delphiOnly) continue;
                 result.usesUnits.push_back(e.name);
                 if (const std::optional<UnitMapping> m = mapDelphiUnit(e.name); m && !m->package.empty())
                     result.packages.insert(m->package);
@@ -505,6 +512,8 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
                          "\n  {$IFDEF FPC}" + mapped.text + "\n  {$ELSE}" + original + "\n  {$ENDIF}");
     }
     result.text = r.edits_.applyTo(src.text());
+    std::stable_sort(result.leftByHand.begin(), result.leftByHand.end(),
+                     [](const LeftByHand& a, const LeftByHand& b) { return a.line < b.line; });
     return result;
 }
 
@@ -542,14 +551,13 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
         if (directive != src.textOf(t)) r.edits_.replace(t.begin, t.end, directive);
     }
 
-    const auto& code = src.code();
     bool sawUses = false;
     for (const UsesClause& clause : r.clauses()) {
         const bool first = !sawUses;
         sawUses = true;
         auto inClause = [&](const UsesEntry& e, TextEdits& edits) {
-            if (e.inToken < 0) return;
-            const SourceToken& s = code[static_cast<std::size_t>(e.inToken)];
+            if (!e.inString) return;
+            const SourceToken& s = *e.inString;
             const std::string_view literal = src.textOf(s);
             const std::string path(literal.substr(1, literal.size() - 2));
             const std::optional<std::string> onDisk = context.sourceOnDisk ? context.sourceOnDisk(path) : std::nullopt;

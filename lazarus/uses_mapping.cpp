@@ -10,7 +10,7 @@ namespace {
 // Scopes Delphi puts before its own units' names.
 constexpr auto kScopes = std::to_array<std::string_view>({
     "System.", "Vcl.", "Winapi.", "Data.", "Xml.", "Soap.", "Web.", "Datasnap.", "Bde.", "Vcl.Imaging.",
-    "System.Win.", "Data.Win.",
+    "System.Win.", "Data.Win.", "Vcl.Touch.", "Vcl.Samples.", "Vcl.Shell.",
 });
 
 // Dotted names that are units of their own in Free Pascal, or whose plain
