@@ -78,9 +78,11 @@ int RunHost::finish(const std::exception* failure, const BackupDisk* backup, con
     }
     // Forms left as they were while the run went on make it a failure too.
     if (summary_.refused > 0) std::cerr << "porter-cli : " << summary_.refusalText();
+    // So does what the rules left to the user: the run is not over for them.
+    if (summary_.leftByHand > 0) std::cerr << "porter-cli : " << summary_.manualStepText();
     if (backup != nullptr) std::cerr << backupReport(backupDir, *backup);
     std::cerr << "porter-cli : " << summary_.statusText(dryRun_ != nullptr) << '\n';
-    return failure != nullptr || summary_.refused > 0 ? kFailure : kSuccess;
+    return failure != nullptr || summary_.refused > 0 || summary_.leftByHand > 0 ? kFailure : kSuccess;
 }
 
 }  // namespace porter::cli

@@ -87,7 +87,10 @@ void FilePipeline::run(const std::function<void()>& work) {
 }
 
 void FilePipeline::report(const FileEvent& event, bool logged) {
-    if (logged) host_.addMessage(logLine(event));
+    if (logged) {
+        host_.addMessage(logLine(event));
+        for (const std::string& step : event.leftByHand) host_.addMessage(step);
+    }
     host_.fileDone(event);
 }
 
@@ -197,9 +200,10 @@ void FilePipeline::processInto(const std::string& path, const std::string& targe
     const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
 
     TStringList lines;
+    ManualSteps leftByHand;
     try {
         try {
-            rewriter.rewrite(path, text, lines);
+            rewriter.rewrite(path, text, lines, leftByHand);
         } catch (...) {
             rethrowNamingFile(path, lines);
         }
@@ -208,6 +212,10 @@ void FilePipeline::processInto(const std::string& path, const std::string& targe
         // the error ends the run.
         failed(e, failureLogged_);
         throw;
+    }
+
+    for (const ManualStep& step : leftByHand) {
+        event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
     }
 
     // A file made from another is compared with what the target holds now.

@@ -23,12 +23,15 @@
 //   "  - Lien <name> ignoré (hors de l'arborescence)..."  a link out of the run's trees
 //   "  - Fichier <name> laissé tel quel : la fiche binaire ne se lit pas (<error>)"
 //   "  - Fichier <name> laissé tel quel : la fiche convertie ne se lit plus (<error>)"
+// and after a file's own line, one line per step its rules left to the user:
+//   "<path>:<line>: <what to do>"
 
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/disk.h"
 #include "common/host.h"
@@ -37,6 +40,14 @@
 
 namespace porter {
 
+// Something a rule could not do and leaves to the user: the line of the file
+// as read (1-based; 0 for the file as a whole) and what to do there.
+struct ManualStep {
+    long line = 0;
+    std::string message;
+};
+using ManualSteps = std::vector<ManualStep>;
+
 // What a run does to the text of one file.
 class FileRewriter {
 public:
@@ -44,8 +55,10 @@ public:
     // Fills lines with the rewritten text of the file at path. text is the
     // file as read, or the text of a binary form; it stays valid until
     // rewrite returns. A RuleError names a line of lines, which the pipeline
-    // traces back to the line of the text.
-    virtual void rewrite(const std::string& path, std::string_view text, TStringList& lines) = 0;
+    // traces back to the line of the text. What the rules leave to the user
+    // goes to leftByHand; the pipeline logs it and the summary counts it.
+    virtual void rewrite(const std::string& path, std::string_view text, TStringList& lines,
+                         ManualSteps& leftByHand) = 0;
 };
 
 // The log line of a file event. A failed file is named as converted: the

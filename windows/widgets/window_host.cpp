@@ -69,6 +69,10 @@ void WindowHost::endRun(bool failed) {
         QMessageBox::warning(status_ ? status_->window() : nullptr, QObject::tr("Fiches laissées telles quelles"),
                              QString::fromStdString(summary_.refusalText()));
     }
+    if (summary_.leftByHand > 0) {
+        QMessageBox::information(status_ ? status_->window() : nullptr, QObject::tr("Points à reprendre à la main"),
+                                 QString::fromStdString(summary_.manualStepText()));
+    }
 }
 
 void WindowHost::setStatus(const QString& text) {
