@@ -1,0 +1,229 @@
+#include "lazarus/lcl_facts.h"
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace porter::lazarus {
+namespace {
+
+// The facts as make_lcl_table.sh wrote them, one per line.
+constexpr std::string_view kFactsText =
+#include "lazarus/lcl_classes.inc"
+    ;
+
+// The VCL classes the LCL has no class for, and the LCL class each becomes:
+// the one that does the same work and publishes most of the same properties
+// (what it does not publish is then left out of the form). Rows are looked
+// up in order; a class found among the LCL's own never gets here.
+struct NearestRow {
+    std::string_view delphiClass;
+    std::string_view lclClass;
+};
+constexpr std::array kNearestLclClasses = {
+    // Rich text: the LCL's memo holds the lines, without the formatting.
+    NearestRow{"TRichEdit", "TMemo"},
+    NearestRow{"TDBRichEdit", "TDBMemo"},
+    // Datasets of the BDE and client datasets: a dataset held in memory.
+    NearestRow{"TTable", "TBufDataset"},
+    NearestRow{"TQuery", "TBufDataset"},
+    NearestRow{"TStoredProc", "TBufDataset"},
+    NearestRow{"TClientDataSet", "TBufDataset"},
+    NearestRow{"TSimpleDataSet", "TBufDataset"},
+    // Controls of the Samples and Win 3.1 pages.
+    NearestRow{"TMonthCalendar", "TCalendar"},
+    NearestRow{"TGauge", "TProgressBar"},
+    NearestRow{"TSpinButton", "TUpDown"},
+    NearestRow{"TTabSet", "TTabControl"},
+    NearestRow{"TDirectoryListBox", "TShellTreeView"},
+    NearestRow{"TDriveComboBox", "TComboBox"},
+    NearestRow{"TPageScroller", "TScrollBox"},
+    // Application-wide events.
+    NearestRow{"TApplicationEvents", "TApplicationProperties"},
+    // Dialogs of later Windows versions.
+    NearestRow{"TFileOpenDialog", "TOpenDialog"},
+    NearestRow{"TFileSaveDialog", "TSaveDialog"},
+    NearestRow{"TOpenTextFileDialog", "TOpenDialog"},
+    NearestRow{"TSaveTextFileDialog", "TSaveDialog"},
+    // Actions held by a manager rather than a list.
+    NearestRow{"TActionManager", "TActionList"},
+    NearestRow{"TActionToolBar", "TToolBar"},
+    // Newer VCL controls.
+    NearestRow{"TLinkLabel", "TLabel"},
+    NearestRow{"TSearchBox", "TEditButton"},
+    NearestRow{"TButtonedEdit", "TEditButton"},
+    NearestRow{"TToggleSwitch", "TToggleBox"},
+    NearestRow{"TGridPanel", "TPanel"},
+    NearestRow{"TRelativePanel", "TPanel"},
+    NearestRow{"TStackPanel", "TPanel"},
+    NearestRow{"TCardPanel", "TPanel"},
+    NearestRow{"TCard", "TPanel"},
+    NearestRow{"TCategoryPanelGroup", "TScrollBox"},
+    NearestRow{"TCategoryPanel", "TPanel"},
+};
+
+// Names a class reads through its own streaming (DefineProperties), which
+// RTTI does not show: the class itself and every class derived from it.
+struct StreamedRow {
+    std::string_view lclClass;
+    std::string_view name;
+};
+constexpr std::array kStreamedProperties = {
+    StreamedRow{"TComponent", "Left"},  // the place of a non-visual component
+    StreamedRow{"TComponent", "Top"},
+    StreamedRow{"TStrings", "Strings"},
+    StreamedRow{"TGraphic", "Data"},
+    StreamedRow{"TPicture", "Data"},
+    StreamedRow{"TDataModule", "Height"},
+    StreamedRow{"TDataModule", "Width"},
+    StreamedRow{"TDataModule", "HorizontalOffset"},
+    StreamedRow{"TDataModule", "VerticalOffset"},
+    StreamedRow{"TDataModule", "PPI"},
+    StreamedRow{"TCustomImageList", "Bitmap"},
+    StreamedRow{"TTreeNodes", "Data"},
+};
+
+struct PropertyFacts {
+    std::string_view name;
+    std::string_view typeClass;  // empty when the property is not of class type
+};
+
+struct ItemFacts {
+    std::string_view property;
+    std::string_view itemClass;
+};
+
+struct ClassFacts {
+    LclClassInfo info;
+    std::string_view parent;  // empty for TPersistent
+    std::vector<PropertyFacts> properties;
+    std::vector<ItemFacts> items;
+};
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The blank-separated words of a line.
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+using FactsMap = std::unordered_map<std::string, ClassFacts>;
+
+FactsMap readFacts() {
+    FactsMap facts;
+    std::size_t start = 0;
+    while (start < kFactsText.size()) {
+        std::size_t end = kFactsText.find('\n', start);
+        if (end == std::string_view::npos) end = kFactsText.size();
+        const std::vector<std::string_view> w = words(kFactsText.substr(start, end - start));
+        start = end + 1;
+        if (w.size() < 3) continue;
+        if (w[0] == "class" && w.size() == 5) {
+            ClassFacts& c = facts[lowered(w[1])];
+            c.info = {w[1], w[3], w[4] == "-" ? std::string_view() : w[4]};
+            c.parent = w[2] == "-" ? std::string_view() : w[2];
+        } else if (w[0] == "prop") {
+            facts[lowered(w[1])].properties.push_back({w[2], w.size() > 3 ? w[3] : std::string_view()});
+        } else if (w[0] == "item" && w.size() == 4) {
+            facts[lowered(w[1])].items.push_back({w[2], w[3]});
+        }
+    }
+    return facts;
+}
+
+const FactsMap& allFacts() {
+    static const FactsMap facts = readFacts();
+    return facts;
+}
+
+const ClassFacts* findClass(std::string_view name) {
+    const FactsMap& facts = allFacts();
+    const auto found = facts.find(lowered(name));
+    return found == facts.end() ? nullptr : &found->second;
+}
+
+bool inheritsFrom(const ClassFacts* c, std::string_view ancestor) {
+    for (; c != nullptr; c = c->parent.empty() ? nullptr : findClass(c->parent))
+        if (sameName(c->info.name, ancestor)) return true;
+    return false;
+}
+
+const PropertyFacts* findProperty(const ClassFacts* c, std::string_view name) {
+    for (; c != nullptr; c = c->parent.empty() ? nullptr : findClass(c->parent))
+        for (const PropertyFacts& p : c->properties)
+            if (sameName(p.name, name)) return &p;
+    return nullptr;
+}
+
+bool streamedBy(const ClassFacts* c, std::string_view name) {
+    for (const StreamedRow& row : kStreamedProperties)
+        if (sameName(row.name, name) && inheritsFrom(c, row.lclClass)) return true;
+    return false;
+}
+
+}  // namespace
+
+const LclClassInfo* lclClassFor(std::string_view delphiClass) {
+    const ClassFacts* own = findClass(delphiClass);
+    if (own != nullptr && inheritsFrom(own, "TComponent")) return &own->info;
+    for (const NearestRow& row : kNearestLclClasses) {
+        if (!sameName(row.delphiClass, delphiClass)) continue;
+        const ClassFacts* nearest = findClass(row.lclClass);
+        return nearest == nullptr ? nullptr : &nearest->info;
+    }
+    return nullptr;
+}
+
+bool lclPublishes(std::string_view lclClass, std::string_view propertyPath) {
+    const ClassFacts* c = findClass(lclClass);
+    std::size_t start = 0;
+    while (c != nullptr) {
+        const std::size_t dot = propertyPath.find('.', start);
+        const bool last = dot == std::string_view::npos;
+        const std::string_view name = propertyPath.substr(start, last ? std::string_view::npos : dot - start);
+        const PropertyFacts* p = findProperty(c, name);
+        if (p == nullptr) return last && streamedBy(c, name);
+        if (last) return true;
+        // A path cannot go on through a property that holds no object.
+        if (p->typeClass.empty()) return false;
+        c = findClass(p->typeClass);
+        start = dot + 1;
+    }
+    return true;
+}
+
+std::string_view lclCollectionItemClass(std::string_view lclClass, std::string_view property) {
+    for (const ClassFacts* c = findClass(lclClass); c != nullptr;
+         c = c->parent.empty() ? nullptr : findClass(c->parent))
+        for (const ItemFacts& item : c->items)
+            if (sameName(item.property, property)) return item.itemClass;
+    return {};
+}
+
+}  // namespace porter::lazarus

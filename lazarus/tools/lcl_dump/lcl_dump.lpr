@@ -1,0 +1,177 @@
+program lcl_dump;
+// Lists, by RTTI, the published properties of the LCL classes a Delphi form
+// can use, one line per fact, for make_lcl_table.sh:
+//   class NAME PARENT UNIT        (PARENT "-" for TPersistent)
+//   prop CLASS NAME [TYPECLASS]   (only the properties CLASS adds to PARENT;
+//                                 TYPECLASS for a property of class type)
+//   item CLASS NAME ITEMCLASS     (the item class of a collection property,
+//                                 read from an instance of CLASS)
+// Every class a listed class derives from, and the class of every class-typed
+// property, is listed too, so that a dotted path can be followed.
+
+{$mode objfpc}{$H+}
+
+uses
+  {$IFDEF UNIX}cthreads,{$ENDIF}
+  Interfaces, Classes, SysUtils, TypInfo,
+  Forms, Controls, Graphics, StdCtrls, ExtCtrls, ComCtrls, Buttons, Dialogs,
+  ExtDlgs, Menus, Grids, DBCtrls, DBGrids, DBExtCtrls, MaskEdit, Spin,
+  CheckLst, Calendar, EditBtn, ComboEx, ValEdit, ActnList, StdActns, DBActns,
+  ColorBox, Arrow, ButtonPanel, ShellCtrls, PairSplitter, ImgList, FileCtrl,
+  IniPropStorage, XMLPropStorage, PopupNotifier, CustomTimer, ToolWin,
+  DateTimePicker, DBDateTimePicker, PrintersDlgs,
+  DB, BufDataset, SQLDB, MemDS, Dbf;
+
+// The classes a form can hold (the standard palette and the data access
+// classes): everything else listed is reached from them.
+const
+  Roots: array[0..141] of TPersistentClass = (
+    // Forms
+    TForm, TFrame, TDataModule, TApplicationProperties, TScrollBox,
+    // StdCtrls
+    TButton, TLabel, TEdit, TMemo, TToggleBox, TCheckBox, TRadioButton,
+    TListBox, TComboBox, TScrollBar, TGroupBox, TStaticText,
+    // ExtCtrls
+    TPanel, TImage, TShape, TBevel, TPaintBox, TTimer, TIdleTimer,
+    TSplitter, TRadioGroup, TCheckGroup, TNotebook, TPage, TLabeledEdit,
+    TControlBar, TFlowPanel, TTrayIcon, TBoundLabel,
+    // ComCtrls
+    TPageControl, TTabSheet, TTabControl, TStatusBar, TToolBar, TToolButton,
+    TProgressBar, TTrackBar, TUpDown, TListView, TTreeView, THeaderControl,
+    TCoolBar,
+    // Buttons
+    TBitBtn, TSpeedButton,
+    // Dialogs, ExtDlgs
+    TOpenDialog, TSaveDialog, TSelectDirectoryDialog, TColorDialog,
+    TFontDialog, TFindDialog, TReplaceDialog, TTaskDialog,
+    TOpenPictureDialog, TSavePictureDialog, TCalculatorDialog,
+    TCalendarDialog,
+    // Menus
+    TMainMenu, TPopupMenu, TMenuItem,
+    // Grids, DBGrids
+    TStringGrid, TDrawGrid, TDBGrid,
+    // DBCtrls, DBExtCtrls
+    TDBNavigator, TDBText, TDBEdit, TDBMemo, TDBImage, TDBListBox,
+    TDBLookupListBox, TDBLookupComboBox, TDBCheckBox, TDBComboBox,
+    TDBRadioGroup, TDBCalendar, TDBGroupBox, TDBDateEdit,
+    // MaskEdit, Spin, CheckLst, Calendar
+    TMaskEdit, TSpinEdit, TFloatSpinEdit, TCheckListBox, TCalendar,
+    // EditBtn
+    TEditButton, TFileNameEdit, TDirectoryEdit, TDateEdit, TTimeEdit,
+    TCalcEdit,
+    // ComboEx, ValEdit, ColorBox, Arrow, ButtonPanel, ShellCtrls, PairSplitter
+    TComboBoxEx, TCheckComboBox, TValueListEditor, TColorBox, TColorListBox,
+    TArrow, TButtonPanel, TShellTreeView, TShellListView, TPairSplitter,
+    TFileListBox, TFilterComboBox,
+    // ImgList, ActnList, StdActns, DBActns
+    TImageList, TActionList, TAction, TEditCut, TEditCopy, TEditPaste,
+    TEditSelectAll, TEditUndo, TEditDelete, TFileExit, TFileOpen, TFileSaveAs,
+    THelpContents, TDataSetFirst, TDataSetPrior, TDataSetNext,
+    TDataSetLast, TDataSetInsert, TDataSetDelete, TDataSetEdit,
+    TDataSetPost, TDataSetCancel, TDataSetRefresh,
+    // Property storage, notifier
+    TIniPropStorage, TXMLPropStorage, TPopupNotifier,
+    // DateTimeCtrls, Printer4Lazarus
+    TDateTimePicker, TDBDateTimePicker, TPrintDialog, TPrinterSetupDialog,
+    TPageSetupDialog,
+    // Data access
+    TDataSource, TBufDataset, TSQLQuery, TSQLTransaction, TSQLConnector,
+    TMemDataset, TDbf);
+
+var
+  Done: TStringList;
+  Queue: TList;
+
+procedure Want(AClass: TClass);
+begin
+  if (AClass = nil) or not AClass.InheritsFrom(TPersistent) then Exit;
+  if Done.IndexOf(AClass.ClassName) >= 0 then Exit;
+  Done.Add(AClass.ClassName);
+  Queue.Add(AClass);
+end;
+
+// An instance of the class when one can be made without a parent, to read
+// the item classes of its collections; nil when it cannot.
+function Instance(AClass: TClass): TObject;
+begin
+  Result := nil;
+  if not AClass.InheritsFrom(TComponent) then Exit;
+  if AClass.InheritsFrom(TCustomForm) or AClass.InheritsFrom(TCustomFrame) then Exit;
+  try
+    Result := TComponentClass(AClass).Create(nil);
+  except
+    Result := nil;
+  end;
+end;
+
+procedure Dump(AClass: TClass);
+var
+  Parent: TClass;
+  Count, I: Integer;
+  List: PPropList;
+  Info: PPropInfo;
+  TypeClass: TClass;
+  Obj, Value: TObject;
+  Line, ParentName: string;
+begin
+  Parent := AClass.ClassParent;
+  if (AClass = TPersistent) or (Parent = nil) then ParentName := '-'
+  else ParentName := Parent.ClassName;
+  WriteLn('class ', AClass.ClassName, ' ', ParentName, ' ', AClass.UnitName);
+  if ParentName <> '-' then Want(Parent);
+  Obj := Instance(AClass);
+  Count := GetPropList(PTypeInfo(AClass.ClassInfo), List);
+  try
+    for I := 0 to Count - 1 do
+    begin
+      Info := List^[I];
+      TypeClass := nil;
+      if Info^.PropType^.Kind = tkClass then
+        TypeClass := GetTypeData(Info^.PropType)^.ClassType;
+      if (ParentName = '-') or (GetPropInfo(Parent, Info^.Name) = nil) then
+      begin
+        Line := 'prop ' + AClass.ClassName + ' ' + Info^.Name;
+        if TypeClass <> nil then Line := Line + ' ' + TypeClass.ClassName;
+        WriteLn(Line);
+      end;
+      if TypeClass <> nil then
+      begin
+        Want(TypeClass);
+        if (Obj <> nil) and TypeClass.InheritsFrom(TCollection) then
+        begin
+          Value := nil;
+          try
+            Value := GetObjectProp(Obj, Info);
+          except
+            Value := nil;
+          end;
+          if (Value <> nil) and (TCollection(Value).ItemClass <> nil) then
+          begin
+            WriteLn('item ', AClass.ClassName, ' ', Info^.Name, ' ',
+              TCollection(Value).ItemClass.ClassName);
+            Want(TCollection(Value).ItemClass);
+          end;
+        end;
+      end;
+    end;
+  finally
+    FreeMem(List);
+  end;
+  // Freeing some unparented controls touches the widget set; the program
+  // ends right after, so what is made is left.
+end;
+
+var
+  I: Integer;
+begin
+  Application.Initialize;
+  Done := TStringList.Create;
+  Queue := TList.Create;
+  for I := Low(Roots) to High(Roots) do Want(Roots[I]);
+  I := 0;
+  while I < Queue.Count do
+  begin
+    Dump(TClass(Queue[I]));
+    Inc(I);
+  end;
+end.
