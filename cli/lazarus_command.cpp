@@ -32,14 +32,6 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// "porter-cli : 3 étapes à faire à la main :\n  a.pas:12: ...\n"
-std::string leftByHandText(const std::vector<std::string>& steps) {
-    std::string text = std::to_string(steps.size()) +
-                       (steps.size() == 1 ? " étape à faire à la main :\n" : " étapes à faire à la main :\n");
-    for (const std::string& s : steps) text += "  " + s + "\n";
-    return text;
-}
-
 int runLazarus(const LazarusOptions& options) {
     const bool backingUp = options.backupOption->count() > 0;
     std::vector<RunRoot> roots;
@@ -54,12 +46,8 @@ int runLazarus(const LazarusOptions& options) {
     Disk& disk = options.dryRun ? static_cast<Disk&>(dryRun) : backingUp ? static_cast<Disk&>(backup) : realDisk();
     const BackupDisk* kept = backingUp && !options.dryRun ? &backup : nullptr;
     lazarus::ProjectConverter converter(host, disk);
-    auto finish = [&](const std::exception* failure) {
-        const std::vector<std::string>& steps = converter.leftByHand();
-        const int status = host.finish(failure, kept, options.backup);
-        if (!steps.empty()) std::cerr << "porter-cli : " << leftByHandText(steps);
-        return steps.empty() ? status : kFailure;
-    };
+    // What is left by hand makes the status 1, as a failure does.
+    auto finish = [&](const std::exception* failure) { return host.finish(failure, kept, options.backup); };
     try {
         std::vector<std::string> projects;
         for (const std::string& path : options.paths) {

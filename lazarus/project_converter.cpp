@@ -11,6 +11,7 @@
 #include "lazarus/delphi_options.h"
 #include "lazarus/fpc_unit.h"
 #include "lazarus/lazarus_project.h"
+#include "lazarus/lcl_form.h"
 #include "lazarus/uses_mapping.h"
 
 namespace porter::lazarus {
@@ -30,24 +31,38 @@ bool endsWithIgnoreCase(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && equalsIgnoreCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
-// A rewriter that runs a function on the text.
+// A rewriter that runs a function on the text; what it leaves by hand goes to the pipeline.
 class TextRewriter : public FileRewriter {
 public:
-    explicit TextRewriter(std::function<std::string(std::string_view)> f) : f_(std::move(f)) {}
-    void rewrite(const std::string&, std::string_view text, TStringList& lines) override { lines.setText(f_(text)); }
+    explicit TextRewriter(std::function<std::string(std::string_view, ManualSteps&)> f) : f_(std::move(f)) {}
+    void rewrite(const std::string&, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override {
+        lines.setText(f_(text, leftByHand));
+    }
 
 private:
-    std::function<std::string(std::string_view)> f_;
+    std::function<std::string(std::string_view, ManualSteps&)> f_;
 };
 
-// The Lazarus form of a Delphi form: the converter's Lazarus-form pass.
+void addSteps(const std::vector<LeftByHand>& told, ManualSteps& steps) {
+    for (const LeftByHand& t : told) steps.push_back({t.line, t.message});
+}
+
+// The Lazarus form of a Delphi form: the converter's Lazarus-form pass, then
+// only what the LCL reads. What the form step found is kept for the unit and
+// the project.
 class FormRewriter : public FileRewriter {
 public:
     explicit FormRewriter(converter::ConverterEngine& engine) : engine_(engine) {}
-    void rewrite(const std::string& path, std::string_view text, TStringList& lines) override {
+    void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override {
         lines.setText(text);
         converter::rewriteLazarusForm(engine_, lines, path);
+        // The pass changes no line's place: the form step's lines are the file's.
+        result = lclForm(lines.text());
+        lines.setText(result.text);
+        for (const auto& [line, message] : result.leftByHand) leftByHand.push_back({line, message});
     }
+
+    LclFormResult result;
 
 private:
     converter::ConverterEngine& engine_;
@@ -98,9 +113,7 @@ std::optional<std::string> ProjectConverter::resolve(const std::string& director
     return path;
 }
 
-void ProjectConverter::tell(const std::string& path, long line, const std::string& message) {
-    leftByHand_.push_back(formatError(path, line, 0, message));
-}
+void ProjectConverter::tell(const std::string& message) { projectSteps_.push_back({0, message}); }
 
 std::vector<std::string> ProjectConverter::findProjects(const std::string& directory) {
     converter::Driver walker(engine_, quiet_);
@@ -117,11 +130,8 @@ std::vector<std::string> ProjectConverter::findProjects(const std::string& direc
 void ProjectConverter::convertProject(const std::string& dprPath) {
     pipeline_.settle();
     host_.addMessage("-> Projet " + dprPath);
-    const std::size_t toldBefore = leftByHand_.size();
+    projectSteps_.clear();
     convertFiles(dprPath);
-    // The steps left by hand come after the project's files, once they are on disk.
-    pipeline_.settle();
-    for (std::size_t i = toldBefore; i < leftByHand_.size(); ++i) host_.addMessage(leftByHand_[i]);
 }
 
 void ProjectConverter::convertFiles(const std::string& dprPath) {
@@ -134,7 +144,8 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
     {
         const std::string lowered = lowerAscii(dprText.substr(0, 4096));
         if (lowered.find("library ") != std::string::npos && lowered.find("program ") == std::string::npos) {
-            tell(dprPath, 1, "bibliothèque (library) : pas de projet Lazarus fait pour elle");
+            pipeline_.settle();
+            host_.addMessage("-> " + dprPath + " : bibliothèque (library), pas de projet Lazarus fait pour elle");
             return;
         }
     }
@@ -152,7 +163,7 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
             searchDirs.push_back(*onDisk);
             searchPaths.push_back(*onDisk);
         } else {
-            tell(dprPath, 0, "chemin de recherche " + p + " introuvable");
+            tell("chemin de recherche " + p + " introuvable");
         }
     }
     std::string outputDir = options.outputDir;
@@ -203,7 +214,7 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
         if (!queued.insert(rel).second) continue;
         const std::string path = join(projectDir, rel);
         if (!trees_.contains(path)) {
-            tell(path, 0, "unité hors de l'arborescence donnée : utilisée telle quelle, non convertie");
+            tell("unité " + path + " hors de l'arborescence donnée : utilisée telle quelle, non convertie");
             continue;
         }
         const std::string unitDir = dirName(path) == path ? "" : dirName(path);
@@ -230,12 +241,14 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
             const std::string lfm = stemOf(unitName) + ".lfm";
             FormRewriter forms(engine_);
             pipeline_.make(join(unitDir, *form), join(unitDir, lfm), lfm, forms);
+            context.classChanges = forms.result.classChanges;
+            context.formUnits = forms.result.units;
+            packages.insert(forms.result.packages.begin(), forms.result.packages.end());
         }
         if (unitsDone_.insert(realPath(path)).second) {
-            std::vector<LeftByHand> told;
-            TextRewriter rewriter([&](std::string_view text) {
+            TextRewriter rewriter([&](std::string_view text, ManualSteps& steps) {
                 UnitResult result = rewriteUnitForFpc(text, context);
-                told = std::move(result.leftByHand);
+                addSteps(result.leftByHand, steps);
                 packages.insert(result.packages.begin(), result.packages.end());
                 for (const std::string& u : result.usesUnits) {
                     if (const std::optional<std::string> found = findUnit(plainUnitName(u))) queue.push_back(*found);
@@ -243,20 +256,17 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
                 return std::move(result.text);
             });
             pipeline_.process(path, unitName, rewriter);
-            for (const LeftByHand& t : told) tell(path, t.line, t.message);
         }
     }
 
     const std::string lpr = name + ".lpr";
-    std::vector<LeftByHand> programTold;
-    TextRewriter programRewriter([&](std::string_view text) {
+    TextRewriter programRewriter([&](std::string_view text, ManualSteps& steps) {
         UnitResult result = makeLazarusProgram(text, program);
-        programTold = std::move(result.leftByHand);
+        addSteps(result.leftByHand, steps);
         packages.insert(result.packages.begin(), result.packages.end());
         return std::move(result.text);
     });
     pipeline_.make(dprPath, join(projectDir, lpr), lpr, programRewriter);
-    for (const LeftByHand& t : programTold) tell(dprPath, t.line, t.message);
 
     LazarusProject project;
     project.name = name;
@@ -265,7 +275,11 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
     project.outputDir = outputDir;
     project.packages = packages;
     const std::string lpi = name + ".lpi";
-    TextRewriter projectRewriter([&](std::string_view) { return lpiText(project); });
+    // What concerns the project as a whole is told with its project file.
+    TextRewriter projectRewriter([&](std::string_view, ManualSteps& steps) {
+        steps.insert(steps.end(), projectSteps_.begin(), projectSteps_.end());
+        return lpiText(project);
+    });
     pipeline_.make(dprPath, join(projectDir, lpi), lpi, projectRewriter);
 }
 

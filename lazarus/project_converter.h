@@ -9,7 +9,9 @@
 // The units converted are those the .dpr names with an in-clause and those
 // their uses clauses name that are found beside the project or in its search
 // paths, inside the trees of the run; a unit outside them is used as it is.
-// What the conversion cannot do is kept as "path:line: message" lines.
+// What the conversion cannot do goes, as steps left by hand, with the file it
+// concerns (the .dpr for the project as a whole), so the pipeline logs it as
+// "path:line: message" and the run's summary counts it.
 
 #include <map>
 #include <optional>
@@ -34,7 +36,7 @@ public:
     void addTree(const std::string& path) { trees_.addRoot(path); }
 
     // Converts the project whose Delphi project file is dprPath; logs
-    // "-> Projet <dprPath>", its files, then what is left to do by hand.
+    // "-> Projet <dprPath>", then its files, each with what it leaves by hand.
     void convertProject(const std::string& dprPath);
     // The .dpr files of the tree below directory, walked as convert walks it.
     std::vector<std::string> findProjects(const std::string& directory);
@@ -43,16 +45,14 @@ public:
     // for the last write.
     void run(const std::function<void()>& work) { pipeline_.run(work); }
 
-    // What is left to do by hand, "path:line: message", in the order found.
-    const std::vector<std::string>& leftByHand() const { return leftByHand_; }
-
 private:
     // The name of the entry of directory whose name is name, letter case
     // aside (the exact name first); nothing when there is none.
     std::optional<std::string> entryOf(const std::string& directory, const std::string& name);
     // A relative path ('\' or '/') resolved the same way from directory.
     std::optional<std::string> resolve(const std::string& directory, const std::string& relative);
-    void tell(const std::string& path, long line, const std::string& message);
+    // A step left by hand for the project as a whole.
+    void tell(const std::string& message);
     void convertFiles(const std::string& dprPath);
 
     Host& host_;
@@ -61,7 +61,7 @@ private:
     converter::ConverterEngine engine_;  // the Lazarus-form pass
     TreeBounds trees_;
     std::map<std::string, std::vector<std::string>> listings_;
-    std::vector<std::string> leftByHand_;
+    ManualSteps projectSteps_;
     std::set<std::string> unitsDone_;
     FilePipeline pipeline_;
 };

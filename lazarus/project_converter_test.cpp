@@ -1,5 +1,6 @@
 #include "lazarus/project_converter.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ protected:
         converter.run([&] {
             for (const std::string& dpr : converter.findProjects(tmp_.path("proj"))) converter.convertProject(dpr);
         });
-        left_ = converter.leftByHand();
+        left_.clear();
+        for (const FileEvent& e : host.events) left_.insert(left_.end(), e.leftByHand.begin(), e.leftByHand.end());
         return host.messages;
     }
 
@@ -85,9 +87,10 @@ TEST_F(ProjectConverterTest, WhatIsLeftByHandNamesTheFileAndLine) {
         helper + ":5: unité Missing introuvable dans le projet, et inconnue de Free Pascal et de la LCL",
         helper + ":11: appel Windows MessageBeep : la LCL n'a pas d'équivalent, à refaire pour Linux"};
     EXPECT_EQ(left_, expected);
-    // In the log, after the project's files.
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), expected);
+    // In the log, just after the file's own line.
+    const auto at = std::find(log.begin(), log.end(), "  - Fichier helper.pas converti...");
+    ASSERT_NE(at, log.end());
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 3), expected);
 }
 
 }  // namespace
