@@ -144,7 +144,7 @@ TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
     std::vector<std::vector<std::string>> calls = {{"--help"}};
     const std::vector<std::string> subcommands = subcommandsListed(runWithColumns({"--help"}, "").out);
     EXPECT_EQ(subcommands,
-              (std::vector<std::string>{"merge-po", "convert", "lfm", "migrate", "form-text", "check"}));
+              (std::vector<std::string>{"merge-po", "convert", "lfm", "migrate", "form-text", "check", "lazarus"}));
     for (const std::string& sub : subcommands) calls.push_back({sub, "--help"});
     const char* english[] = {"Usage", "Print this", "Display program", "Positionals", "Subcommands", "Needs",
                              "Excludes"};
