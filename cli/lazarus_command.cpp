@@ -11,6 +11,7 @@
 
 #include "cli/backup_option.h"
 #include "cli/commands.h"
+#include "cli/output_options.h"
 #include "cli/run_host.h"
 #include "common/disk.h"
 #include "common/errors.h"
@@ -22,6 +23,9 @@ namespace {
 
 struct LazarusOptions {
     bool dryRun = false;
+    bool quiet = false;
+    ColorMode color = ColorMode::Auto;
+    bool noPager = false;
     std::string backup;
     const CLI::Option* backupOption = nullptr;
     std::vector<std::string> paths;
@@ -42,7 +46,11 @@ int runLazarus(const LazarusOptions& options) {
     DryRunDisk dryRun;
     BackupDisk backup(realDisk(), options.backup);
     for (const RunRoot& root : roots) backup.addRoot(root.walked ? root.path : dirName(root.path));
-    RunHost host(options.dryRun ? &dryRun : nullptr);
+    // The colour is asked of the terminal before the pager takes its place.
+    const bool color = useColor(options.color);
+    Pager pager;
+    if (options.dryRun && !options.quiet && !options.noPager) pager.start();
+    RunHost host({options.dryRun ? &dryRun : nullptr, color, options.quiet});
     Disk& disk = options.dryRun ? static_cast<Disk&>(dryRun) : backingUp ? static_cast<Disk&>(backup) : realDisk();
     const BackupDisk* kept = backingUp && !options.dryRun ? &backup : nullptr;
     lazarus::ProjectConverter converter(host, disk);
@@ -79,6 +87,8 @@ Run declareLazarus(CLI::App& command) {
     command.add_flag("--dry-run", options->dryRun,
                      "N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce "
                      "qui serait créé ou changé");
+    addDiffOutputOptions(command, options->color, options->noPager);
+    addQuietFlag(command, options->quiet);
     options->backupOption = addBackupOption(
         command, options->backup,
         "au même chemin relatif au répertoire donné (sous son nom pour un projet donné seul)",
