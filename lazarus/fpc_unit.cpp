@@ -404,6 +404,12 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             }
             continue;
         }
+        if (src.is(t, "external") && i + 1 < code.size() && code[i + 1].kind == TokenKind::String &&
+            lower(src.textOf(code[i + 1])).find(".dll") != std::string::npos) {
+            r.tell(t.line, "routine externe d'une DLL Windows (" + std::string(src.textOf(code[i + 1])) +
+                               ") : à remplacer par une bibliothèque partagée (.so) ou par du Pascal");
+            continue;
+        }
         if (t.kind == TokenKind::Identifier && src.is(t, "reference") && i + 1 < code.size() && src.is(code[i + 1], "to")) {
             r.tell(t.line, "type « reference to » (méthode anonyme) : Free Pascal 3.2 ne le lit pas");
             continue;
@@ -425,19 +431,26 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
         if (t.kind != TokenKind::Identifier) continue;
         // A class of the form that the LCL has under another name.
         if (r.prevIs(i, ':')) {
+            bool changed = false;
             for (const auto& [delphi, lcl] : context.classChanges) {
                 if (equalsIgnoreCase(src.textOf(t), delphi) && !equalsIgnoreCase(delphi, lcl)) {
                     r.edits_.replace(t.begin, t.end,
                                      "{$IFDEF FPC}" + lcl + "{$ELSE}" + std::string(src.textOf(t)) + "{$ENDIF}");
+                    changed = true;
                     break;
                 }
             }
-            continue;
+            if (changed) continue;
         }
-        if (!usesWindows || r.prevIs(i, '.') || i + 1 >= code.size() || !src.isSymbol(code[i + 1], '(')) continue;
+        if (!usesWindows || r.prevIs(i, '.')) continue;
         const WindowsCall* call = findWindowsCall(src.textOf(t));
         if (call == nullptr) continue;
         const std::string name(src.textOf(t));
+        if (call->fate == CallFate::Rename) {
+            r.edits_.replace(t.begin, t.end, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}" + name + "{$ENDIF}");
+            continue;
+        }
+        if (i + 1 >= code.size() || !src.isSymbol(code[i + 1], '(')) continue;
         if (call->fate == CallFate::NoCounterpart) {
             r.tell(t.line, "appel Windows " + name + " : la LCL n'a pas d'équivalent, à refaire pour Linux");
             continue;

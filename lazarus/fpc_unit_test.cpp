@@ -58,6 +58,14 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "  {$IFDEF FPC}OpenURL('http://x.org'){$ELSE}ShellExecute(0, 'open', 'http://x.org', nil, nil, SW_SHOW){$ENDIF};\n"
          "  {$IFDEF FPC}OpenDocument(FName){$ELSE}ShellExecute(Handle, 'open', PChar(FName), '', nil, SW_SHOWNORMAL){$ENDIF};\n"
          "end;\nend.\n"},
+        {"message types, constants and routines the LCL names otherwise; not a method of that name",
+         "unit A;\ninterface\nuses Messages;\ntype T = class\n  procedure WMPaint(var M: TMessage); message WM_PAINT;\nend;\n"
+         "implementation\nprocedure P;\nbegin\n  X := GetLastError;\n  Y := O.GetLastError;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LMessages\n  {$ELSE} Messages\n  {$ENDIF};\n"
+         "type T = class\n  procedure WMPaint(var M: {$IFDEF FPC}TLMessage{$ELSE}TMessage{$ENDIF}); "
+         "message {$IFDEF FPC}LM_PAINT{$ELSE}WM_PAINT{$ENDIF};\nend;\n"
+         "implementation\nprocedure P;\nbegin\n  X := {$IFDEF FPC}GetLastOSError{$ELSE}GetLastError{$ENDIF};\n"
+         "  Y := O.GetLastError;\nend;\nend.\n"},
         {"the form's classes the LCL names otherwise, in declarations only; the form's units added",
          "unit A;\ninterface\nuses Forms, ComCtrls;\ntype\n  TF = class(TForm)\n    R: TRichEdit;\n  end;\n"
          "implementation\nvar S: string = 'TRichEdit';\nend.\n",
@@ -120,6 +128,10 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
         {"a file name whose letter case differs from the file on disk",
          "unit A;\ninterface\nimplementation\ninitialization\n  Load('List.txt');\n  Load('list.txt');\nend.\n",
          {{5, "le nom de fichier 'List.txt' ne s'écrit pas comme le fichier list.txt : Linux distingue les majuscules"}}},
+        {"a routine of a Windows DLL",
+         "unit A;\ninterface\nfunction Check(S: PChar): Boolean; stdcall; external 'DataCheck.dll';\nimplementation\nend.\n",
+         {{3, "routine externe d'une DLL Windows ('DataCheck.dll') : à remplacer par une bibliothèque partagée (.so) ou par "
+              "du Pascal"}}},
         {"a form resource with no form beside the unit",
          "unit A;\ninterface\nimplementation\n{$R *.dfm}\nend.\n",
          {{4, "pas de fiche .dfm à côté de l'unité : {$R *.dfm} laissé tel quel"}}},

@@ -1,6 +1,8 @@
 #include "lazarus/project_converter.h"
 
 #include <deque>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 
 #include "common/errors.h"
@@ -115,6 +117,25 @@ std::optional<std::string> ProjectConverter::resolve(const std::string& director
 
 void ProjectConverter::tell(const std::string& message) { projectSteps_.push_back({0, message}); }
 
+std::optional<std::string> ProjectConverter::unitInTrees(const std::string& unit) {
+    if (!unitFiles_) {
+        unitFiles_.emplace();
+        converter::Driver walker(engine_, quiet_);
+        converter::Driver::TreeVisitor visitor;
+        visitor.file = [&](const std::string& path) {
+            const std::string name = baseName(path);
+            if (endsWithIgnoreCase(name, ".pas")) unitFiles_->emplace(lowerAscii(stemOf(name)), path);
+        };
+        for (const std::string& root : roots_) walker.addTree(root);
+        for (const std::string& root : roots_) {
+            if (disk_.status(root).isDirectory()) walker.visitTree(root, visitor);
+        }
+    }
+    const auto [first, last] = unitFiles_->equal_range(lowerAscii(unit));
+    if (first == last || std::next(first) != last) return std::nullopt;
+    return first->second;
+}
+
 std::vector<std::string> ProjectConverter::findProjects(const std::string& directory) {
     converter::Driver walker(engine_, quiet_);
     walker.addTree(directory);
@@ -187,7 +208,20 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
                 return rel;
             }
         }
-        return std::nullopt;
+        // Delphi found it in a folder of its own library path: when that
+        // folder is in the tree, the project searches it too.
+        if (mapDelphiUnit(unit)) return std::nullopt;
+        const std::optional<std::string> elsewhere = unitInTrees(std::string(unit));
+        if (!elsewhere) return std::nullopt;
+        const std::string base = std::filesystem::absolute(projectDir.empty() ? "." : projectDir).lexically_normal().string();
+        const std::string dir = std::filesystem::absolute(dirName(*elsewhere)).lexically_normal().string();
+        std::string relDir = std::filesystem::path(dir).lexically_relative(base).string();
+        if (relDir == ".") relDir.clear();
+        searchDirs.push_back(relDir);
+        searchPaths.push_back(relDir);
+        const std::string rel = relDir.empty() ? baseName(*elsewhere) : relDir + "/" + baseName(*elsewhere);
+        units[key] = rel;
+        return rel;
     };
     ProgramContext program;
     program.programName = name;

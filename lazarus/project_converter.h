@@ -33,7 +33,10 @@ public:
     ProjectConverter(Host& host, Disk& disk);
 
     // A tree (directory or .dpr file) of the run: nothing outside the trees is written.
-    void addTree(const std::string& path) { trees_.addRoot(path); }
+    void addTree(const std::string& path) {
+        trees_.addRoot(path);
+        roots_.push_back(path);
+    }
 
     // Converts the project whose Delphi project file is dprPath; logs
     // "-> Projet <dprPath>", then its files, each with what it leaves by hand.
@@ -51,6 +54,10 @@ private:
     std::optional<std::string> entryOf(const std::string& directory, const std::string& name);
     // A relative path ('\' or '/') resolved the same way from directory.
     std::optional<std::string> resolve(const std::string& directory, const std::string& relative);
+    // The one unit file of that name (letter case aside) in the run's trees,
+    // for a unit Delphi found through its own library path; nothing when
+    // there is none or more than one.
+    std::optional<std::string> unitInTrees(const std::string& unit);
     // A step left by hand for the project as a whole.
     void tell(const std::string& message);
     void convertFiles(const std::string& dprPath);
@@ -60,6 +67,8 @@ private:
     NullHost quiet_;
     converter::ConverterEngine engine_;  // the Lazarus-form pass
     TreeBounds trees_;
+    std::vector<std::string> roots_;
+    std::optional<std::multimap<std::string, std::string>> unitFiles_;  // lower-cased unit name -> path
     std::map<std::string, std::vector<std::string>> listings_;
     ManualSteps projectSteps_;
     std::set<std::string> unitsDone_;

@@ -78,6 +78,21 @@ TEST_F(ProjectConverterTest, MakesTheProjectBesideTheDprAndASecondRunChangesNoth
     EXPECT_EQ(tmp_.get("proj/DEMO.RES"), std::string("\0\0\0\0", 4));
 }
 
+// A unit Delphi found through its library path, elsewhere in the tree
+// given: the project searches its folder, and it is converted too.
+TEST_F(ProjectConverterTest, UnitElsewhereInTheTreeIsFoundAndSearched) {
+    tmp_.put("proj/src/Main.pas", tmp_.get("proj/src/Main.pas").replace(tmp_.get("proj/src/Main.pas").find("Helper"), 6, "Widgets"));
+    tmp_.put("components/WIDGETS.PAS", "unit Widgets;\ninterface\nuses Messages;\nimplementation\nend.\n");
+    RecordingHost host;
+    ProjectConverter converter(host, realDisk());
+    converter.addTree(tmp_.path());
+    converter.run([&] { converter.convertProject(tmp_.path("proj/Demo.dpr")); });
+    EXPECT_NE(tmp_.get("proj/Demo.lpi").find("<OtherUnitFiles Value=\"shared;../components\"/>"), std::string::npos)
+        << tmp_.get("proj/Demo.lpi");
+    EXPECT_NE(tmp_.get("components/WIDGETS.PAS").find("{$IFDEF FPC} LMessages"), std::string::npos);
+    for (const FileEvent& e : host.events) EXPECT_TRUE(e.leftByHand.empty()) << e.leftByHand.front();
+}
+
 TEST_F(ProjectConverterTest, WhatIsLeftByHandNamesTheFileAndLine) {
     tmp_.put("proj/shared/helper.pas",
              "unit Helper;\n\ninterface\n\nuses Windows, Missing;\n\nimplementation\n\nprocedure P;\nbegin\n  MessageBeep(0);\nend;\n\nend.\n");
