@@ -568,8 +568,16 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
     for (const UsesClause& clause : r.clauses()) {
         const bool first = !sawUses;
         sawUses = true;
+        std::set<std::string> named;
         auto inClause = [&](const UsesEntry& e, TextEdits& edits) {
-            if (!e.inString) return;
+            if (!e.inString) {
+                for (const auto& [unit, file] : context.namedFiles) {
+                    if (!equalsIgnoreCase(unit, e.name)) continue;
+                    edits.insert(e.nameEnd - clause.keywordEnd, " in '" + file + "'");
+                    named.insert(lower(unit));
+                }
+                return;
+            }
             const SourceToken& s = *e.inString;
             const std::string_view literal = src.textOf(s);
             const std::string path(literal.substr(1, literal.size() - 2));
@@ -582,6 +590,12 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
         };
         const auto mapped = r.mapEntries(clause, context.projectUnit, {}, inClause);
         std::string text = mapped.empty ? std::string() : mapped.text;
+        if (first) {
+            for (const auto& [unit, file] : context.namedFiles) {
+                if (named.insert(lower(unit)).second) text += ",\n  " + unit + " in '" + file + "'";
+            }
+            if (mapped.empty && !context.namedFiles.empty()) text = text.substr(1);
+        }
         if (first) text = "\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces" + std::string(text.empty() ? "" : ",") + text;
         r.edits_.replace(clause.keywordEnd, clause.semicolon, text);
     }

@@ -65,6 +65,10 @@ struct ProgramContext {
     std::function<std::optional<std::string>(std::string_view path)> sourceOnDisk;
     std::function<bool(std::string_view unit)> projectUnit;
     std::string programName;  // the .dpr's own name, which `*` of {$R *.res} stands for
+    // Units of the project Free Pascal would not find by their names (the
+    // file's letter case is neither the name's, nor all lower or upper case):
+    // named with their files at the end of the uses clause. Unit, path.
+    std::vector<std::pair<std::string, std::string>> namedFiles;
 };
 UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& context);
 

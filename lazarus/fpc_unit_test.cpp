@@ -165,6 +165,10 @@ TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
          "program Other;\nuses\n  Vcl.Forms, Vcl.Styles,\n  Main in 'Main.pas';\n{$R *.res}\n{$R extra.res}\nbegin\nend.\n",
          "program Other;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms,\n"
          "  Main in 'Main.pas';\n\n{$R EXTRA.RES}\nbegin\nend.\n"},
+        {"units Free Pascal would not find by name get their files, in place or at the end",
+         "program Demo;\nuses\n  Forms, MixedCase,\n  Main in 'Main.pas';\nbegin\nend.\n",
+         "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, MixedCase in 'lib/mixedCASE.pas',\n"
+         "  Main in 'Main.pas',\n  Other in 'lib/oTHER.pas';\nbegin\nend.\n"},
         {"a program with no uses clause",
          "program Bare;\nbegin\nend.\n",
          "program Bare;\n\n{$MODE Delphi}\n\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces;\nbegin\nend.\n"},
@@ -184,7 +188,9 @@ TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
             if (path == "Main.pas") return std::string("Main.pas");
             return std::nullopt;
         };
-        context.projectUnit = [](std::string_view unit) { return unit == "Main"; };
+        context.projectUnit = [](std::string_view unit) { return unit == "Main" || unit == "MixedCase"; };
+        if (std::string(c.name).starts_with("units Free Pascal"))
+            context.namedFiles = {{"MixedCase", "lib/mixedCASE.pas"}, {"Other", "lib/oTHER.pas"}};
         EXPECT_EQ(makeLazarusProgram(c.dpr, context).text, c.expected);
     }
 }

@@ -197,6 +197,18 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
     // The units of the project: in-clauses first, then those found by name.
     std::map<std::string, std::string> units;  // lower-cased unit name -> path relative to the project
     std::vector<std::string> inClauseUnits;
+    ProgramContext program;
+    // Free Pascal looks for a unit's file under the unit's name, all lower
+    // and all upper case; any other spelling is named in the program.
+    auto noteFileCase = [&](std::string_view unit, const std::string& rel) {
+        const std::string file = baseName(rel);
+        const std::string u(unit);
+        if (file == u + ".pas" || file == lowerAscii(u) + ".pas" || file == upperAscii(u) + ".PAS") return;
+        for (const std::string& in : inClauseUnits) {
+            if (in == rel) return;
+        }
+        program.namedFiles.emplace_back(u, rel);
+    };
     auto findUnit = [&](std::string_view unit) -> std::optional<std::string> {
         const std::string key = lowerAscii(unit);
         if (auto it = units.find(key); it != units.end()) return it->second;
@@ -205,6 +217,7 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
             if (const std::optional<std::string> entry = entryOf(join(projectDir, d), fileName)) {
                 const std::string rel = d.empty() ? *entry : d + "/" + *entry;
                 units[key] = rel;
+                noteFileCase(unit, rel);
                 return rel;
             }
         }
@@ -221,9 +234,9 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
         searchPaths.push_back(relDir);
         const std::string rel = relDir.empty() ? baseName(*elsewhere) : relDir + "/" + baseName(*elsewhere);
         units[key] = rel;
+        noteFileCase(unit, rel);
         return rel;
     };
-    ProgramContext program;
     program.programName = name;
     program.resourceOnDisk = [&](std::string_view res) { return entryOf(projectDir, std::string(res)); };
     program.sourceOnDisk = [&](std::string_view path) -> std::optional<std::string> {
