@@ -87,6 +87,8 @@ constexpr std::array kStreamedProperties = {
 struct PropertyFacts {
     std::string_view name;
     std::string_view typeClass;  // empty when the property is not of class type
+    LclValueKind valueKind = LclValueKind::Other;
+    std::string_view valueType;  // the type whose value names the property takes
 };
 
 struct ItemFacts {
@@ -134,9 +136,25 @@ std::vector<std::string_view> words(std::string_view line) {
 }
 
 using FactsMap = std::unordered_map<std::string, ClassFacts>;
+using ValuesMap = std::unordered_map<std::string_view, std::vector<std::string_view>>;
 
-FactsMap readFacts() {
-    FactsMap facts;
+struct Facts {
+    FactsMap classes;
+    ValuesMap values;
+};
+
+// "enum:TAlign" and the like; a class name otherwise.
+PropertyFacts propertyFacts(std::string_view name, std::string_view type) {
+    constexpr std::pair<std::string_view, LclValueKind> kKinds[] = {
+        {"enum:", LclValueKind::Enumeration}, {"set:", LclValueKind::Set}, {"ident:", LclValueKind::Ident}};
+    for (const auto& [prefix, kind] : kKinds)
+        if (type.starts_with(prefix)) return {name, {}, kind, type.substr(prefix.size())};
+    return {name, type, LclValueKind::Other, {}};
+}
+
+Facts readFacts() {
+    Facts all;
+    FactsMap& facts = all.classes;
     std::size_t start = 0;
     while (start < kFactsText.size()) {
         std::size_t end = kFactsText.find('\n', start);
@@ -149,21 +167,23 @@ FactsMap readFacts() {
             c.info = {w[1], w[3], w[4] == "-" ? std::string_view() : w[4]};
             c.parent = w[2] == "-" ? std::string_view() : w[2];
         } else if (w[0] == "prop") {
-            facts[lowered(w[1])].properties.push_back({w[2], w.size() > 3 ? w[3] : std::string_view()});
+            facts[lowered(w[1])].properties.push_back(propertyFacts(w[2], w.size() > 3 ? w[3] : std::string_view()));
         } else if (w[0] == "item" && w.size() == 4) {
             facts[lowered(w[1])].items.push_back({w[2], w[3]});
+        } else if (w[0] == "values") {
+            all.values[w[1]].assign(w.begin() + 2, w.end());
         }
     }
-    return facts;
+    return all;
 }
 
-const FactsMap& allFacts() {
-    static const FactsMap facts = readFacts();
+const Facts& allFacts() {
+    static const Facts facts = readFacts();
     return facts;
 }
 
 const ClassFacts* findClass(std::string_view name) {
-    const FactsMap& facts = allFacts();
+    const FactsMap& facts = allFacts().classes;
     const auto found = facts.find(lowered(name));
     return found == facts.end() ? nullptr : &found->second;
 }
@@ -200,7 +220,13 @@ const LclClassInfo* lclClassFor(std::string_view delphiClass) {
     return nullptr;
 }
 
-bool lclPublishes(std::string_view lclClass, std::string_view propertyPath) {
+namespace {
+
+enum class PathFact { Published, NotPublished, Unknown };
+
+// What the facts say of a dotted path: the property it ends on when known.
+PathFact resolvePath(std::string_view lclClass, std::string_view propertyPath, const PropertyFacts** found) {
+    *found = nullptr;
     const ClassFacts* c = findClass(lclClass);
     std::size_t start = 0;
     while (c != nullptr) {
@@ -208,14 +234,35 @@ bool lclPublishes(std::string_view lclClass, std::string_view propertyPath) {
         const bool last = dot == std::string_view::npos;
         const std::string_view name = propertyPath.substr(start, last ? std::string_view::npos : dot - start);
         const PropertyFacts* p = findProperty(c, name);
-        if (p == nullptr) return last && streamedBy(c, name);
-        if (last) return true;
+        if (p == nullptr) return last && streamedBy(c, name) ? PathFact::Published : PathFact::NotPublished;
+        if (last) {
+            *found = p;
+            return PathFact::Published;
+        }
         // A path cannot go on through a property that holds no object.
-        if (p->typeClass.empty()) return false;
+        if (p->typeClass.empty()) return PathFact::NotPublished;
         c = findClass(p->typeClass);
         start = dot + 1;
     }
-    return true;
+    return PathFact::Unknown;
+}
+
+}  // namespace
+
+bool lclPublishes(std::string_view lclClass, std::string_view propertyPath) {
+    const PropertyFacts* p = nullptr;
+    return resolvePath(lclClass, propertyPath, &p) != PathFact::NotPublished;
+}
+
+LclValues lclPropertyValues(std::string_view lclClass, std::string_view propertyPath) {
+    const PropertyFacts* p = nullptr;
+    if (resolvePath(lclClass, propertyPath, &p) != PathFact::Published || p == nullptr ||
+        p->valueKind == LclValueKind::Other)
+        return {};
+    const ValuesMap& values = allFacts().values;
+    const auto found = values.find(p->valueType);
+    if (found == values.end()) return {};
+    return {p->valueKind, found->second};
 }
 
 std::string_view lclCollectionItemClass(std::string_view lclClass, std::string_view property) {

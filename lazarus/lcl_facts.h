@@ -6,6 +6,7 @@
 // the few VCL classes the LCL has no class for are mapped to the nearest LCL
 // class by a table of our own (kNearestLclClasses in lcl_facts.cpp).
 
+#include <span>
 #include <string_view>
 
 namespace porter::lazarus {
@@ -29,6 +30,18 @@ const LclClassInfo* lclClassFor(std::string_view delphiClass);
 // of a non-visual component) count as published. A class the facts do not
 // know publishes everything: nothing can be said about it.
 bool lclPublishes(std::string_view lclClass, std::string_view propertyPath);
+
+// How a property's value is written by name, when it is: one name of an
+// enumeration ("alClient"), a set of them ("[akLeft, akTop]"), or an integer
+// that also reads from a name (colours "clBtnFace", cursors, character sets).
+enum class LclValueKind { Other, Enumeration, Set, Ident };
+struct LclValues {
+    LclValueKind kind = LclValueKind::Other;
+    std::span<const std::string_view> names;  // the names the LCL reads
+};
+// The value names of the property at the end of the path; kind Other when its
+// values are not names, or the facts do not know the property.
+LclValues lclPropertyValues(std::string_view lclClass, std::string_view propertyPath);
 
 // The item class of the LCL class's collection property ("TListColumn" for
 // TListView's "Columns"); empty when the property is not a collection the

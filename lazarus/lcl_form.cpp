@@ -255,9 +255,15 @@ private:
 
     void checkProperty(const Line& line, std::size_t n, const PropertyLine& property, std::size_t indent) {
         const Frame& owner = frames_.back();
-        if (owner.kind == Frame::Collection || owner.lclClass.empty() ||
-            lclPublishes(owner.lclClass, property.path)) {
-            keep(line);
+        const bool known = owner.kind != Frame::Collection && !owner.lclClass.empty();
+        if (!known || lclPublishes(owner.lclClass, property.path)) {
+            if (!known) {
+                keep(line);
+            } else if (!keepValue(line, property, lclPropertyValues(owner.lclClass, property.path))) {
+                dropping_ = true;
+                dropIndent_ = indent;
+                return;
+            }
             if (property.value == "<") {
                 std::string itemClass;
                 if (owner.kind != Frame::Collection && !owner.lclClass.empty() &&
@@ -274,6 +280,56 @@ private:
                           " retiré : la classe " + owner.lclClass + " de la LCL ne l'a pas");
         dropping_ = true;
         dropIndent_ = indent;
+    }
+
+    // Writes the property line with only the value names the LCL reads:
+    // a set loses the elements it lacks; false when the value itself is a
+    // name the LCL lacks ("clWebOrange", an enumeration value of a later
+    // VCL), and the property goes.
+    bool keepValue(const Line& line, const PropertyLine& property, const LclValues& values) {
+        if (values.kind == LclValueKind::Other) {
+            keep(line);
+            return true;
+        }
+        const auto known = [&](std::string_view name) {
+            return std::any_of(values.names.begin(), values.names.end(),
+                               [&](std::string_view v) { return lowerAscii(v) == lowerAscii(name); });
+        };
+        const std::string_view v = property.value;
+        if (values.kind != LclValueKind::Set) {
+            const bool isName = skipIdentifier(v, 0) == v.size() && !v.empty();
+            if (isName && !known(v)) return false;
+            keep(line);
+            return true;
+        }
+        if (v.size() < 2 || v.front() != '[' || v.back() != ']') {
+            keep(line);
+            return true;
+        }
+        std::string elements;
+        bool dropped = false;
+        std::size_t i = 1;
+        while (i < v.size() - 1) {
+            std::size_t comma = v.find(',', i);
+            if (comma == std::string_view::npos || comma > v.size() - 1) comma = v.size() - 1;
+            const std::string_view element = trimmed(v.substr(i, comma - i));
+            i = comma + 1;
+            if (element.empty()) continue;
+            if (!known(element)) {
+                dropped = true;
+                continue;
+            }
+            if (!elements.empty()) elements += ", ";
+            elements += element;
+        }
+        if (!dropped) {
+            keep(line);
+            return true;
+        }
+        result_.text += line.text.substr(0, static_cast<std::size_t>(v.data() - line.text.data()));
+        result_.text += "[" + elements + "]";
+        result_.text += line.end;
+        return true;
     }
 
     LclFormResult& result_;

@@ -23,7 +23,8 @@ lazbuild --lazarusdir="$lazdir" --ws=gtk2 -q "$work/lcl_dump.lpi" >"$work/build.
     cat "$work/build.log" >&2
     exit 1
 }
-xvfb-run -a "$work/lcl_dump" >"$work/dump.txt"
+# An access violation would wait in a message box: the run is bounded.
+timeout 120 xvfb-run -a "$work/lcl_dump" >"$work/dump.txt"
 
 # The package of each unit: the .lpk that lists it. The LCL's two packages
 # (LCLBase, LCL) are both "LCL", the one a project requires; a unit no
@@ -47,16 +48,21 @@ version=$(basename "$lazdir")
     echo "// run the script again. One fact per line:"
     echo "//   class NAME PARENT UNIT PACKAGE   (PARENT \"-\" for TPersistent; PACKAGE \"-\" for a unit of"
     echo "//                                    Free Pascal's own, found with no package)"
-    echo "//   prop CLASS NAME [TYPECLASS]      (the published properties CLASS adds to its parent)"
+    echo "//   prop CLASS NAME [TYPE]           (the published properties CLASS adds to its parent; TYPE the"
+    echo "//                                    class of a property of class type, enum:T or set:T for an"
+    echo "//                                    enumeration or a set of one, ident:T for an integer forms"
+    echo "//                                    write by name: colours, cursors, character sets)"
     echo "//   item CLASS NAME ITEMCLASS        (the item class of a collection property)"
+    echo "//   values T NAME...                 (the names of the values of type T)"
     echo 'R"lcl('
-    while read -r kind a b c rest; do
+    while read -r line; do
+        read -r kind _ _ unit _ <<<"$line"
         if [[ $kind == class ]]; then
-            echo "class $a $b $c ${packages[$c]}"
+            echo "$line ${packages[$unit]}"
         else
-            echo "$kind $a $b${c:+ $c}"
+            echo "$line"
         fi
-    done <"$work/dump.txt"
+    done < <(grep -E '^(class|prop|item|values) ' "$work/dump.txt")
     echo ')lcl"'
 } >"$out.tmp"
 mv "$out.tmp" "$out"
