@@ -145,6 +145,7 @@ public:
     const std::vector<bool> delphiOnly_;
     TextEdits edits_;
     std::set<std::string> added_;  // units the replaced calls need
+    std::set<std::string> emitted_;  // lower-cased units the clauses so far name for FPC
 
     const std::vector<SourceToken>& code() const { return src_.code(); }
     bool prevIs(std::size_t i, char c) const { return i > 0 && src_.isSymbol(code()[i - 1], c); }
@@ -209,7 +210,10 @@ public:
     Mapped mapEntries(const UsesClause& clause, const std::function<bool(std::string_view)>& projectUnit,
                       const std::vector<std::string>& additions,
                       const std::function<void(const UsesEntry&, TextEdits&)>& inClause) {
-        std::set<std::string> emitted;
+        // Units an earlier clause of the unit names for FPC: named twice, a
+        // unit is a duplicate identifier (Windows in the interface and
+        // ShellAPI in the implementation both give LCLIntf).
+        std::set<std::string>& emitted = emitted_;
         std::vector<std::optional<std::vector<std::string>>> fates;  // nullopt: as written
         for (const UsesEntry& e : clause.entries) {
             result_.usesUnits.push_back(e.name);
@@ -298,7 +302,8 @@ bool isStatementStart(const PascalSource& src, const std::vector<SourceToken>& c
     if (i == 0) return false;
     const SourceToken& p = code[i - 1];
     if (src.isSymbol(p, ';')) return true;
-    for (std::string_view w : {"begin", "then", "else", "do", "try", "finally", "except", "repeat"}) {
+    for (std::string_view w : {"begin", "then", "else", "do", "try", "finally", "except", "repeat", "initialization",
+                               "finalization"}) {
         if (p.kind == TokenKind::Keyword && src.is(p, w)) return true;
     }
     return false;
@@ -450,6 +455,17 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             r.edits_.replace(t.begin, t.end, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}" + name + "{$ENDIF}");
             continue;
         }
+        if (call->fate == CallFate::Skip) {
+            const bool args = i + 1 < code.size() && src.isSymbol(code[i + 1], '(');
+            const std::size_t last = args ? closingParen(src, code, i + 1) : i;
+            if (last != std::string::npos && isStatementStart(src, code, i) && isStatementEnd(src, code, last + 1)) {
+                r.edits_.insert(t.begin, "{$IFNDEF FPC}");
+                r.edits_.insert(code[last].end, "{$ENDIF}");
+            } else {
+                r.tell(t.line, "appel " + name + " : inutile avec la LCL, à retirer pour FPC");
+            }
+            continue;
+        }
         if (i + 1 >= code.size() || !src.isSymbol(code[i + 1], '(')) continue;
         if (call->fate == CallFate::NoCounterpart) {
             r.tell(t.line, "appel Windows " + name + " : la LCL n'a pas d'équivalent, à refaire pour Linux");
@@ -503,6 +519,7 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
     for (const UsesClause& clause : r.clauses()) {
         if (clause.guarded) {
             for (const UsesEntry& e : clause.entries) {
+                r.emitted_.insert(lower(e.name));
                 result.usesUnits.push_back(e.name);
                 if (const std::optional<UnitMapping> m = mapDelphiUnit(e.name); m && !m->package.empty())
                     result.packages.insert(m->package);

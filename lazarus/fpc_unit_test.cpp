@@ -46,6 +46,10 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\ninterface\nuses Windows, XPMan, Forms, ShellAPI, jpeg;\nimplementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType, Forms\n"
          "  {$ELSE} Windows, XPMan, Forms, ShellAPI, jpeg\n  {$ENDIF};\nimplementation\nend.\n"},
+        {"a unit the interface names for FPC is not named again in the implementation",
+         "unit A;\ninterface\nuses Windows;\nimplementation\nuses ShellAPI, Forms;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} Windows\n"
+         "  {$ENDIF};\nimplementation\nuses\n  {$IFDEF FPC} Forms\n  {$ELSE} ShellAPI, Forms\n  {$ENDIF};\nend.\n"},
         {"a clause left with nothing for FPC is Delphi's alone",
          "unit A;\ninterface\nimplementation\nuses XPMan;\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\n{$IFNDEF FPC}uses XPMan;{$ENDIF}\nend.\n"},
@@ -66,6 +70,12 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "message {$IFDEF FPC}LM_PAINT{$ELSE}WM_PAINT{$ENDIF};\nend;\n"
          "implementation\nprocedure P;\nbegin\n  X := {$IFDEF FPC}GetLastOSError{$ELSE}GetLastError{$ENDIF};\n"
          "  Y := O.GetLastError;\nend;\nend.\n"},
+        {"a call the LCL does not need is Delphi's alone",
+         "unit A;\ninterface\nuses CommCtrl, Windows;\nimplementation\ninitialization\n  InitCommonControls;\n"
+         "  InitCommonControl(ICC_DATE_CLASSES);\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} CommCtrl, Windows\n"
+         "  {$ENDIF};\nimplementation\ninitialization\n  {$IFNDEF FPC}InitCommonControls{$ENDIF};\n"
+         "  {$IFNDEF FPC}InitCommonControl(ICC_DATE_CLASSES){$ENDIF};\nend.\n"},
         {"the form's classes the LCL names otherwise, in declarations only; the form's units added",
          "unit A;\ninterface\nuses Forms, ComCtrls;\ntype\n  TF = class(TForm)\n    R: TRichEdit;\n  end;\n"
          "implementation\nvar S: string = 'TRichEdit';\nend.\n",

@@ -14,6 +14,9 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"ShellExecute", CallFate::OpenDocument},
     {"ShellExecuteA", CallFate::OpenDocument},
     {"ShellExecuteW", CallFate::OpenDocument},
+    {"InitCommonControls", CallFate::Skip},
+    {"InitCommonControl", CallFate::Skip},
+    {"InitCommonControlsEx", CallFate::Skip},
     {"GetLastError", CallFate::Rename, "GetLastOSError"},
     // Message handlers: the LCL's messages are LMessages' LM_ and TLM types.
     {"TMessage", CallFate::Rename, "TLMessage"},

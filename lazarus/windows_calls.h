@@ -9,6 +9,7 @@ namespace porter::lazarus {
 
 enum class CallFate {
     OpenDocument,  // ShellExecute(h, verb, FILE, params, dir, show) as a statement: OpenDocument/OpenURL(FILE)
+    Skip,          // a statement the LCL does not need (InitCommonControls): Delphi's alone
     Rename,        // the LCL's name for it (a message type or constant of LMessages, a routine of SysUtils)
     NoCounterpart, // left as it is and told
 };
