@@ -598,7 +598,12 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
             const SourceToken& s = *e.inString;
             const std::string_view literal = src.textOf(s);
             const std::string path(literal.substr(1, literal.size() - 2));
-            const std::optional<std::string> onDisk = context.sourceOnDisk ? context.sourceOnDisk(path) : std::nullopt;
+            std::optional<std::string> onDisk = context.sourceOnDisk ? context.sourceOnDisk(path) : std::nullopt;
+            for (const auto& [unit, file] : context.namedFiles) {
+                // Found elsewhere when the path written leads nowhere.
+                if (!onDisk && equalsIgnoreCase(unit, e.name)) onDisk = file;
+                if (equalsIgnoreCase(unit, e.name)) named.insert(lower(unit));
+            }
             if (!onDisk) {
                 r.tell(s.line, "fichier " + path + " introuvable");
                 return;

@@ -48,6 +48,7 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"DBClient", UnitFate::Replaced, "BufDataset", ""},
     {"Printers", UnitFate::Same, "", "Printer4Lazarus"},
     // Units whose content the LCL holds elsewhere, or that only tune Windows.
+    {"System", UnitFate::Dropped, "", ""},  // always there; named, a duplicate identifier for FPC
     {"XPMan", UnitFate::Dropped, "", ""},
     {"jpeg", UnitFate::Dropped, "", ""},
     {"pngimage", UnitFate::Dropped, "", ""},
