@@ -148,6 +148,42 @@ public:
     std::set<std::string> emitted_;  // lower-cased units the clauses so far name for FPC
 
     const std::vector<SourceToken>& code() const { return src_.code(); }
+
+    // The statement holding code token i, made Delphi's alone: from the
+    // token after the separator before it to the end of the statement.
+    void delphiStatement(std::size_t i) {
+        const auto& c = code();
+        std::size_t first = i;
+        while (first > 0) {
+            const SourceToken& p = c[first - 1];
+            if (src_.isSymbol(p, ';')) break;
+            bool opens = false;
+            for (std::string_view w : {"begin", "then", "else", "do", "try", "finally", "except", "repeat",
+                                       "initialization", "finalization"})
+                opens = opens || (p.kind == pascal::TokenKind::Keyword && src_.is(p, w));
+            if (opens) break;
+            --first;
+        }
+        if (first < wrappedUpTo_) return;  // already in a statement made Delphi's
+        int depth = 0;
+        std::size_t last = first;
+        for (; last < c.size(); ++last) {
+            const SourceToken& t = c[last];
+            if (t.kind == pascal::TokenKind::Keyword && (src_.is(t, "begin") || src_.is(t, "case") || src_.is(t, "try"))) ++depth;
+            else if (t.kind == pascal::TokenKind::Keyword && src_.is(t, "end")) {
+                if (depth == 0) break;
+                --depth;
+            } else if (depth == 0 && (src_.isSymbol(t, ';') || (t.kind == pascal::TokenKind::Keyword &&
+                                                                  (src_.is(t, "else") || src_.is(t, "until"))))) {
+                break;
+            }
+        }
+        if (last == first || last > c.size()) return;
+        edits_.insert(c[first].begin, "{$IFNDEF FPC}");
+        edits_.insert(c[last - 1].end, "{$ENDIF}");
+        wrappedUpTo_ = last;
+    }
+    std::size_t wrappedUpTo_ = 0;
     bool prevIs(std::size_t i, char c) const { return i > 0 && src_.isSymbol(code()[i - 1], c); }
 
     // The end of the heading "unit X;", or npos.
@@ -447,9 +483,14 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             }
             if (changed) continue;
         }
-        if (!usesWindows || r.prevIs(i, '.')) continue;
+        if (r.prevIs(i, '.')) continue;
         const WindowsCall* call = findWindowsCall(src.textOf(t));
         if (call == nullptr) continue;
+        if (call->fate == CallFate::VclStatement) {
+            if (statementDepth > 0) r.delphiStatement(i);
+            continue;
+        }
+        if (!usesWindows) continue;
         const std::string name(src.textOf(t));
         if (call->fate == CallFate::Rename) {
             r.edits_.replace(t.begin, t.end, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}" + name + "{$ENDIF}");
@@ -581,6 +622,12 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
         if (directive != src.textOf(t)) r.edits_.replace(t.begin, t.end, directive);
     }
 
+    for (std::size_t i = 0; i < src.code().size(); ++i) {
+        const SourceToken& t = src.code()[i];
+        if (t.kind != TokenKind::Identifier || r.prevIs(i, '.')) continue;
+        if (const WindowsCall* call = findWindowsCall(src.textOf(t)); call && call->fate == CallFate::VclStatement)
+            r.delphiStatement(i);
+    }
     bool sawUses = false;
     for (const UsesClause& clause : r.clauses()) {
         const bool first = !sawUses;

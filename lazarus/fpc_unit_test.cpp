@@ -76,6 +76,12 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} CommCtrl, Windows\n"
          "  {$ENDIF};\nimplementation\ninitialization\n  {$IFNDEF FPC}InitCommonControls{$ENDIF};\n"
          "  {$IFNDEF FPC}InitCommonControl(ICC_DATE_CLASSES){$ENDIF};\nend.\n"},
+        {"statements naming VCL styles are Delphi's alone",
+         "unit A;\ninterface\nimplementation\nprocedure P;\nvar S: string;\nbegin\n  for S in TStyleManager.StyleNames do\n"
+         "    L.Add(S);\n  if B then TStyleManager.SetStyle(S) else Exit;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\nprocedure P;\nvar S: string;\nbegin\n"
+         "  {$IFNDEF FPC}for S in TStyleManager.StyleNames do\n    L.Add(S){$ENDIF};\n"
+         "  if B then {$IFNDEF FPC}TStyleManager.SetStyle(S){$ENDIF} else Exit;\nend;\nend.\n"},
         {"the form's classes the LCL names otherwise, in declarations only; the form's units added",
          "unit A;\ninterface\nuses Forms, ComCtrls;\ntype\n  TF = class(TForm)\n    R: TRichEdit;\n  end;\n"
          "implementation\nvar S: string = 'TRichEdit';\nend.\n",
@@ -179,6 +185,10 @@ TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
          "program Demo;\nuses\n  Forms, MixedCase,\n  Main in 'Main.pas';\nbegin\nend.\n",
          "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, MixedCase in 'lib/mixedCASE.pas',\n"
          "  Main in 'Main.pas',\n  Other in 'lib/oTHER.pas';\nbegin\nend.\n"},
+        {"VCL styles set by the program are Delphi's alone",
+         "program Demo;\nuses\n  Vcl.Forms, Vcl.Themes, Vcl.Styles;\nbegin\n  TStyleManager.TrySetStyle('Windows10');\nend.\n",
+         "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, Themes;\nbegin\n"
+         "  {$IFNDEF FPC}TStyleManager.TrySetStyle('Windows10'){$ENDIF};\nend.\n"},
         {"a program with no uses clause",
          "program Bare;\nbegin\nend.\n",
          "program Bare;\n\n{$MODE Delphi}\n\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces;\nbegin\nend.\n"},

@@ -14,6 +14,8 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"ShellExecute", CallFate::OpenDocument},
     {"ShellExecuteA", CallFate::OpenDocument},
     {"ShellExecuteW", CallFate::OpenDocument},
+    // VCL styles: the program runs with the look of the desktop.
+    {"TStyleManager", CallFate::VclStatement},
     {"InitCommonControls", CallFate::Skip},
     {"InitCommonControl", CallFate::Skip},
     {"InitCommonControlsEx", CallFate::Skip},
