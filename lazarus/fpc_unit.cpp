@@ -470,6 +470,15 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             continue;
         }
         if (t.kind != TokenKind::Identifier) continue;
+        // Windows.X and Messages.X: the LCL's units hold X under its own
+        // name, and the qualifier would name a unit FPC does not have.
+        if (usesWindows && i + 2 < code.size() && src.isSymbol(code[i + 1], '.') && !r.prevIs(i, '.') &&
+            (src.is(t, "Windows") || src.is(t, "Messages") || src.is(t, "ShellAPI"))) {
+            r.edits_.insert(t.begin, "{$IFNDEF FPC}");
+            r.edits_.insert(code[i + 1].end, "{$ENDIF}");
+            ++i;
+            continue;
+        }
         // A class of the form that the LCL has under another name.
         if (r.prevIs(i, ':')) {
             bool changed = false;
@@ -490,9 +499,9 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             if (statementDepth > 0) r.delphiStatement(i);
             continue;
         }
-        if (!usesWindows) continue;
+        if (!usesWindows && call->fate != CallFate::VclRename) continue;
         const std::string name(src.textOf(t));
-        if (call->fate == CallFate::Rename) {
+        if (call->fate == CallFate::Rename || call->fate == CallFate::VclRename) {
             r.edits_.replace(t.begin, t.end, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}" + name + "{$ENDIF}");
             continue;
         }

@@ -76,6 +76,12 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} CommCtrl, Windows\n"
          "  {$ENDIF};\nimplementation\ninitialization\n  {$IFNDEF FPC}InitCommonControls{$ENDIF};\n"
          "  {$IFNDEF FPC}InitCommonControl(ICC_DATE_CLASSES){$ENDIF};\nend.\n"},
+        {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
+         "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
+         "  T := Windows.GetTickCount;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} Windows, pngimage\n"
+         "  {$ENDIF};\nimplementation\nvar P: {$IFDEF FPC}TPortableNetworkGraphic{$ELSE}TPngImage{$ENDIF};\nprocedure Q;\nbegin\n"
+         "  T := {$IFNDEF FPC}Windows.{$ENDIF}GetTickCount;\nend;\nend.\n"},
         {"statements naming VCL styles are Delphi's alone",
          "unit A;\ninterface\nimplementation\nprocedure P;\nvar S: string;\nbegin\n  for S in TStyleManager.StyleNames do\n"
          "    L.Add(S);\n  if B then TStyleManager.SetStyle(S) else Exit;\nend;\nend.\n",

@@ -16,6 +16,8 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"ShellExecuteW", CallFate::OpenDocument},
     // VCL styles: the program runs with the look of the desktop.
     {"TStyleManager", CallFate::VclStatement},
+    {"TPngImage", CallFate::VclRename, "TPortableNetworkGraphic"},
+    {"TPNGObject", CallFate::VclRename, "TPortableNetworkGraphic"},
     {"InitCommonControls", CallFate::Skip},
     {"InitCommonControl", CallFate::Skip},
     {"InitCommonControlsEx", CallFate::Skip},

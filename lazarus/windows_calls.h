@@ -13,6 +13,7 @@ enum class CallFate {
     Skip,          // a statement the LCL does not need (InitCommonControls): Delphi's alone
     VclStatement,  // a VCL class the LCL lacks (TStyleManager): every statement naming it is Delphi's alone
     Rename,        // the LCL's name for it (a message type or constant of LMessages, a routine of SysUtils)
+    VclRename,     // a VCL class the LCL names otherwise, in any unit
     NoCounterpart, // left as it is and told
 };
 
