@@ -292,17 +292,21 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
             context.formUnits = forms.result.units;
             packages.insert(forms.result.packages.begin(), forms.result.packages.end());
         }
-        if (unitsDone_.insert(realPath(path)).second) {
+        const std::string real = realPath(path);
+        if (unitsDone_.count(real) == 0) {
             TextRewriter rewriter([&](std::string_view text, ManualSteps& steps) {
                 UnitResult result = rewriteUnitForFpc(text, context);
                 addSteps(result.leftByHand, steps);
-                packages.insert(result.packages.begin(), result.packages.end());
-                for (const std::string& u : result.usesUnits) {
-                    if (const std::optional<std::string> found = findUnit(plainUnitName(u))) queue.push_back(*found);
-                }
+                unitsDone_[real] = {result.packages, result.usesUnits};
                 return std::move(result.text);
             });
             pipeline_.process(path, unitName, rewriter);
+        }
+        if (const auto done = unitsDone_.find(real); done != unitsDone_.end()) {
+            packages.insert(done->second.packages.begin(), done->second.packages.end());
+            for (const std::string& u : done->second.usesUnits) {
+                if (const std::optional<std::string> found = findUnit(plainUnitName(u))) queue.push_back(*found);
+            }
         }
     }
 

@@ -93,6 +93,18 @@ TEST_F(ProjectConverterTest, UnitElsewhereInTheTreeIsFoundAndSearched) {
     for (const FileEvent& e : host.events) EXPECT_TRUE(e.leftByHand.empty()) << e.leftByHand.front();
 }
 
+// Two projects sharing a unit: it is converted once, and both projects
+// require the package it needs.
+TEST_F(ProjectConverterTest, UnitSharedByTwoProjectsServesBoth) {
+    tmp_.put("proj/shared/helper.pas", "unit Helper;\ninterface\nuses Printers;\nimplementation\nend.\n");
+    tmp_.put("proj/Other.dpr", "program Other;\nuses\n  Forms,\n  Main in 'src\\Main.pas';\nbegin\nend.\n");
+    tmp_.put("proj/Other.dof", "[Directories]\nSearchPath=shared\n");
+    const std::vector<std::string> log = runOnce();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "  - Fichier helper.pas converti..."), 1);
+    for (const char* lpi : {"proj/Demo.lpi", "proj/Other.lpi"})
+        EXPECT_NE(tmp_.get(lpi).find("<PackageName Value=\"Printer4Lazarus\"/>"), std::string::npos) << lpi;
+}
+
 TEST_F(ProjectConverterTest, WhatIsLeftByHandNamesTheFileAndLine) {
     tmp_.put("proj/shared/helper.pas",
              "unit Helper;\n\ninterface\n\nuses Windows, Missing;\n\nimplementation\n\nprocedure P;\nbegin\n  MessageBeep(0);\nend;\n\nend.\n");
