@@ -248,6 +248,8 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
     const UnitResult dprRead = makeLazarusProgram(dprText, program);
     for (const std::string& rel : inClauseUnits) units.emplace(lowerAscii(stemOf(baseName(rel))), rel);
     program.projectUnit = [&](std::string_view unit) { return findUnit(unit).has_value(); };
+    // The in-clauses are known now: the program, made at the end, only reads them.
+    program.sourceOnDisk = [&](std::string_view path) { return resolve(projectDir, std::string(path)); };
 
     std::set<std::string> packages;
     std::deque<std::string> queue(inClauseUnits.begin(), inClauseUnits.end());

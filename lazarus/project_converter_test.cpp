@@ -64,6 +64,7 @@ TEST_F(ProjectConverterTest, MakesTheProjectBesideTheDprAndASecondRunChangesNoth
                              "<PackageName Value=\"LCL\"/>", "<Filename Value=\"src/Main.pas\"/>",
                              "<SyntaxMode Value=\"Delphi\"/>"})
         EXPECT_NE(lpi.find(part), std::string::npos) << part;
+    EXPECT_EQ(lpi.find("src/Main.pas"), lpi.rfind("src/Main.pas")) << "a unit listed twice";
     EXPECT_EQ(tmp_.get("proj/src/Main.lfm"), "object MainForm: TMainForm\n  Caption = 'Fen\xC3\xAAtre'\nend\n");
     EXPECT_NE(tmp_.get("proj/shared/helper.pas").find("{$IFDEF FPC} LCLIntf, LCLType"), std::string::npos);
     EXPECT_NE(tmp_.get("proj/src/Main.pas").find("{$IFDEF FPC}{$R *.lfm}{$ELSE}{$R *.dfm}{$ENDIF}"), std::string::npos);
