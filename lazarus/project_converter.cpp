@@ -14,6 +14,7 @@
 #include "lazarus/fpc_unit.h"
 #include "lazarus/lazarus_project.h"
 #include "lazarus/lcl_form.h"
+#include "lazarus/pascal_source.h"
 #include "lazarus/uses_mapping.h"
 
 namespace porter::lazarus {
@@ -161,14 +162,11 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
     const std::string dprName = baseName(dprPath);
     const std::string name = stemOf(dprName);
     const std::string dprText = disk_.read(dprPath);
-    // A library or a package is no program Lazarus can run.
-    {
-        const std::string lowered = lowerAscii(dprText.substr(0, 4096));
-        if (lowered.find("library ") != std::string::npos && lowered.find("program ") == std::string::npos) {
-            pipeline_.settle();
-            host_.addMessage("-> " + dprPath + " : bibliothèque (library), pas de projet Lazarus fait pour elle");
-            return;
-        }
+    // A library is no program Lazarus can start.
+    if (const PascalSource source(dprText); !source.code().empty() && source.is(source.code().front(), "library")) {
+        pipeline_.settle();
+        host_.addMessage("-> " + dprPath + " : bibliothèque (library), pas de projet Lazarus fait pour elle");
+        return;
     }
 
     DelphiOptions options;

@@ -106,6 +106,17 @@ TEST_F(ProjectConverterTest, UnitSharedByTwoProjectsServesBoth) {
         EXPECT_NE(tmp_.get(lpi).find("<PackageName Value=\"Printer4Lazarus\"/>"), std::string::npos) << lpi;
 }
 
+// A library, even one whose comment speaks of a program, gets no Lazarus project.
+TEST_F(ProjectConverterTest, LibraryIsNamedAndLeftWithoutProject) {
+    tmp_.put("proj/Demo.dpr", "{ Checks for the main program }\nlibrary Demo;\nexports Check;\nbegin\nend.\n");
+    const std::vector<std::string> log = runOnce();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "-> " + tmp_.path("proj/Demo.dpr") + " : bibliothèque (library), pas de projet Lazarus fait pour elle"),
+              log.end());
+    EXPECT_FALSE(tmp_.getIfAny("proj/Demo.lpi").has_value());
+    EXPECT_FALSE(tmp_.getIfAny("proj/Demo.lpr").has_value());
+}
+
 TEST_F(ProjectConverterTest, WhatIsLeftByHandNamesTheFileAndLine) {
     tmp_.put("proj/shared/helper.pas",
              "unit Helper;\n\ninterface\n\nuses Windows, Missing;\n\nimplementation\n\nprocedure P;\nbegin\n  MessageBeep(0);\nend;\n\nend.\n");
