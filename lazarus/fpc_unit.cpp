@@ -622,7 +622,15 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
             // Delphi makes the project's own resource when it builds; Lazarus
             // builds without one.
             if (!own) r.tell(t.line, "ressource " + name + " introuvable : directive retirée");
-            r.edits_.replace(t.begin, t.end, "");
+            // Alone on its line, the line goes with it.
+            const std::string& text = src.text();
+            const std::size_t lineBegin = text.rfind('\n', t.begin == 0 ? 0 : t.begin - 1);
+            const std::size_t from = lineBegin == std::string::npos ? 0 : lineBegin + 1;
+            const std::size_t to = src.lineEnd(t.begin);
+            const bool alone = text.find_first_not_of(" \t", from) == t.begin &&
+                               (t.end == to || text.find_first_not_of(" \t", t.end) == to);
+            if (alone && to < text.size()) r.edits_.replace(from, to + 1, "");
+            else r.edits_.replace(t.begin, t.end, "");
             continue;
         }
         const std::string stem = onDisk->substr(0, onDisk->size() - 4);

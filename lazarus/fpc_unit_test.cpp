@@ -186,7 +186,7 @@ TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
         {"unit-scope names, styles dropped, a resource named otherwise on disk, a missing one removed",
          "program Other;\nuses\n  Vcl.Forms, Vcl.Styles,\n  Main in 'Main.pas';\n{$R *.res}\n{$R extra.res}\nbegin\nend.\n",
          "program Other;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms,\n"
-         "  Main in 'Main.pas';\n\n{$R EXTRA.RES}\nbegin\nend.\n"},
+         "  Main in 'Main.pas';\n{$R EXTRA.RES}\nbegin\nend.\n"},
         {"units Free Pascal would not find by name get their files, in place or at the end",
          "program Demo;\nuses\n  Forms, MixedCase,\n  Main in 'Main.pas';\nbegin\nend.\n",
          "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, MixedCase in 'lib/mixedCASE.pas',\n"

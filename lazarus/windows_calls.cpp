@@ -136,6 +136,12 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"GetPrivateProfileString", CallFate::NoCounterpart},
     {"WritePrivateProfileString", CallFate::NoCounterpart},
     {"CoInitialize", CallFate::NoCounterpart},
+    {"Shell_NotifyIcon", CallFate::NoCounterpart},  // the LCL's TTrayIcon does it
+    {"SHGetSpecialFolderPath", CallFate::NoCounterpart},
+    {"SHGetFolderPath", CallFate::NoCounterpart},
+    {"SHBrowseForFolder", CallFate::NoCounterpart},
+    {"DragAcceptFiles", CallFate::NoCounterpart},  // the form's AllowDropFiles and OnDropFiles
+    {"DragQueryFile", CallFate::NoCounterpart},
     {"CreateOleObject", CallFate::NoCounterpart},
 });
 
