@@ -85,6 +85,24 @@ TEST(LclFacts, ClassesUnitsAndPackages) {
     }
 }
 
+// A regenerated table that lost a class some mapping leads to would make
+// that VCL class unknown again.
+TEST(LclFacts, EveryNearestClassIsAnLclComponent) {
+    for (const auto& [delphiClass, lclClass] : lclNearestClasses()) {
+        const LclClassInfo* info = lclClassFor(delphiClass);
+        ASSERT_NE(info, nullptr) << delphiClass;
+        EXPECT_EQ(info->name, lclClass) << delphiClass;
+    }
+}
+
+TEST(LclFacts, MappingNotes) {
+    EXPECT_EQ(lclMappingNote("TTable").leftOut, "Active");
+    EXPECT_FALSE(lclMappingNote("TTable").byHand.empty());
+    EXPECT_EQ(lclMappingNote("TADOConnection").leftOut, "Connected");
+    EXPECT_TRUE(lclMappingNote("TRichEdit").byHand.empty());
+    EXPECT_TRUE(lclMappingNote("TButton").leftOut.empty());
+}
+
 TEST(LclFacts, CollectionItemClasses) {
     EXPECT_EQ(lclCollectionItemClass("TListView", "Columns"), "TListColumn");
     EXPECT_EQ(lclCollectionItemClass("TStatusBar", "Panels"), "TStatusPanel");

@@ -121,6 +121,38 @@ TEST(LclForm, MapsClassesAndGathersUnitsAndPackages) {
     EXPECT_TRUE(result.leftByHand.empty());
 }
 
+TEST(LclForm, ADatasetThatReadADatabaseIsNoLongerOpened) {
+    const LclFormResult result = lclForm(joined({
+        "object DM: TDM",
+        "  OldCreateOrder = False",
+        "  object Table1: TTable",
+        "    Active = True",
+        "    DatabaseName = 'DBDEMOS'",
+        "    TableName = 'customer.db'",
+        "    Left = 8",
+        "  end",
+        "  object DataSource1: TDataSource",
+        "    DataSet = Table1",
+        "  end",
+        "end",
+    }));
+    EXPECT_EQ(result.text, joined({
+                               "object DM: TDM",
+                               "  OldCreateOrder = False",
+                               "  object Table1: TBufDataset",
+                               "    Left = 8",
+                               "  end",
+                               "  object DataSource1: TDataSource",
+                               "    DataSet = Table1",
+                               "  end",
+                               "end",
+                           }));
+    EXPECT_EQ(result.units, (std::set<std::string>{"BufDataset", "DB"}));
+    EXPECT_TRUE(result.packages.empty());
+    ASSERT_EQ(result.leftByHand.size(), 1u);
+    EXPECT_EQ(result.leftByHand[0].first, 3);
+}
+
 TEST(LclForm, SaysWhatIsLeftByHand) {
     const std::string input = joined({
         "object Form1: TForm1",

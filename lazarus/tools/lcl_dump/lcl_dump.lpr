@@ -29,7 +29,7 @@ uses
 // The classes a form can hold (the standard palette and the data access
 // classes): everything else listed is reached from them.
 const
-  Roots: array[0..141] of TPersistentClass = (
+  Roots: array[0..175] of TPersistentClass = (
     // Forms
     TForm, TFrame, TDataModule, TApplicationProperties, TScrollBox,
     // StdCtrls
@@ -70,7 +70,9 @@ const
     // ImgList, ActnList, StdActns, DBActns
     TImageList, TActionList, TAction, TEditCut, TEditCopy, TEditPaste,
     TEditSelectAll, TEditUndo, TEditDelete, TFileExit, TFileOpen, TFileSaveAs,
-    THelpContents, TDataSetFirst, TDataSetPrior, TDataSetNext,
+    THelpContents, THelpTopicSearch, THelpOnHelp, THelpContextAction,
+    TSearchFind, TSearchReplace, TSearchFindFirst, TSearchFindNext, TFontEdit,
+    TColorSelect, TFileOpenWith, TDataSetFirst, TDataSetPrior, TDataSetNext,
     TDataSetLast, TDataSetInsert, TDataSetDelete, TDataSetEdit,
     TDataSetPost, TDataSetCancel, TDataSetRefresh,
     // Property storage, notifier
@@ -80,7 +82,13 @@ const
     TPageSetupDialog,
     // Data access
     TDataSource, TBufDataset, TSQLQuery, TSQLTransaction, TSQLConnector,
-    TMemDataset, TDbf);
+    TMemDataset, TDbf,
+    // Fields
+    TStringField, TWideStringField, TIntegerField, TSmallintField,
+    TWordField, TLongintField, TLargeintField, TAutoIncField, TFloatField,
+    TCurrencyField, TBCDField, TFMTBCDField, TBooleanField, TDateField,
+    TTimeField, TDateTimeField, TMemoField, TWideMemoField, TBlobField,
+    TGraphicField, TBytesField, TVarBytesField, TGuidField, TVariantField);
 
 var
   Done: TStringList;
