@@ -45,6 +45,10 @@ struct FileEvent {
     std::string name;             // as the log names it
     bool fromBinaryForm = false;  // a binary form, turned into text before the rules
     std::string detail;           // the error, "Form1.dfm:812:7: ...", when refused or failed
+    // What the rules could not do in this file and left to the user, each
+    // "Unit1.pas:42: what to do", in the order of the file's lines. Logged
+    // after the file's own line.
+    std::vector<std::string> leftByHand;
 };
 
 class Host {

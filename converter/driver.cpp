@@ -30,7 +30,7 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk) {
     return listing;
 }
 
-void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines) {
+void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps&) {
     lines.setText(text);
     if (isFormFile(path)) {
         engine_.ConvertitLigneDFM(lines, path);

@@ -100,7 +100,7 @@ private:
     class Rewriter : public FileRewriter {
     public:
         explicit Rewriter(ConverterEngine& engine, Host& host) : engine_(engine), host_(host) {}
-        void rewrite(const std::string& path, std::string_view text, TStringList& lines) override;
+        void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override;
 
     private:
         ConverterEngine& engine_;

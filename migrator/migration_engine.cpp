@@ -90,7 +90,7 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
     pipeline.run([&] { pipeline.process(FilePath, FileName, rewriter); });
 }
 
-void MigrationEngine::Rewriter::rewrite(const std::string& path, std::string_view original, TStringList& lines) {
+void MigrationEngine::Rewriter::rewrite(const std::string& path, std::string_view original, TStringList& lines, ManualSteps&) {
     // A file already in UTF-8 (a second run after one that stopped on an
     // error, say) would have each of its accented letters encoded again.
     std::string text = engine_.utf8Checked() && !isMultiByteUtf8(original) ? toUtf8(original, "ISO-8859-1")

@@ -81,7 +81,7 @@ private:
     class Rewriter : public FileRewriter {
     public:
         explicit Rewriter(MigrationEngine& engine) : engine_(engine) {}
-        void rewrite(const std::string& path, std::string_view text, TStringList& lines) override;
+        void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override;
 
     private:
         MigrationEngine& engine_;

@@ -87,7 +87,10 @@ void FilePipeline::run(const std::function<void()>& work) {
 }
 
 void FilePipeline::report(const FileEvent& event, bool logged) {
-    if (logged) host_.addMessage(logLine(event));
+    if (logged) {
+        host_.addMessage(logLine(event));
+        for (const std::string& step : event.leftByHand) host_.addMessage(step);
+    }
     host_.fileDone(event);
 }
 
@@ -143,8 +146,18 @@ void FilePipeline::written() {
 }
 
 void FilePipeline::process(const std::string& path, const std::string& name, FileRewriter& rewriter) {
+    processInto(path, path, name, rewriter);
+}
+
+void FilePipeline::make(const std::string& source, const std::string& target, const std::string& name,
+                        FileRewriter& rewriter) {
+    processInto(source, target, name, rewriter);
+}
+
+void FilePipeline::processInto(const std::string& path, const std::string& target, const std::string& name,
+                               FileRewriter& rewriter) {
     stopIfAsked();
-    FileEvent event = eventFor(path, name, Outcome::Changed);
+    FileEvent event = eventFor(target, name, Outcome::Changed);
     auto failed = [&](const std::exception& e, bool logged) {
         settle();
         event.outcome = Outcome::Failed;
@@ -187,9 +200,10 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
 
     TStringList lines;
+    ManualSteps leftByHand;
     try {
         try {
-            rewriter.rewrite(path, text, lines);
+            rewriter.rewrite(path, text, lines, leftByHand);
         } catch (...) {
             rethrowNamingFile(path, lines);
         }
@@ -200,7 +214,27 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
         throw;
     }
 
-    if (!event.fromBinaryForm && sameText(lines, content)) {
+    for (const ManualStep& step : leftByHand) {
+        event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
+    }
+
+    // A file made from another is compared with what the target holds now.
+    std::string targetContent;
+    bool targetExists = target == path;
+    if (target != path) {
+        try {
+            const FileStatus status = disk_.status(target);
+            if (status.exists()) {
+                targetContent = disk_.read(target);
+                targetExists = true;
+            }
+        } catch (const std::exception& e) {
+            failed(e, false);
+            throw;
+        }
+    }
+    const std::string_view before = target == path ? std::string_view(content) : std::string_view(targetContent);
+    if (targetExists && (target != path || !event.fromBinaryForm) && sameText(lines, before)) {
         settle();
         event.outcome = Outcome::Unchanged;
         report(event);
@@ -208,10 +242,11 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     }
     std::string().swap(content);
     std::string().swap(fromBinary);
+    std::string().swap(targetContent);
     std::string after = lines.text();
     lines.clear();
     // Done while the previous file is being written.
-    if (form) {
+    if (form && isFormFile(target)) {
         if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
             // The rules broke a form that read before them: better the file as
             // it was, and the run told, than a form the IDE cannot open. A form
@@ -228,7 +263,7 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     event.outcome = Outcome::Changed;
     pending_ = std::move(event);
     behind_.start(
-        path, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
+        target, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
         [this] { written(); });
 }
 

@@ -23,12 +23,15 @@
 //   "  - Lien <name> ignoré (hors de l'arborescence)..."  a link out of the run's trees
 //   "  - Fichier <name> laissé tel quel : la fiche binaire ne se lit pas (<error>)"
 //   "  - Fichier <name> laissé tel quel : la fiche convertie ne se lit plus (<error>)"
+// and after a file's own line, one line per step its rules left to the user:
+//   "<path>:<line>: <what to do>"
 
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/disk.h"
 #include "common/host.h"
@@ -37,6 +40,14 @@
 
 namespace porter {
 
+// Something a rule could not do and leaves to the user: the line of the file
+// as read (1-based; 0 for the file as a whole) and what to do there.
+struct ManualStep {
+    long line = 0;
+    std::string message;
+};
+using ManualSteps = std::vector<ManualStep>;
+
 // What a run does to the text of one file.
 class FileRewriter {
 public:
@@ -44,8 +55,10 @@ public:
     // Fills lines with the rewritten text of the file at path. text is the
     // file as read, or the text of a binary form; it stays valid until
     // rewrite returns. A RuleError names a line of lines, which the pipeline
-    // traces back to the line of the text.
-    virtual void rewrite(const std::string& path, std::string_view text, TStringList& lines) = 0;
+    // traces back to the line of the text. What the rules leave to the user
+    // goes to leftByHand; the pipeline logs it and the summary counts it.
+    virtual void rewrite(const std::string& path, std::string_view text, TStringList& lines,
+                         ManualSteps& leftByHand) = 0;
 };
 
 // The log line of a file event. A failed file is named as converted: the
@@ -76,6 +89,12 @@ public:
     // read, rewritten or written; a rewriter's own failure comes as a
     // FileError naming the file and, for a RuleError, the line of the file.
     void process(const std::string& path, const std::string& name, FileRewriter& rewriter);
+    // The same for a file made from another: source is read and rewritten,
+    // and the result goes to target (a project file made from the Delphi
+    // one, a Lazarus form beside its Delphi form), which is written only when
+    // it is new or its bytes change. The source is never written.
+    void make(const std::string& source, const std::string& target, const std::string& name,
+              FileRewriter& rewriter);
     // Logs a file left alone without being read.
     void ignore(const std::string& path, const std::string& name, FileEvent::Reason reason);
     // Logs a link that leads outside the run's trees.
@@ -96,6 +115,8 @@ public:
 
 private:
     void report(const FileEvent& event, bool logged = true);
+    void processInto(const std::string& path, const std::string& target, const std::string& name,
+                     FileRewriter& rewriter);
     // Whether the form file at path, read again, read as a form before the rules.
     bool readBefore(const std::string& path, bool binaryForm);
     // Logs a file left as it was while the run goes on.

@@ -29,12 +29,14 @@ using Log = std::vector<std::string>;
 // a case asks (nothing: the file comes out as the line list writes it).
 class StubRewriter : public FileRewriter {
 public:
-    void rewrite(const std::string& path, std::string_view text, TStringList& lines) override {
+    void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override {
         seen.push_back(baseName(path));
         lines.setText(text);
         if (edit) edit(baseName(path), lines);
+        if (leaveToUser) leaveToUser(baseName(path), leftByHand);
     }
     std::function<void(const std::string& name, TStringList& lines)> edit;
+    std::function<void(const std::string& name, ManualSteps& steps)> leaveToUser;
     std::vector<std::string> seen;
 };
 
@@ -122,6 +124,42 @@ TEST_F(FilePipelineTest, OnlyFilesWhoseBytesChangeAreWritten) {
     }
     EXPECT_EQ(disk.writes, written);
     EXPECT_EQ(host_.messages.size(), cases.size());
+}
+
+// What the rules leave to the user is logged right after the file's own line,
+// as path:line: message, whether the file changed or not, and the summary
+// counts and lists it.
+TEST_F(FilePipelineTest, StepsLeftToTheUserFollowTheirFileInTheLog) {
+    tmp_.put("a.pas", "a\r\nb\n");
+    tmp_.put("b.pas", "b\n");
+    tmp_.put("c.pas", "c\n");
+    rewriter_.leaveToUser = [](const std::string& name, ManualSteps& steps) {
+        if (name == "a.pas") steps.push_back({2, "à faire ici"});
+        if (name == "b.pas") {
+            steps.push_back({1, "ceci"});
+            steps.push_back({0, "tout le fichier"});
+        }
+    };
+    FaultyDisk disk;
+    runOver({"a.pas", "b.pas", "c.pas"}, disk);
+
+    const Log expected = {
+        "  - Fichier a.pas converti...",    tmp_.path("a.pas") + ":2: à faire ici",
+        "  - Fichier b.pas converti...",    tmp_.path("b.pas") + ":1: ceci",
+        tmp_.path("b.pas") + ": tout le fichier", "  - Fichier c.pas converti...",
+    };
+    EXPECT_EQ(host_.messages, expected);
+    EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Changed, Outcome::Unchanged, Outcome::Unchanged}));
+
+    RunSummary summary;
+    for (const FileEvent& e : host_.events) summary.add(e);
+    EXPECT_EQ(summary.leftByHand, 3);
+    EXPECT_EQ(summary.manualStepText(), "3 points à reprendre à la main :\n  " + tmp_.path("a.pas") +
+                                            ":2: à faire ici\n  " + tmp_.path("b.pas") + ":1: ceci\n  " +
+                                            tmp_.path("b.pas") + ": tout le fichier\n");
+    EXPECT_EQ(summary.statusText(),
+              "1 fichier modifié, 2 inchangés, 0 fiche laissée inchangée par le contrôle, 3 points à reprendre à la "
+              "main, 0 erreur.");
 }
 
 // A dry run's disk reads what is there and writes nothing; it is told only of
@@ -303,6 +341,29 @@ TEST_F(FilePipelineTest, BinaryFormIsTurnedIntoTextThenRewritten) {
     EXPECT_EQ(host_.messages, (Log{"  - Fichier Form1.dfm converti...", "  - Fichier Unit1.pas ignoré..."}));
     EXPECT_TRUE(host_.events[0].fromBinaryForm);
     EXPECT_EQ(host_.events[0].outcome, Outcome::Changed);
+}
+
+// A file made from another: the target is written when new or changed and
+// left alone when its bytes are already the result; the source, a binary
+// form here, is never written.
+TEST_F(FilePipelineTest, MadeFileGoesToItsTargetOnlyWhenItsBytesChange) {
+    const std::string binary = forms::writeBinaryForm(forms::parseFormText(kForm, "Form1.dfm"));
+    tmp_.put("Form1.dfm", binary);
+    auto makeOnce = [&] {
+        FilePipeline pipeline(host_, realDisk());
+        pipeline.run([&] { pipeline.make(tmp_.path("Form1.dfm"), tmp_.path("Form1.lfm"), "Form1.lfm", rewriter_); });
+    };
+    makeOnce();
+    const std::string made = tmp_.get("Form1.lfm");
+    EXPECT_NE(made.find("object Button1: TButton"), std::string::npos);
+    makeOnce();
+    tmp_.put("Form1.lfm", "stale\n");
+    makeOnce();
+    EXPECT_EQ(tmp_.get("Form1.lfm"), made);
+    EXPECT_EQ(tmp_.get("Form1.dfm"), binary);
+    EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Changed, Outcome::Unchanged, Outcome::Changed}));
+    EXPECT_EQ(host_.events[0].path, tmp_.path("Form1.lfm"));
+    EXPECT_EQ(host_.messages.front(), "  - Fichier Form1.lfm converti...");
 }
 
 // The guard: a form that read before the rules and no longer reads after

@@ -23,6 +23,8 @@ std::string wouldBe(long n, const char* noun, const char* nouns, const char* par
 
 void RunSummary::add(const FileEvent& event) {
     using Outcome = FileEvent::Outcome;
+    leftByHand += static_cast<long>(event.leftByHand.size());
+    manualSteps.insert(manualSteps.end(), event.leftByHand.begin(), event.leftByHand.end());
     switch (event.outcome) {
         case Outcome::Unchanged:
             ++unchanged;
@@ -51,6 +53,14 @@ std::string RunSummary::refusalText() const {
     std::string text = std::to_string(refusals.size()) +
                        (refusals.size() == 1 ? " fiche laissée telle quelle :\n" : " fiches laissées telles quelles :\n");
     for (const std::string& why : refusals) text += "  " + why + "\n";
+    return text;
+}
+
+std::string RunSummary::manualStepText() const {
+    if (manualSteps.empty()) return {};
+    std::string text = counted(static_cast<long>(manualSteps.size()), "point à reprendre à la main :\n",
+                               "points à reprendre à la main :\n");
+    for (const std::string& step : manualSteps) text += "  " + step + "\n";
     return text;
 }
 
@@ -83,6 +93,9 @@ std::string RunSummary::statusText(bool dryRun) const {
                                      "laissées inchangées par le contrôle")
                            : counted(refused, "fiche laissée inchangée par le contrôle",
                                      "fiches laissées inchangées par le contrôle"));
+    if (leftByHand > 0) {
+        parts.push_back(counted(leftByHand, "point à reprendre à la main", "points à reprendre à la main"));
+    }
     parts.push_back(counted(errors, "erreur", "erreurs"));
     std::string line;
     for (const std::string& part : parts) line += (line.empty() ? "" : ", ") + part;

@@ -20,8 +20,10 @@ struct RunSummary {
     long linksSkipped = 0;     // left alone: a link leading out of the tree
     long refused = 0;          // forms left as they were: damaged, or broken by the rules
     long errors = 0;           // the failure that ended the run (counted by whoever ran it)
+    long leftByHand = 0;       // steps the rules left to the user, in every file
     bool stopped = false;      // the user stopped the run
     std::vector<std::string> refusals;  // why each refused form was left, "Form1.dfm:812:7: ..."
+    std::vector<std::string> manualSteps;  // each step left to the user, "Unit1.pas:42: ..."
 
     // Adds what became of one file. A failed file is not counted here: the
     // failure ends the run, and whoever ran it counts it once.
@@ -36,10 +38,16 @@ struct RunSummary {
     //   "2 fiches laissées telles quelles :\n  Form1.dfm:812:7: ...\n  ...\n"
     std::string refusalText() const;
 
+    // Empty when the rules left nothing to the user; else a line saying how
+    // many steps remain, then one line per step:
+    //   "2 points à reprendre à la main :\n  Unit1.pas:42: ...\n  ...\n"
+    std::string manualStepText() const;
+
     // What the run comes to, in one line, as the windows' status line says it:
     // "3 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte,
     // 2 laissés tels quels (1 non texte, 1 lien hors de l'arborescence),
-    // 0 fiche laissée inchangée par le contrôle, 0 erreur." The figures that
+    // 0 fiche laissée inchangée par le contrôle, 0 erreur." Steps left to the
+    // user come before the errors: "2 points à reprendre à la main". The figures that
     // are 0 and tell nothing (no binary form, nothing left alone) are left
     // out. A dry run wrote nothing: its line says what a run would do.
     std::string statusText(bool dryRun = false) const;

@@ -13,7 +13,7 @@
 void RunWindow::runOverFiles(const QString& directory, const std::function<long()>& countFiles,
                              const std::function<void()>& convert) {
     const bool finished = run_.run([&] {
-        clearLog();
+        clearRunState();
         requireDirectory(directory);
         beginRun(countFiles());
         restartYield();
@@ -33,6 +33,7 @@ void RunWindow::preview(const QString& run, const QString& directory, const std:
     std::vector<PreviewFile> files;
     bool stopped = false;
     const bool finished = run_.run([&] {
+        clearRunState();
         requireDirectory(directory);
         beginRun(countFiles(), RunKind::Preview);
         restartYield();

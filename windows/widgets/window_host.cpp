@@ -16,6 +16,16 @@ void WindowHost::addMessage(std::string_view line) {
 
 void WindowHost::clearLog() { log_->clear(); }
 
+void WindowHost::clearRunState() {
+    clearLog();
+    // Nothing counted yet: no figures, as when the window opens.
+    if (progress_) {
+        progress_->setValue(0);
+        progress_->setTextVisible(false);
+    }
+    setStatus(QString());
+}
+
 void WindowHost::fileDone(const porter::FileEvent& event) {
     if (!inRun_) return;
     summary_.add(event);
@@ -68,6 +78,10 @@ void WindowHost::endRun(bool failed) {
     if (summary_.refused > 0) {
         QMessageBox::warning(status_ ? status_->window() : nullptr, QObject::tr("Fiches laissées telles quelles"),
                              QString::fromStdString(summary_.refusalText()));
+    }
+    if (summary_.leftByHand > 0) {
+        QMessageBox::information(status_ ? status_->window() : nullptr, QObject::tr("Points à reprendre à la main"),
+                                 QString::fromStdString(summary_.manualStepText()));
     }
 }
 

@@ -1,6 +1,9 @@
 #include "windows/widgets/window_main.h"
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include <QApplication>
@@ -15,8 +18,49 @@
 #include <QTranslator>
 #include <QWidget>
 
+namespace {
+
+constexpr const char* kFrench = "fr_FR.UTF-8";
+
+// Words of Qt's file dialogs that its French translations leave in English.
+struct DialogWord {
+    const char* context;
+    const char* english;
+    const char* french;
+};
+constexpr std::array<DialogWord, 2> kDialogWords{{
+    {"QAbstractFileIconProvider", "Folder", "Dossier"},
+    {"QAbstractFileIconProvider", "Drive", "Lecteur"},
+}};
+
+class DialogWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        for (const DialogWord& word : kDialogWords)
+            if (std::strcmp(context, word.context) == 0 && std::strcmp(sourceText, word.english) == 0)
+                return QString::fromUtf8(word.french);
+        return {};
+    }
+};
+
+}  // namespace
+
+void useFrenchLocale() {
+    // LC_ALL would hide LC_TIME: what it says goes to LANG, below the others.
+    if (const char* all = std::getenv("LC_ALL"); all != nullptr && *all != '\0') {
+        ::setenv("LANG", all, 1);
+        ::unsetenv("LC_ALL");
+    }
+    ::setenv("LC_TIME", kFrench, 1);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
 bool installFrenchQtTranslations(QCoreApplication& app) {
     // The windows are French whatever the user's locale, so Qt's texts are too.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QCoreApplication::installTranslator(new DialogWords(&app));
     auto* translator = new QTranslator(&app);
     if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
