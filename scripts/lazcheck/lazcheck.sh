@@ -11,9 +11,10 @@
 # Interfaces (lazcheck_trap.pas; the .lpr is put back as it was after).
 # --plain replaces porter-cli lazarus by the plain steps a user would take by
 # hand (plain_steps.py), with --lcl-form TOOL the form step as well.
-# Prints one row per Delphi project (converted, built, started, and for the
-# rest the first reasons: the report's lines, the first compiler error, the
-# exception) and the figures. The copies are removed unless --keep DIR is
+# Prints one row per Delphi project (converted, built, started, the number of
+# steps the report leaves by hand, the first reason it stopped: the first
+# compiler error or the exception; and the report's first step) and the
+# figures. The copies are removed unless --keep DIR is
 # given. Installs with apt-get the Debian packages it needs when missing.
 # Exits 0 whatever it finds, 2 on a wrong call.
 set -euo pipefail
@@ -143,11 +144,11 @@ for p in "${projects[@]}"; do
     # The report's lines for this project: those of files in its folder.
     report=$(grep -E "^$(printf '%s' "$dir" | sed 's/[][\.*^$/]/\\&/g')/[^:]*:[0-9]+: " "$log" | sed "s|^$copy/||" || true)
     nreport=$(printf '%s' "$report" | grep -c . || true)
+    first_report=$(printf '%s\n' "$report" | head -n 1)
+    row() { printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$1" "$2" "$3" "$nreport" "$4" "$first_report" >>"$rows"; }
     lpi=$(find "$dir" -maxdepth 1 -iname "$name.lpi" | head -n 1)
     if [ -z "$lpi" ]; then
-      reason=$(printf '%s\n' "$report" | head -n 2 | paste -sd ' ')
-      [ -n "$reason" ] || reason=$(tail -n 1 "$log" | sed "s|$copy/||g")
-      printf '%s\tnon\t-\t-\t%s\t%s\n' "$label" "$nreport" "$reason" >>"$rows"
+      row non - - "pas de .lpi : $(grep -v ':[0-9]*: ' "$log" | tail -n 1 | sed "s|$copy/||g")"
       continue
     fi
     blog=$work/$n-$name.build
@@ -164,11 +165,11 @@ for p in "${projects[@]}"; do
       rm -f "$dir/lazcheck_trap.pas"
     fi
     if [ "$built" -ne 0 ]; then
-      printf '%s\toui\tnon\t-\t%s\t%s\n' "$label" "$nreport" "$(first_error "$blog" "$copy")" >>"$rows"
+      row oui non - "$(first_error "$blog" "$copy")"
       continue
     fi
     if grep -qiE '^[[:space:]]*library[[:space:]]' "$dpr"; then
-      printf '%s\toui\toui\t-\t%s\t%s\n' "$label" "$nreport" "bibliothèque : rien à démarrer" >>"$rows"
+      row oui oui - "bibliothèque : rien à démarrer"
       continue
     fi
     target=$(target_of "$lpi")
@@ -176,7 +177,7 @@ for p in "${projects[@]}"; do
     exe=$(cd "$dir" && realpath -m "$target")
     [ -x "$exe" ] || exe=$(find "$(dirname "$exe")" -maxdepth 1 -iname "$(basename "$exe")" -type f | head -n 1)
     if [ -z "$exe" ] || [ ! -x "$exe" ]; then
-      printf '%s\toui\tnon\t-\t%s\t%s\n' "$label" "$nreport" "programme introuvable après lazbuild : $target" >>"$rows"
+      row oui non - "programme introuvable après lazbuild : $target"
       continue
     fi
     rlog=$work/$n-$name.run
@@ -184,20 +185,17 @@ for p in "${projects[@]}"; do
     (cd "$(dirname "$exe")" && DISPLAY=$display timeout -k 2 "$seconds" "$exe" </dev/null) >"$rlog" 2>&1 || status=$?
     fault=$(grep -m 1 -iE 'exception|runtime error|access violation' "$rlog" || true)
     if [ -z "$fault" ] && { [ "$status" -eq 124 ] || { [ "$status" -eq 0 ] && grep -qi 'APPTYPE CONSOLE' "$dpr"; }; }; then
-      started=oui
-      reason=$(printf '%s\n' "$report" | head -n 2 | paste -sd ' ')
+      row oui oui oui ""
     else
-      started=non
-      reason=${fault:-"s'est arrêté seul (statut $status) : $(tail -n 1 "$rlog")"}
+      row oui oui non "${fault:-"s'est arrêté seul (statut $status) : $(tail -n 1 "$rlog")"}"
     fi
-    printf '%s\toui\toui\t%s\t%s\t%s\n' "$label" "$started" "$nreport" "$reason" >>"$rows"
   done < <(find "$copy" -iname '*.dpr' -print0 | sort -z)
 done
 
 {
-  echo "| projet | converti | construit | démarré | à la main | raisons |"
-  echo "|---|---|---|---|---|---|"
-  awk -F '\t' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, substr($6, 1, 200) }' "$rows"
+  echo "| projet | converti | construit | démarré | à la main | raison | premier point du rapport |"
+  echo "|---|---|---|---|---|---|---|"
+  awk -F '\t' '{ printf "| %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, substr($6, 1, 160), substr($7, 1, 160) }' "$rows"
   echo
   awk -F '\t' '{ total++; if ($2 == "oui") c++; if ($3 == "oui") b++; if ($4 == "oui") s++;
                  if (($4 == "oui" || ($3 == "oui" && $4 == "-")) && $5 == 0) clean++ }
