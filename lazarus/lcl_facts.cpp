@@ -30,6 +30,7 @@ struct NearestRow {
 constexpr LclMappingNote kNone{};
 constexpr LclMappingNote kDataSet{"Active", "ses données venaient d'une base : à relier à la main (TSQLQuery, fichier...)"};
 constexpr LclMappingNote kConnection{"Connected", "connexion à une base : à configurer à la main"};
+constexpr LclMappingNote kTransaction{"Active", {}};
 constexpr std::array kNearestLclClasses = {
     // Rich text: the LCL's memo holds the lines, without the formatting.
     NearestRow{"TRichEdit", "TMemo", kNone},
@@ -59,6 +60,8 @@ constexpr std::array kNearestLclClasses = {
     NearestRow{"TIBDatabase", "TSQLConnector", kConnection},
     NearestRow{"TSQLConnection", "TSQLConnector", kConnection},
     NearestRow{"TFDConnection", "TSQLConnector", kConnection},
+    NearestRow{"TIBTransaction", "TSQLTransaction", kTransaction},
+    NearestRow{"TFDTransaction", "TSQLTransaction", kTransaction},
     // Field types Free Pascal has under another size or name.
     NearestRow{"TShortintField", "TSmallintField", kNone},
     NearestRow{"TByteField", "TSmallintField", kNone},
@@ -136,6 +139,7 @@ struct PropertyFacts {
     std::string_view typeClass;  // empty when the property is not of class type
     LclValueKind valueKind = LclValueKind::Other;
     std::string_view valueType;  // the type whose value names the property takes
+    bool readOnly = false;       // no setter
 };
 
 struct ItemFacts {
@@ -214,7 +218,11 @@ Facts readFacts() {
             c.info = {w[1], w[3], w[4] == "-" ? std::string_view() : w[4]};
             c.parent = w[2] == "-" ? std::string_view() : w[2];
         } else if (w[0] == "prop") {
-            facts[lowered(w[1])].properties.push_back(propertyFacts(w[2], w.size() > 3 ? w[3] : std::string_view()));
+            const bool readOnly = w.back() == "readonly";
+            const std::size_t typed = w.size() - (readOnly ? 1 : 0);
+            PropertyFacts p = propertyFacts(w[2], typed > 3 ? w[3] : std::string_view());
+            p.readOnly = readOnly;
+            facts[lowered(w[1])].properties.push_back(p);
         } else if (w[0] == "item" && w.size() == 4) {
             facts[lowered(w[1])].items.push_back({w[2], w[3]});
         } else if (w[0] == "values") {
@@ -308,6 +316,12 @@ PathFact resolvePath(std::string_view lclClass, std::string_view propertyPath, c
         const std::string_view name = propertyPath.substr(start, last ? std::string_view::npos : dot - start);
         const PropertyFacts* p = findProperty(c, name);
         if (p == nullptr) return last && streamedBy(c, name) ? PathFact::Published : PathFact::NotPublished;
+        // With no setter, a form can fill an object the property holds (a
+        // font, a labelled edit's label) but neither set a value nor read a
+        // collection into it (TBufDataset's IndexDefs).
+        if (last && p->readOnly &&
+            (p->typeClass.empty() || inheritsFrom(findClass(p->typeClass), "TCollection")))
+            return PathFact::NotPublished;
         if (last) {
             *found = p;
             return PathFact::Published;

@@ -38,6 +38,12 @@ TEST(LclFacts, PublishedPropertiesFollowTheClassAndItsPath) {
         {"TTimer", "Left", true},
         {"TDataModule", "Height", true},
         {"TMemo", "Lines.Data", false},
+        // No setter: a collection or a plain value cannot be read, an object
+        // held can be filled.
+        {"TBufDataset", "IndexDefs", false},
+        {"TBufDataset", "FieldDefs", true},
+        {"TStringGrid", "VisibleColCount", false},
+        {"TLabeledEdit", "EditLabel.Caption", true},
         // Pascal's names ignore letter case.
         {"tform", "font.name", true},
         // A class the facts do not know keeps everything.

@@ -303,13 +303,23 @@ private:
                                [&](std::string_view v) { return lowerAscii(v) == lowerAscii(name); });
         };
         const std::string_view v = property.value;
-        if (values.kind != LclValueKind::Set) {
-            const bool isName = skipIdentifier(v, 0) == v.size() && !v.empty();
-            if (isName && !known(v)) return false;
+        const bool isName = skipIdentifier(v, 0) == v.size() && !v.empty();
+        // A value of another kind (the time format string of a VCL time
+        // picker where the LCL's picker has an enumeration) cannot be read
+        // either: an ident type also takes a number.
+        if (values.kind == LclValueKind::Enumeration) {
+            if (!isName || !known(v)) return false;
             keep(line);
             return true;
         }
-        if (v.size() < 2 || v.front() != '[' || v.back() != ']') {
+        if (values.kind == LclValueKind::Ident) {
+            const bool isNumber = !v.empty() && (isDigit(v[0]) || v[0] == '-' || v[0] == '$');
+            if (isName ? !known(v) : !isNumber) return false;
+            keep(line);
+            return true;
+        }
+        if (v.empty() || v.front() != '[') return false;
+        if (v.back() != ']') {  // a set over several lines: left as it is
             keep(line);
             return true;
         }

@@ -11,6 +11,9 @@
 # Interfaces (lazcheck_trap.pas; the .lpr is put back as it was after).
 # --plain replaces porter-cli lazarus by the plain steps a user would take by
 # hand (plain_steps.py), with --lcl-form TOOL the form step as well.
+# Every .lfm of the copy is also loaded as the LCL loads a form at start-up
+# (lazarus/tools/lcl/lcl_formload, whatever the code of its unit does), and
+# the forms that do not load are listed with the exception.
 # Prints one row per Delphi project (converted, built, started, the number of
 # steps the report leaves by hand, the first reason it stopped: the first
 # compiler error or the exception; and the report's first step) and the
@@ -121,6 +124,18 @@ first_error() {
   echo "${line#"$2"/}"
 }
 
+# The form loader, built once per run.
+loader_dir=$work/lcl_formload
+mkdir -p "$loader_dir"
+cp "$root"/lazarus/tools/lcl/lcl_formload.lp[ri] "$root"/lazarus/tools/lcl/lcl_*.inc "$loader_dir/"
+lazbuild --pcp="$work/lazarus-config" --ws=gtk2 -q "$loader_dir/lcl_formload.lpi" >"$loader_dir/build.log" 2>&1 || {
+  cat "$loader_dir/build.log" >&2
+  echo "lcl_formload ne se construit pas" >&2
+  exit 2
+}
+forms=$work/forms.txt
+: >"$forms"
+
 rows=$work/rows.tsv
 : >"$rows"
 n=0
@@ -136,6 +151,9 @@ for p in "${projects[@]}"; do
   else
     "$cli" lazarus "$copy" >"$log" 2>&1 || true
   fi
+  find "$copy" -iname '*.lfm' -not -path '*/lib/*' -print0 | sort -z |
+    (cd "$copy" && DISPLAY=$display xargs -0 -r timeout 300 "$loader_dir/lcl_formload") 2>/dev/null |
+    sed "s|$copy/|$(basename "$p")/|" >>"$forms" || true
   while IFS= read -r -d '' dpr; do
     dir=$(dirname "$dpr")
     name=$(basename "${dpr%.*}")
@@ -201,6 +219,10 @@ done
                  if (($4 == "oui" || ($3 == "oui" && $4 == "-")) && $5 == 0) clean++ }
     END { printf "%d projets : %d convertis, %d construits, %d démarrés ; construits et démarrés sans étape à la main : %d\n",
                  total, c, b, s, clean }' "$rows"
+  echo
+  awk '{ n++ } /^ok / { ok++ } /^skip / { skip++ }
+    END { printf "%d fiches : %d chargées par la LCL, %d héritées non vérifiées, %d qui ne se chargent pas :\n", n, ok, skip, n - ok - skip }' "$forms"
+  grep '^ko ' "$forms" | sed 's/^ko /- /' || true
 } | tee "$work/summary.md"
 [ -z "$keep" ] || echo "copies et journaux : $work"
 exit 0
