@@ -153,7 +153,7 @@ for p in "${projects[@]}"; do
   fi
   find "$copy" -iname '*.lfm' -not -path '*/lib/*' -print0 | sort -z |
     (cd "$copy" && DISPLAY=$display xargs -0 -r timeout 300 "$loader_dir/lcl_formload") 2>/dev/null |
-    sed "s|$copy/|$(basename "$p")/|" >>"$forms" || true
+    grep -E '^(ok|ko|skip) ' | sed "s|$copy/|$(basename "$p")/|" >>"$forms" || true
   while IFS= read -r -d '' dpr; do
     dir=$(dirname "$dpr")
     name=$(basename "${dpr%.*}")
