@@ -18,6 +18,8 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+// Whether t starts with word (written in lower case), letter case aside, and
+// the word ends there.
 bool startsWithWord(std::string_view t, std::string_view word) {
     if (t.size() < word.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
@@ -28,7 +30,7 @@ bool startsWithWord(std::string_view t, std::string_view word) {
     return t.size() == word.size() || !isIdentifierChar(t[word.size()]);
 }
 
-// word in lower case.
+// Whether t is word (written in lower case), letter case aside.
 bool isWord(std::string_view t, std::string_view word) { return t.size() == word.size() && startsWithWord(t, word); }
 
 // "OnClick": events are published properties like the others, but leaving
