@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace porter::lazarus {
@@ -16,51 +17,100 @@ constexpr std::string_view kFactsText =
 // The VCL classes the LCL has no class for, and the LCL class each becomes:
 // the one that does the same work and publishes most of the same properties
 // (what it does not publish is then left out of the form). Rows are looked
-// up in order; a class found among the LCL's own never gets here.
+// up in order, before the LCL's own classes.
+//
+// A dataset or a connection that read a database becomes one that reads
+// none: its Active or Connected would then fail as the form loads, so it is
+// left out, and the user is told to connect the data again.
 struct NearestRow {
     std::string_view delphiClass;
     std::string_view lclClass;
+    LclMappingNote note;
 };
+constexpr LclMappingNote kNone{};
+constexpr LclMappingNote kDataSet{"Active", "ses données venaient d'une base : à relier à la main (TSQLQuery, fichier...)"};
+constexpr LclMappingNote kConnection{"Connected", "connexion à une base : à configurer à la main"};
+constexpr LclMappingNote kTransaction{"Active", {}};
 constexpr std::array kNearestLclClasses = {
     // Rich text: the LCL's memo holds the lines, without the formatting.
-    NearestRow{"TRichEdit", "TMemo"},
-    NearestRow{"TDBRichEdit", "TDBMemo"},
-    // Datasets of the BDE and client datasets: a dataset held in memory.
-    NearestRow{"TTable", "TBufDataset"},
-    NearestRow{"TQuery", "TBufDataset"},
-    NearestRow{"TStoredProc", "TBufDataset"},
-    NearestRow{"TClientDataSet", "TBufDataset"},
-    NearestRow{"TSimpleDataSet", "TBufDataset"},
+    NearestRow{"TRichEdit", "TMemo", kNone},
+    NearestRow{"TDBRichEdit", "TDBMemo", kNone},
+    // Datasets of the BDE, ADO, InterBase, dbExpress and FireDAC, and client
+    // datasets: a dataset held in memory.
+    NearestRow{"TTable", "TBufDataset", kDataSet},
+    NearestRow{"TQuery", "TBufDataset", kDataSet},
+    NearestRow{"TStoredProc", "TBufDataset", kDataSet},
+    NearestRow{"TADOTable", "TBufDataset", kDataSet},
+    NearestRow{"TADOQuery", "TBufDataset", kDataSet},
+    NearestRow{"TADODataSet", "TBufDataset", kDataSet},
+    NearestRow{"TADOStoredProc", "TBufDataset", kDataSet},
+    NearestRow{"TIBTable", "TBufDataset", kDataSet},
+    NearestRow{"TIBQuery", "TBufDataset", kDataSet},
+    NearestRow{"TIBDataSet", "TBufDataset", kDataSet},
+    NearestRow{"TSQLTable", "TBufDataset", kDataSet},
+    NearestRow{"TSQLDataSet", "TBufDataset", kDataSet},
+    NearestRow{"TFDQuery", "TBufDataset", kDataSet},
+    NearestRow{"TFDTable", "TBufDataset", kDataSet},
+    NearestRow{"TClientDataSet", "TBufDataset", kDataSet},
+    NearestRow{"TSimpleDataSet", "TBufDataset", kDataSet},
+    NearestRow{"TFDMemTable", "TBufDataset", kDataSet},
+    // Connections: one that names its database engine by a property.
+    NearestRow{"TDatabase", "TSQLConnector", kConnection},
+    NearestRow{"TADOConnection", "TSQLConnector", kConnection},
+    NearestRow{"TIBDatabase", "TSQLConnector", kConnection},
+    NearestRow{"TSQLConnection", "TSQLConnector", kConnection},
+    NearestRow{"TFDConnection", "TSQLConnector", kConnection},
+    NearestRow{"TIBTransaction", "TSQLTransaction", kTransaction},
+    NearestRow{"TFDTransaction", "TSQLTransaction", kTransaction},
+    // Field types Free Pascal has under another size or name.
+    NearestRow{"TShortintField", "TSmallintField", kNone},
+    NearestRow{"TByteField", "TSmallintField", kNone},
+    NearestRow{"TLongWordField", "TLargeintField", kNone},
+    NearestRow{"TSingleField", "TFloatField", kNone},
+    NearestRow{"TExtendedField", "TFloatField", kNone},
+    NearestRow{"TSQLTimeStampField", "TDateTimeField", kNone},
+    NearestRow{"TFixedCharField", "TStringField", kNone},
     // Controls of the Samples and Win 3.1 pages.
-    NearestRow{"TMonthCalendar", "TCalendar"},
-    NearestRow{"TGauge", "TProgressBar"},
-    NearestRow{"TSpinButton", "TUpDown"},
-    NearestRow{"TTabSet", "TTabControl"},
-    NearestRow{"TDirectoryListBox", "TShellTreeView"},
-    NearestRow{"TDriveComboBox", "TComboBox"},
-    NearestRow{"TPageScroller", "TScrollBox"},
+    NearestRow{"TMonthCalendar", "TCalendar", kNone},
+    NearestRow{"TGauge", "TProgressBar", kNone},
+    NearestRow{"TSpinButton", "TUpDown", kNone},
+    NearestRow{"TTabSet", "TTabControl", kNone},
+    NearestRow{"TDockTabSet", "TTabControl", kNone},
+    NearestRow{"TDirectoryListBox", "TShellTreeView", kNone},
+    NearestRow{"TDriveComboBox", "TComboBox", kNone},
+    NearestRow{"TPageScroller", "TScrollBox", kNone},
     // Application-wide events.
-    NearestRow{"TApplicationEvents", "TApplicationProperties"},
-    // Dialogs of later Windows versions.
-    NearestRow{"TFileOpenDialog", "TOpenDialog"},
-    NearestRow{"TFileSaveDialog", "TSaveDialog"},
-    NearestRow{"TOpenTextFileDialog", "TOpenDialog"},
-    NearestRow{"TSaveTextFileDialog", "TSaveDialog"},
+    NearestRow{"TApplicationEvents", "TApplicationProperties", kNone},
+    // Dialogs and actions of later Windows versions.
+    NearestRow{"TFileOpenDialog", "TOpenDialog", kNone},
+    NearestRow{"TFileSaveDialog", "TSaveDialog", kNone},
+    NearestRow{"TOpenTextFileDialog", "TOpenDialog", kNone},
+    NearestRow{"TSaveTextFileDialog", "TSaveDialog", kNone},
+    NearestRow{"TOpenPicture", "TFileOpen", kNone},
+    NearestRow{"TSavePicture", "TFileSaveAs", kNone},
     // Actions held by a manager rather than a list.
-    NearestRow{"TActionManager", "TActionList"},
-    NearestRow{"TActionToolBar", "TToolBar"},
+    NearestRow{"TActionManager", "TActionList", kNone},
+    NearestRow{"TActionToolBar", "TToolBar", kNone},
     // Newer VCL controls.
-    NearestRow{"TLinkLabel", "TLabel"},
-    NearestRow{"TSearchBox", "TEditButton"},
-    NearestRow{"TButtonedEdit", "TEditButton"},
-    NearestRow{"TToggleSwitch", "TToggleBox"},
-    NearestRow{"TGridPanel", "TPanel"},
-    NearestRow{"TRelativePanel", "TPanel"},
-    NearestRow{"TStackPanel", "TPanel"},
-    NearestRow{"TCardPanel", "TPanel"},
-    NearestRow{"TCard", "TPanel"},
-    NearestRow{"TCategoryPanelGroup", "TScrollBox"},
-    NearestRow{"TCategoryPanel", "TPanel"},
+    NearestRow{"TLinkLabel", "TLabel", kNone},
+    NearestRow{"TSearchBox", "TEditButton", kNone},
+    NearestRow{"TButtonedEdit", "TEditButton", kNone},
+    NearestRow{"TToggleSwitch", "TToggleBox", kNone},
+    NearestRow{"TDatePicker", "TDateTimePicker", kNone},
+    NearestRow{"TTimePicker", "TDateTimePicker", kNone},
+    NearestRow{"TActivityIndicator", "TProgressBar", kNone},
+    NearestRow{"TVirtualImage", "TImage", kNone},
+    NearestRow{"TVirtualImageList", "TImageList", kNone},
+    NearestRow{"TImageCollection", "TImageList", kNone},
+    NearestRow{"TGridPanel", "TPanel", kNone},
+    NearestRow{"TRelativePanel", "TPanel", kNone},
+    NearestRow{"TStackPanel", "TPanel", kNone},
+    NearestRow{"TCardPanel", "TPanel", kNone},
+    NearestRow{"TCard", "TPanel", kNone},
+    NearestRow{"TSplitView", "TPanel", kNone},
+    NearestRow{"TTitleBarPanel", "TPanel", kNone},
+    NearestRow{"TCategoryPanelGroup", "TScrollBox", kNone},
+    NearestRow{"TCategoryPanel", "TPanel", kNone},
 };
 
 // Names a class reads through its own streaming (DefineProperties), which
@@ -89,6 +139,7 @@ struct PropertyFacts {
     std::string_view typeClass;  // empty when the property is not of class type
     LclValueKind valueKind = LclValueKind::Other;
     std::string_view valueType;  // the type whose value names the property takes
+    bool readOnly = false;       // no setter
 };
 
 struct ItemFacts {
@@ -167,7 +218,11 @@ Facts readFacts() {
             c.info = {w[1], w[3], w[4] == "-" ? std::string_view() : w[4]};
             c.parent = w[2] == "-" ? std::string_view() : w[2];
         } else if (w[0] == "prop") {
-            facts[lowered(w[1])].properties.push_back(propertyFacts(w[2], w.size() > 3 ? w[3] : std::string_view()));
+            const bool readOnly = w.back() == "readonly";
+            const std::size_t typed = w.size() - (readOnly ? 1 : 0);
+            PropertyFacts p = propertyFacts(w[2], typed > 3 ? w[3] : std::string_view());
+            p.readOnly = readOnly;
+            facts[lowered(w[1])].properties.push_back(p);
         } else if (w[0] == "item" && w.size() == 4) {
             facts[lowered(w[1])].items.push_back({w[2], w[3]});
         } else if (w[0] == "values") {
@@ -209,15 +264,41 @@ bool streamedBy(const ClassFacts* c, std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+const NearestRow* nearestRow(std::string_view delphiClass) {
+    for (const NearestRow& row : kNearestLclClasses)
+        if (sameName(row.delphiClass, delphiClass)) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+// The rows come first: Free Pascal has a TDataBase and a TSQLConnection of
+// its own, the abstract ancestors of its connections, which a form cannot
+// use in place of the BDE's and dbExpress's.
 const LclClassInfo* lclClassFor(std::string_view delphiClass) {
-    const ClassFacts* own = findClass(delphiClass);
-    if (own != nullptr && inheritsFrom(own, "TComponent")) return &own->info;
-    for (const NearestRow& row : kNearestLclClasses) {
-        if (!sameName(row.delphiClass, delphiClass)) continue;
-        const ClassFacts* nearest = findClass(row.lclClass);
+    if (const NearestRow* row = nearestRow(delphiClass)) {
+        const ClassFacts* nearest = findClass(row->lclClass);
         return nearest == nullptr ? nullptr : &nearest->info;
     }
+    const ClassFacts* own = findClass(delphiClass);
+    if (own != nullptr && inheritsFrom(own, "TComponent")) return &own->info;
     return nullptr;
+}
+
+LclMappingNote lclMappingNote(std::string_view delphiClass) {
+    const NearestRow* row = nearestRow(delphiClass);
+    return row == nullptr ? LclMappingNote{} : row->note;
+}
+
+std::span<const std::pair<std::string_view, std::string_view>> lclNearestClasses() {
+    static const std::vector<std::pair<std::string_view, std::string_view>> rows = [] {
+        std::vector<std::pair<std::string_view, std::string_view>> out;
+        for (const NearestRow& row : kNearestLclClasses) out.emplace_back(row.delphiClass, row.lclClass);
+        return out;
+    }();
+    return rows;
 }
 
 namespace {
@@ -235,6 +316,12 @@ PathFact resolvePath(std::string_view lclClass, std::string_view propertyPath, c
         const std::string_view name = propertyPath.substr(start, last ? std::string_view::npos : dot - start);
         const PropertyFacts* p = findProperty(c, name);
         if (p == nullptr) return last && streamedBy(c, name) ? PathFact::Published : PathFact::NotPublished;
+        // With no setter, a form can fill an object the property holds (a
+        // font, a labelled edit's label) but neither set a value nor read a
+        // collection into it (TBufDataset's IndexDefs).
+        if (last && p->readOnly &&
+            (p->typeClass.empty() || inheritsFrom(findClass(p->typeClass), "TCollection")))
+            return PathFact::NotPublished;
         if (last) {
             *found = p;
             return PathFact::Published;

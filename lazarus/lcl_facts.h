@@ -8,6 +8,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace porter::lazarus {
 
@@ -20,8 +21,24 @@ struct LclClassInfo {
 // The class a Delphi form's class becomes on a Lazarus form: the LCL's own
 // class when it has one, else the nearest LCL class (TRichEdit -> TMemo);
 // nullptr when the LCL has nothing near (a third-party class: left as it is).
-// Class names are matched without regard to letter case, as Pascal does.
+// A name the LCL also has for something else (Free Pascal's abstract
+// TDataBase and TSQLConnection, which a form cannot use for the BDE's and
+// dbExpress's) is mapped as well. Class names are matched without regard
+// to letter case, as Pascal does.
 const LclClassInfo* lclClassFor(std::string_view delphiClass);
+
+// What a class mapped to its nearest LCL class leaves to the user: a
+// published property the form must lose all the same (the Active of a
+// dataset that no longer reads a database), and a French message; both empty
+// for a class the LCL has, or one whose mapping asks nothing.
+struct LclMappingNote {
+    std::string_view leftOut;
+    std::string_view byHand;
+};
+LclMappingNote lclMappingNote(std::string_view delphiClass);
+
+// The mapping of VCL classes to the nearest LCL class, row by row.
+std::span<const std::pair<std::string_view, std::string_view>> lclNearestClasses();
 
 // Whether the LCL class publishes the property (the first name of a dotted
 // path: "Font" for "Font.Name"; the rest of the path is checked through the

@@ -38,6 +38,12 @@ TEST(LclFacts, PublishedPropertiesFollowTheClassAndItsPath) {
         {"TTimer", "Left", true},
         {"TDataModule", "Height", true},
         {"TMemo", "Lines.Data", false},
+        // No setter: a collection or a plain value cannot be read, an object
+        // held can be filled.
+        {"TBufDataset", "IndexDefs", false},
+        {"TBufDataset", "FieldDefs", true},
+        {"TStringGrid", "VisibleColCount", false},
+        {"TLabeledEdit", "EditLabel.Caption", true},
         // Pascal's names ignore letter case.
         {"tform", "font.name", true},
         // A class the facts do not know keeps everything.
@@ -83,6 +89,24 @@ TEST(LclFacts, ClassesUnitsAndPackages) {
         EXPECT_EQ(info->unit, c.unit) << c.delphiClass;
         EXPECT_EQ(info->package, c.package) << c.delphiClass;
     }
+}
+
+// A regenerated table that lost a class some mapping leads to would make
+// that VCL class unknown again.
+TEST(LclFacts, EveryNearestClassIsAnLclComponent) {
+    for (const auto& [delphiClass, lclClass] : lclNearestClasses()) {
+        const LclClassInfo* info = lclClassFor(delphiClass);
+        ASSERT_NE(info, nullptr) << delphiClass;
+        EXPECT_EQ(info->name, lclClass) << delphiClass;
+    }
+}
+
+TEST(LclFacts, MappingNotes) {
+    EXPECT_EQ(lclMappingNote("TTable").leftOut, "Active");
+    EXPECT_FALSE(lclMappingNote("TTable").byHand.empty());
+    EXPECT_EQ(lclMappingNote("TADOConnection").leftOut, "Connected");
+    EXPECT_TRUE(lclMappingNote("TRichEdit").byHand.empty());
+    EXPECT_TRUE(lclMappingNote("TButton").leftOut.empty());
 }
 
 TEST(LclFacts, CollectionItemClasses) {

@@ -18,6 +18,8 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(b, e - b);
 }
 
+// Whether t starts with word (written in lower case), letter case aside, and
+// the word ends there.
 bool startsWithWord(std::string_view t, std::string_view word) {
     if (t.size() < word.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
@@ -28,7 +30,7 @@ bool startsWithWord(std::string_view t, std::string_view word) {
     return t.size() == word.size() || !isIdentifierChar(t[word.size()]);
 }
 
-// word in lower case.
+// Whether t is word (written in lower case), letter case aside.
 bool isWord(std::string_view t, std::string_view word) { return t.size() == word.size() && startsWithWord(t, word); }
 
 // "OnClick": events are published properties like the others, but leaving
@@ -118,6 +120,7 @@ struct Frame {
     enum Kind { Object, Collection, Item } kind;
     std::size_t indent;
     std::string lclClass;  // the class whose properties the lines check; empty: unknown, all kept
+    std::string leftOut;   // a published property left out all the same
 };
 
 struct Line {
@@ -174,7 +177,7 @@ public:
                 if (t == "end>" && !frames_.empty() && frames_.back().kind == Frame::Collection) frames_.pop_back();
                 keep(line);
             } else if (startsWithWord(t, "item") && !frames_.empty() && frames_.back().kind == Frame::Collection) {
-                frames_.push_back({Frame::Item, indent, frames_.back().lclClass});
+                frames_.push_back({Frame::Item, indent, frames_.back().lclClass, {}});
                 keep(line);
             } else if (const std::optional<PropertyLine> property = readProperty(line.text);
                        property && !frames_.empty()) {
@@ -214,12 +217,12 @@ private:
         // from.
         if (frames_.empty()) {
             frames_.push_back(
-                {Frame::Object, indent, std::string(rootBaseClass(rootProperties(lines, n, indent)))});
+                {Frame::Object, indent, std::string(rootBaseClass(rootProperties(lines, n, indent))), {}});
             keep(line);
             return;
         }
         if (header.keyword == "inline") {
-            frames_.push_back({Frame::Object, indent, "TFrame"});
+            frames_.push_back({Frame::Object, indent, "TFrame", {}});
             keep(line);
             return;
         }
@@ -227,10 +230,14 @@ private:
         if (info == nullptr) {
             byHand(n, "classe " + std::string(header.className) + " de " + std::string(header.name) +
                           " inconnue de la LCL : paquet à installer, ou composant à remplacer");
-            frames_.push_back({Frame::Object, indent, {}});
+            frames_.push_back({Frame::Object, indent, {}, {}});
             keep(line);
             return;
         }
+        const LclMappingNote note = lclMappingNote(header.className);
+        if (!note.byHand.empty())
+            byHand(n, std::string(header.name) + " : " + std::string(header.className) + " devenu " +
+                          std::string(info->name) + ", " + std::string(note.byHand));
         result_.units.insert(std::string(info->unit));
         if (!info->package.empty() && info->package != "LCL") result_.packages.insert(std::string(info->package));
         if (info->name == header.className) {
@@ -243,7 +250,7 @@ private:
             result_.text += text.substr(header.classStart + header.className.size());
             result_.text += line.end;
         }
-        frames_.push_back({Frame::Object, indent, std::string(info->name)});
+        frames_.push_back({Frame::Object, indent, std::string(info->name), std::string(note.leftOut)});
     }
 
     void noteClassChange(std::string_view from, std::string_view to) {
@@ -256,7 +263,9 @@ private:
     void checkProperty(const Line& line, std::size_t n, const PropertyLine& property, std::size_t indent) {
         const Frame& owner = frames_.back();
         const bool known = owner.kind != Frame::Collection && !owner.lclClass.empty();
-        if (!known || lclPublishes(owner.lclClass, property.path)) {
+        const bool leftOut = owner.kind == Frame::Object && !owner.leftOut.empty() &&
+                             lowerAscii(owner.leftOut) == lowerAscii(property.path);
+        if (!leftOut && (!known || lclPublishes(owner.lclClass, property.path))) {
             if (!known) {
                 keep(line);
             } else if (!keepValue(line, property, lclPropertyValues(owner.lclClass, property.path))) {
@@ -269,7 +278,7 @@ private:
                 if (owner.kind != Frame::Collection && !owner.lclClass.empty() &&
                     property.path.find('.') == std::string_view::npos)
                     itemClass = std::string(lclCollectionItemClass(owner.lclClass, property.path));
-                frames_.push_back({Frame::Collection, indent, itemClass});
+                frames_.push_back({Frame::Collection, indent, itemClass, {}});
             }
             return;
         }
@@ -296,13 +305,23 @@ private:
                                [&](std::string_view v) { return lowerAscii(v) == lowerAscii(name); });
         };
         const std::string_view v = property.value;
-        if (values.kind != LclValueKind::Set) {
-            const bool isName = skipIdentifier(v, 0) == v.size() && !v.empty();
-            if (isName && !known(v)) return false;
+        const bool isName = skipIdentifier(v, 0) == v.size() && !v.empty();
+        // A value of another kind (the time format string of a VCL time
+        // picker where the LCL's picker has an enumeration) cannot be read
+        // either: an ident type also takes a number.
+        if (values.kind == LclValueKind::Enumeration) {
+            if (!isName || !known(v)) return false;
             keep(line);
             return true;
         }
-        if (v.size() < 2 || v.front() != '[' || v.back() != ']') {
+        if (values.kind == LclValueKind::Ident) {
+            const bool isNumber = !v.empty() && (isDigit(v[0]) || v[0] == '-' || v[0] == '$');
+            if (isName ? !known(v) : !isNumber) return false;
+            keep(line);
+            return true;
+        }
+        if (v.empty() || v.front() != '[') return false;
+        if (v.back() != ']') {  // a set over several lines: left as it is
             keep(line);
             return true;
         }

@@ -59,6 +59,12 @@ TEST(LclForm, LeavesOutWhatTheLclDoesNotRead) {
          {"object Form1: TForm1", "  BorderIcons = [biSystemMenu, biMinimize]", "  Caption = 'x'",
           "  object Grid: TDBGrid", "    Options = [dgTitles, dgTabs]", "    Color = clWindow",
           "    FixedColor = 12632256", "    Align = alClient", "  end", "end"}},
+        {"a value of another kind than the LCL's",
+         {"object Form1: TForm1", "  Caption = 'x'", "  object Picker: TDateTimePicker",
+          "    TimeFormat = 'h:mm AMPM'", "    Kind = dtkTime", "    Color = 'red'", "    Font.Color = -16777208",
+          "    Anchors = akLeft", "  end", "end"},
+         {"object Form1: TForm1", "  Caption = 'x'", "  object Picker: TDateTimePicker", "    Kind = dtkTime",
+          "    Font.Color = -16777208", "  end", "end"}},
         {"a third-party class keeps all it has",
          {"object Form1: TForm1", "  Caption = 'x'", "  object Tree: TVirtualStringTree",
           "    Header.Options = [hoVisible]", "    TextHeight = 3", "  end", "end"},
@@ -119,6 +125,38 @@ TEST(LclForm, MapsClassesAndGathersUnitsAndPackages) {
     EXPECT_EQ(result.packages, (std::set<std::string>{"DateTimeCtrls", "Printer4Lazarus"}));
     EXPECT_EQ(result.classChanges, (std::vector<std::pair<std::string, std::string>>{{"TRichEdit", "TMemo"}}));
     EXPECT_TRUE(result.leftByHand.empty());
+}
+
+TEST(LclForm, ADatasetThatReadADatabaseIsNoLongerOpened) {
+    const LclFormResult result = lclForm(joined({
+        "object DM: TDM",
+        "  OldCreateOrder = False",
+        "  object Table1: TTable",
+        "    Active = True",
+        "    DatabaseName = 'DBDEMOS'",
+        "    TableName = 'customer.db'",
+        "    Left = 8",
+        "  end",
+        "  object DataSource1: TDataSource",
+        "    DataSet = Table1",
+        "  end",
+        "end",
+    }));
+    EXPECT_EQ(result.text, joined({
+                               "object DM: TDM",
+                               "  OldCreateOrder = False",
+                               "  object Table1: TBufDataset",
+                               "    Left = 8",
+                               "  end",
+                               "  object DataSource1: TDataSource",
+                               "    DataSet = Table1",
+                               "  end",
+                               "end",
+                           }));
+    EXPECT_EQ(result.units, (std::set<std::string>{"BufDataset", "DB"}));
+    EXPECT_TRUE(result.packages.empty());
+    ASSERT_EQ(result.leftByHand.size(), 1u);
+    EXPECT_EQ(result.leftByHand[0].first, 3);
 }
 
 TEST(LclForm, SaysWhatIsLeftByHand) {

@@ -18,7 +18,7 @@ lazdir=${1:-$(ls -d /usr/lib/lazarus/[0-9]* | sort -V | tail -n 1)}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$here/lcl_dump/lcl_dump.lpr" "$here/lcl_dump/lcl_dump.lpi" "$work/"
+cp "$here"/lcl/lcl_dump.lp[ri] "$here"/lcl/lcl_*.inc "$work/"
 lazbuild --lazarusdir="$lazdir" --ws=gtk2 -q "$work/lcl_dump.lpi" >"$work/build.log" 2>&1 || {
     cat "$work/build.log" >&2
     exit 1
@@ -51,7 +51,8 @@ version=$(basename "$lazdir")
     echo "//   prop CLASS NAME [TYPE]           (the published properties CLASS adds to its parent; TYPE the"
     echo "//                                    class of a property of class type, enum:T or set:T for an"
     echo "//                                    enumeration or a set of one, ident:T for an integer forms"
-    echo "//                                    write by name: colours, cursors, character sets)"
+    echo "//                                    write by name: colours, cursors, character sets; readonly"
+    echo "//                                    last for a property with no setter)"
     echo "//   item CLASS NAME ITEMCLASS        (the item class of a collection property)"
     echo "//   values T NAME...                 (the names of the values of type T)"
     echo 'R"lcl('

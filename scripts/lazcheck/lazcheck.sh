@@ -11,9 +11,13 @@
 # Interfaces (lazcheck_trap.pas; the .lpr is put back as it was after).
 # --plain replaces porter-cli lazarus by the plain steps a user would take by
 # hand (plain_steps.py), with --lcl-form TOOL the form step as well.
-# Prints one row per Delphi project (converted, built, started, and for the
-# rest the first reasons: the report's lines, the first compiler error, the
-# exception) and the figures. The copies are removed unless --keep DIR is
+# Every .lfm of the copy is also loaded as the LCL loads a form at start-up
+# (lazarus/tools/lcl/lcl_formload, whatever the code of its unit does), and
+# the forms that do not load are listed with the exception.
+# Prints one row per Delphi project (converted, built, started, the number of
+# steps the report leaves by hand, the first reason it stopped: the first
+# compiler error or the exception; and the report's first step) and the
+# figures. The copies are removed unless --keep DIR is
 # given. Installs with apt-get the Debian packages it needs when missing.
 # Exits 0 whatever it finds, 2 on a wrong call.
 set -euo pipefail
@@ -120,6 +124,18 @@ first_error() {
   echo "${line#"$2"/}"
 }
 
+# The form loader, built once per run.
+loader_dir=$work/lcl_formload
+mkdir -p "$loader_dir"
+cp "$root"/lazarus/tools/lcl/lcl_formload.lp[ri] "$root"/lazarus/tools/lcl/lcl_*.inc "$loader_dir/"
+lazbuild --pcp="$work/lazarus-config" --ws=gtk2 -q "$loader_dir/lcl_formload.lpi" >"$loader_dir/build.log" 2>&1 || {
+  cat "$loader_dir/build.log" >&2
+  echo "lcl_formload ne se construit pas" >&2
+  exit 2
+}
+forms=$work/forms.txt
+: >"$forms"
+
 rows=$work/rows.tsv
 : >"$rows"
 n=0
@@ -135,6 +151,9 @@ for p in "${projects[@]}"; do
   else
     "$cli" lazarus "$copy" >"$log" 2>&1 || true
   fi
+  find "$copy" -iname '*.lfm' -not -path '*/lib/*' -print0 | sort -z |
+    (cd "$copy" && DISPLAY=$display xargs -0 -r timeout 300 "$loader_dir/lcl_formload") 2>/dev/null |
+    grep -E '^(ok|ko|skip) ' | sed "s|$copy/|$(basename "$p")/|" >>"$forms" || true
   while IFS= read -r -d '' dpr; do
     dir=$(dirname "$dpr")
     name=$(basename "${dpr%.*}")
@@ -143,11 +162,11 @@ for p in "${projects[@]}"; do
     # The report's lines for this project: those of files in its folder.
     report=$(grep -E "^$(printf '%s' "$dir" | sed 's/[][\.*^$/]/\\&/g')/[^:]*:[0-9]+: " "$log" | sed "s|^$copy/||" || true)
     nreport=$(printf '%s' "$report" | grep -c . || true)
+    first_report=$(printf '%s\n' "$report" | head -n 1)
+    row() { printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$label" "$1" "$2" "$3" "$nreport" "$4" "$first_report" >>"$rows"; }
     lpi=$(find "$dir" -maxdepth 1 -iname "$name.lpi" | head -n 1)
     if [ -z "$lpi" ]; then
-      reason=$(printf '%s\n' "$report" | head -n 2 | paste -sd ' ')
-      [ -n "$reason" ] || reason=$(tail -n 1 "$log" | sed "s|$copy/||g")
-      printf '%s\tnon\t-\t-\t%s\t%s\n' "$label" "$nreport" "$reason" >>"$rows"
+      row non - - "pas de .lpi : $(grep -v ':[0-9]*: ' "$log" | tail -n 1 | sed "s|$copy/||g")"
       continue
     fi
     blog=$work/$n-$name.build
@@ -164,11 +183,11 @@ for p in "${projects[@]}"; do
       rm -f "$dir/lazcheck_trap.pas"
     fi
     if [ "$built" -ne 0 ]; then
-      printf '%s\toui\tnon\t-\t%s\t%s\n' "$label" "$nreport" "$(first_error "$blog" "$copy")" >>"$rows"
+      row oui non - "$(first_error "$blog" "$copy")"
       continue
     fi
     if grep -qiE '^[[:space:]]*library[[:space:]]' "$dpr"; then
-      printf '%s\toui\toui\t-\t%s\t%s\n' "$label" "$nreport" "bibliothèque : rien à démarrer" >>"$rows"
+      row oui oui - "bibliothèque : rien à démarrer"
       continue
     fi
     target=$(target_of "$lpi")
@@ -176,7 +195,7 @@ for p in "${projects[@]}"; do
     exe=$(cd "$dir" && realpath -m "$target")
     [ -x "$exe" ] || exe=$(find "$(dirname "$exe")" -maxdepth 1 -iname "$(basename "$exe")" -type f | head -n 1)
     if [ -z "$exe" ] || [ ! -x "$exe" ]; then
-      printf '%s\toui\tnon\t-\t%s\t%s\n' "$label" "$nreport" "programme introuvable après lazbuild : $target" >>"$rows"
+      row oui non - "programme introuvable après lazbuild : $target"
       continue
     fi
     rlog=$work/$n-$name.run
@@ -184,25 +203,26 @@ for p in "${projects[@]}"; do
     (cd "$(dirname "$exe")" && DISPLAY=$display timeout -k 2 "$seconds" "$exe" </dev/null) >"$rlog" 2>&1 || status=$?
     fault=$(grep -m 1 -iE 'exception|runtime error|access violation' "$rlog" || true)
     if [ -z "$fault" ] && { [ "$status" -eq 124 ] || { [ "$status" -eq 0 ] && grep -qi 'APPTYPE CONSOLE' "$dpr"; }; }; then
-      started=oui
-      reason=$(printf '%s\n' "$report" | head -n 2 | paste -sd ' ')
+      row oui oui oui ""
     else
-      started=non
-      reason=${fault:-"s'est arrêté seul (statut $status) : $(tail -n 1 "$rlog")"}
+      row oui oui non "${fault:-"s'est arrêté seul (statut $status) : $(tail -n 1 "$rlog")"}"
     fi
-    printf '%s\toui\toui\t%s\t%s\t%s\n' "$label" "$started" "$nreport" "$reason" >>"$rows"
   done < <(find "$copy" -iname '*.dpr' -print0 | sort -z)
 done
 
 {
-  echo "| projet | converti | construit | démarré | à la main | raisons |"
-  echo "|---|---|---|---|---|---|"
-  awk -F '\t' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, substr($6, 1, 200) }' "$rows"
+  echo "| projet | converti | construit | démarré | à la main | raison | premier point du rapport |"
+  echo "|---|---|---|---|---|---|---|"
+  awk -F '\t' '{ printf "| %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, substr($6, 1, 160), substr($7, 1, 160) }' "$rows"
   echo
   awk -F '\t' '{ total++; if ($2 == "oui") c++; if ($3 == "oui") b++; if ($4 == "oui") s++;
                  if (($4 == "oui" || ($3 == "oui" && $4 == "-")) && $5 == 0) clean++ }
     END { printf "%d projets : %d convertis, %d construits, %d démarrés ; construits et démarrés sans étape à la main : %d\n",
                  total, c, b, s, clean }' "$rows"
+  echo
+  awk '{ n++ } /^ok / { ok++ } /^skip / { skip++ }
+    END { printf "%d fiches : %d chargées par la LCL, %d héritées non vérifiées, %d qui ne se chargent pas :\n", n, ok, skip, n - ok - skip }' "$forms"
+  grep '^ko ' "$forms" | sed 's/^ko /- /' || true
 } | tee "$work/summary.md"
 [ -z "$keep" ] || echo "copies et journaux : $work"
 exit 0

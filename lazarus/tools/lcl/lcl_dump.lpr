@@ -7,6 +7,9 @@ program lcl_dump;
 //                                 "enum:T" or "set:T" for an enumeration or a
 //                                 set of one, "ident:T" for an integer that
 //                                 forms write by name: colours, cursors...)
+//                                 "readonly" last for a property with no
+//                                 setter (a form can still fill an object
+//                                 it holds, such as a TFont)
 //   values T NAME...              (the names of enumeration or ident type T)
 //   item CLASS NAME ITEMCLASS     (the item class of a collection property,
 //                                 read from an instance of CLASS)
@@ -17,70 +20,10 @@ program lcl_dump;
 
 uses
   {$IFDEF UNIX}cthreads,{$ENDIF}
-  Interfaces, Classes, SysUtils, TypInfo,
-  Forms, Controls, Graphics, StdCtrls, ExtCtrls, ComCtrls, Buttons, Dialogs,
-  ExtDlgs, Menus, Grids, DBCtrls, DBGrids, DBExtCtrls, MaskEdit, Spin,
-  CheckLst, Calendar, EditBtn, ComboEx, ValEdit, ActnList, StdActns, DBActns,
-  ColorBox, Arrow, ButtonPanel, ShellCtrls, PairSplitter, ImgList, FileCtrl,
-  IniPropStorage, XMLPropStorage, PopupNotifier, CustomTimer, ToolWin,
-  DateTimePicker, DBDateTimePicker, PrintersDlgs,
-  DB, BufDataset, SQLDB, MemDS, Dbf;
+  Interfaces, SysUtils, TypInfo,
+  {$I lcl_units.inc};
 
-// The classes a form can hold (the standard palette and the data access
-// classes): everything else listed is reached from them.
-const
-  Roots: array[0..141] of TPersistentClass = (
-    // Forms
-    TForm, TFrame, TDataModule, TApplicationProperties, TScrollBox,
-    // StdCtrls
-    TButton, TLabel, TEdit, TMemo, TToggleBox, TCheckBox, TRadioButton,
-    TListBox, TComboBox, TScrollBar, TGroupBox, TStaticText,
-    // ExtCtrls
-    TPanel, TImage, TShape, TBevel, TPaintBox, TTimer, TIdleTimer,
-    TSplitter, TRadioGroup, TCheckGroup, TNotebook, TPage, TLabeledEdit,
-    TControlBar, TFlowPanel, TTrayIcon, TBoundLabel,
-    // ComCtrls
-    TPageControl, TTabSheet, TTabControl, TStatusBar, TToolBar, TToolButton,
-    TProgressBar, TTrackBar, TUpDown, TListView, TTreeView, THeaderControl,
-    TCoolBar,
-    // Buttons
-    TBitBtn, TSpeedButton,
-    // Dialogs, ExtDlgs
-    TOpenDialog, TSaveDialog, TSelectDirectoryDialog, TColorDialog,
-    TFontDialog, TFindDialog, TReplaceDialog, TTaskDialog,
-    TOpenPictureDialog, TSavePictureDialog, TCalculatorDialog,
-    TCalendarDialog,
-    // Menus
-    TMainMenu, TPopupMenu, TMenuItem,
-    // Grids, DBGrids
-    TStringGrid, TDrawGrid, TDBGrid,
-    // DBCtrls, DBExtCtrls
-    TDBNavigator, TDBText, TDBEdit, TDBMemo, TDBImage, TDBListBox,
-    TDBLookupListBox, TDBLookupComboBox, TDBCheckBox, TDBComboBox,
-    TDBRadioGroup, TDBCalendar, TDBGroupBox, TDBDateEdit,
-    // MaskEdit, Spin, CheckLst, Calendar
-    TMaskEdit, TSpinEdit, TFloatSpinEdit, TCheckListBox, TCalendar,
-    // EditBtn
-    TEditButton, TFileNameEdit, TDirectoryEdit, TDateEdit, TTimeEdit,
-    TCalcEdit,
-    // ComboEx, ValEdit, ColorBox, Arrow, ButtonPanel, ShellCtrls, PairSplitter
-    TComboBoxEx, TCheckComboBox, TValueListEditor, TColorBox, TColorListBox,
-    TArrow, TButtonPanel, TShellTreeView, TShellListView, TPairSplitter,
-    TFileListBox, TFilterComboBox,
-    // ImgList, ActnList, StdActns, DBActns
-    TImageList, TActionList, TAction, TEditCut, TEditCopy, TEditPaste,
-    TEditSelectAll, TEditUndo, TEditDelete, TFileExit, TFileOpen, TFileSaveAs,
-    THelpContents, TDataSetFirst, TDataSetPrior, TDataSetNext,
-    TDataSetLast, TDataSetInsert, TDataSetDelete, TDataSetEdit,
-    TDataSetPost, TDataSetCancel, TDataSetRefresh,
-    // Property storage, notifier
-    TIniPropStorage, TXMLPropStorage, TPopupNotifier,
-    // DateTimeCtrls, Printer4Lazarus
-    TDateTimePicker, TDBDateTimePicker, TPrintDialog, TPrinterSetupDialog,
-    TPageSetupDialog,
-    // Data access
-    TDataSource, TBufDataset, TSQLQuery, TSQLTransaction, TSQLConnector,
-    TMemDataset, TDbf);
+{$I lcl_roots.inc}
 
 var
   Done: TStringList;
@@ -212,6 +155,7 @@ begin
         Line := 'prop ' + AClass.ClassName + ' ' + Info^.Name;
         if TypeClass <> nil then Line := Line + ' ' + TypeClass.ClassName
         else if TypeKind(Info) <> '' then Line := Line + ' ' + TypeKind(Info);
+        if Info^.SetProc = nil then Line := Line + ' readonly';
         WriteLn(Line);
       end;
       if TypeClass <> nil then
