@@ -322,7 +322,7 @@ public:
             tail = " " + tail.substr(2);
         } else {
             const UsesEntry& last = clause.entries[static_cast<std::size_t>(lastKept)];
-            // Before the removal of the entries after it, which starts at the same place.
+            // At the place where the removal of the entries after it starts.
             if (!tail.empty()) edits.insert(last.end - base, tail);
         }
         if (!extra.empty()) mapped.changed = true;

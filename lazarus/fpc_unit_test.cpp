@@ -88,6 +88,10 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\nprocedure P;\nvar S: string;\nbegin\n"
          "  {$IFNDEF FPC}for S in TStyleManager.StyleNames do\n    L.Add(S){$ENDIF};\n"
          "  if B then {$IFNDEF FPC}TStyleManager.SetStyle(S){$ENDIF} else Exit;\nend;\nend.\n"},
+        {"the form's units added after the last unit kept, units dropped after it",
+         "unit A;\ninterface\nuses Forms, DB, ADODB;\nimplementation\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} Forms, DB, DateTimePicker\n"
+         "  {$ELSE} Forms, DB, ADODB\n  {$ENDIF};\nimplementation\nend.\n"},
         {"the form's classes the LCL names otherwise, in declarations only; the form's units added",
          "unit A;\ninterface\nuses Forms, ComCtrls;\ntype\n  TF = class(TForm)\n    R: TRichEdit;\n  end;\n"
          "implementation\nvar S: string = 'TRichEdit';\nend.\n",
