@@ -159,8 +159,18 @@ void FilePipeline::written() {
 }
 
 void FilePipeline::process(const std::string& path, const std::string& name, FileRewriter& rewriter) {
+    processInto(path, path, name, rewriter);
+}
+
+void FilePipeline::make(const std::string& source, const std::string& target, const std::string& name,
+                        FileRewriter& rewriter) {
+    processInto(source, target, name, rewriter);
+}
+
+void FilePipeline::processInto(const std::string& path, const std::string& target, const std::string& name,
+                               FileRewriter& rewriter) {
     stopIfAsked();
-    FileEvent event = eventFor(path, name, Outcome::Changed);
+    FileEvent event = eventFor(target, name, Outcome::Changed);
     auto failed = [&](const std::exception& e, bool logged) {
         settle();
         event.outcome = Outcome::Failed;
@@ -222,7 +232,25 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
         event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
     }
 
-    const Comparison comparison = event.fromBinaryForm ? Comparison::Different : compareText(lines, content);
+    // A file made from another is compared with what the target holds now.
+    std::string targetContent;
+    bool targetExists = target == path;
+    if (target != path) {
+        try {
+            const FileStatus status = disk_.status(target);
+            if (status.exists()) {
+                targetContent = disk_.read(target);
+                targetExists = true;
+            }
+        } catch (const std::exception& e) {
+            failed(e, false);
+            throw;
+        }
+    }
+    const std::string_view before = target == path ? std::string_view(content) : std::string_view(targetContent);
+    const Comparison comparison = targetExists && (target != path || !event.fromBinaryForm)
+                                      ? compareText(lines, before)
+                                      : Comparison::Different;
     if (comparison == Comparison::Same) {
         settle();
         event.outcome = Outcome::Unchanged;
@@ -232,10 +260,11 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     event.lineEndsOnly = comparison == Comparison::LineEndsOnly;
     std::string().swap(content);
     std::string().swap(fromBinary);
+    std::string().swap(targetContent);
     std::string after = lines.text();
     lines.clear();
     // Done while the previous file is being written.
-    if (form) {
+    if (form && isFormFile(target)) {
         if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
             // The rules broke a form that read before them: better the file as
             // it was, and the run told, than a form the IDE cannot open. A form
@@ -252,7 +281,7 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     event.outcome = Outcome::Changed;
     pending_ = std::move(event);
     behind_.start(
-        path, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
+        target, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
         [this] { written(); });
 }
 
