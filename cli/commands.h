@@ -15,9 +15,11 @@ enum ExitStatus { kSuccess = 0, kFailure = 1, kUsage = 2, kMismatch = 3 };
 // Runs a parsed subcommand; returns the exit status.
 using Run = std::function<int()>;
 
-// One row of the command table.
+// One row of the command table: the name, the line the top-level help gives
+// it, the paragraph its own --help adds, and what declares its arguments.
 struct Command {
     const char* name;
+    const char* summary;
     const char* help;
     Run (*declare)(CLI::App& command);
 };
@@ -28,5 +30,6 @@ Run declareLfm(CLI::App& command);      // convert_command.cpp
 Run declareMigrate(CLI::App& command);  // migrate_command.cpp
 Run declareFormText(CLI::App& command); // form_commands.cpp
 Run declareCheck(CLI::App& command);    // form_commands.cpp
+Run declareLazarus(CLI::App& command);  // lazarus_command.cpp
 
 }  // namespace porter::cli

@@ -11,6 +11,7 @@
 
 #include "cli/backup_option.h"
 #include "cli/commands.h"
+#include "cli/output_options.h"
 #include "cli/run_host.h"
 #include "common/disk.h"
 #include "common/errors.h"
@@ -35,6 +36,9 @@ int reportFailure(const std::exception& e) {
 struct ConvertOptions {
     Revision revision = Revision::Current;
     bool dryRun = false;
+    bool quiet = false;
+    ColorMode color = ColorMode::Auto;
+    bool noPager = false;
     bool followLinks = false;
     std::string backup;
     const CLI::Option* backupOption = nullptr;
@@ -59,7 +63,11 @@ int runConvert(const ConvertOptions& options) {
     DryRunDisk dryRun;
     BackupDisk backup(realDisk(), options.backup);
     for (const RunRoot& root : roots) backup.addRoot(root.walked ? root.path : dirName(root.path));
-    RunHost host(options.dryRun ? &dryRun : nullptr);
+    // The colour is asked of the terminal before the pager takes its place.
+    const bool color = useColor(options.color);
+    Pager pager;
+    if (options.dryRun && !options.quiet && !options.noPager) pager.start();
+    RunHost host({options.dryRun ? &dryRun : nullptr, color, options.quiet});
     ConverterEngine engine(host, options.revision);
     if (options.dryRun) engine.setDisk(dryRun);
     else if (backingUp) engine.setDisk(backup);
@@ -123,12 +131,15 @@ Run declareConvert(CLI::App& command) {
            [options](const std::string& name) {
                options->revision = name == "earlier" ? Revision::Earlier : Revision::Current;
            },
-           "Jeu de règles : current (complet, par défaut) ou earlier (renommages seuls)")
+           "Jeu de règles : current (les règles actuelles, conversion complète : par défaut) ou earlier "
+           "(les anciennes, renommages seuls : celles que porter-tree applique par défaut)")
         ->check(CLI::IsMember({"current", "earlier"}))
         ->option_text("{current,earlier}");
     command.add_flag("--dry-run", options->dryRun,
                      "N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce "
                      "qui changerait");
+    addDiffOutputOptions(command, options->color, options->noPager);
+    addQuietFlag(command, options->quiet);
     command.add_flag("--follow-links", options->followLinks,
                      "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
                      "(sans cette option, ils sont ignorés et nommés dans le journal)");
@@ -144,7 +155,10 @@ Run declareConvert(CLI::App& command) {
 Run declareLfm(CLI::App& command) {
     auto paths = std::make_shared<std::vector<std::string>>();
     command.add_option("FICHE", *paths, "Fiches à convertir")->required();
-    return [paths] { return runLfm(*paths); };
+    // lfm prints only its errors: -q is there for scripts that give it to every subcommand.
+    auto quiet = std::make_shared<bool>(false);
+    addQuietFlag(command, *quiet);
+    return [paths, quiet] { return runLfm(*paths); };
 }
 
 }  // namespace porter::cli

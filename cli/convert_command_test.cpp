@@ -311,8 +311,8 @@ TEST_F(ConvertCliTest, DryRunWritesNothingAndShowsEachFilesDiffAfterItsLine) {
     EXPECT_NE(run.out.find("  - Fichier Ends.pas converti...\n--- d/Ends.pas\n+++ d/Ends.pas\n@@ fins de ligne"),
               std::string::npos) << "a change of line ends alone is still shown";
     EXPECT_EQ(run.out.substr(run.out.size() - 19), "-> Tout est fini .\n");
-    EXPECT_EQ(run.err, "porter-cli : Essai à blanc : 2 fichiers seraient modifiés, 1 inchangé, 0 fiche serait "
-                       "laissée inchangée par le contrôle, 0 erreur.\n");
+    EXPECT_EQ(run.err, "porter-cli : Essai à blanc : 2 fichiers seraient modifiés (dont 1 seulement par ses fins "
+                       "de ligne), 1 inchangé, 0 fiche serait laissée inchangée par le contrôle, 0 erreur.\n");
 
     // Nor does a dry run make backups, or the directory for them.
     const CliRun backedUp = cli({"convert", "--dry-run", "--backup", "bak", "d"});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/output_options.h"
 #include "common/disk.h"
 #include "common/errors.h"
 #include "common/file_io.h"
@@ -24,6 +25,7 @@ constexpr std::string_view kNotAForm = "ni fiche en texte ni fiche binaire : le 
 
 struct FormTextOptions {
     bool toStdout = false;
+    bool quiet = false;
     std::vector<std::string> files;
 };
 
@@ -44,7 +46,7 @@ int runFormText(const FormTextOptions& options) {
                 if (isBinaryContent(bytes)) throw FileError(file, std::string(kNotAForm));
                 if (options.toStdout) {
                     std::cout << bytes;
-                } else {
+                } else if (!options.quiet) {
                     std::cout << "  - Fichier " << file << " déjà en texte : laissé tel quel...\n";
                 }
                 continue;
@@ -54,7 +56,7 @@ int runFormText(const FormTextOptions& options) {
                 std::cout << text;
             } else {
                 disk.write(file, text);
-                std::cout << "  - Fichier " << file << " écrit en texte...\n";
+                if (!options.quiet) std::cout << "  - Fichier " << file << " écrit en texte...\n";
             }
         } catch (const std::exception& e) {
             std::cout.flush();
@@ -126,8 +128,10 @@ int runCheck(const std::vector<std::string>& paths) {
         std::cerr << "porter-cli : échec : " << e.what() << '\n';
         return kFailure;
     }
-    std::cout << checkSummary(checked, faulty) << '\n';
+    // The faults on standard output, the summary last on standard error, as
+    // convert and migrate end theirs.
     std::cout.flush();
+    std::cerr << "porter-cli : " << checkSummary(checked, faulty) << '\n';
     return faulty == 0 ? kSuccess : kFailure;
 }
 
@@ -138,6 +142,7 @@ Run declareFormText(CLI::App& command) {
     command.add_flag("--stdout", options->toStdout,
                      "Affiche le texte de la fiche (une seule FICHE) au lieu de l'écrire");
     command.add_option("FICHE", options->files, "Fiches à écrire en texte")->required();
+    addQuietFlag(command, options->quiet);
     return [options] { return runFormText(*options); };
 }
 
@@ -145,7 +150,10 @@ Run declareCheck(CLI::App& command) {
     auto paths = std::make_shared<std::vector<std::string>>();
     command.add_option("CHEMIN", *paths, "Répertoires (parcourus comme par convert) et fiches à vérifier")
         ->required();
-    return [paths] { return runCheck(*paths); };
+    // The faults are errors and the summary stays: nothing else to leave out.
+    auto quiet = std::make_shared<bool>(false);
+    addQuietFlag(command, *quiet);
+    return [paths, quiet] { return runCheck(*paths); };
 }
 
 }  // namespace porter::cli

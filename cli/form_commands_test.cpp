@@ -113,8 +113,9 @@ TEST_F(FormCommandsTest, FormTextToStandardOutputWritesNothing) {
 }
 
 // Every form file of the tree, walked as convert walks it, text or binary,
-// is read; each that does not read is named with its place, then comes one
-// summary line; nothing changes.
+// is read; each that does not read is named with its place on standard
+// output, and standard error ends with the summary, as convert's does;
+// nothing changes.
 TEST_F(FormCommandsTest, CheckNamesEachFormThatDoesNotRead) {
     put("p/Ok.dfm", kForm);
     put("p/Bin.dfm", binaryOf(kForm));
@@ -128,12 +129,9 @@ TEST_F(FormCommandsTest, CheckNamesEachFormThatDoesNotRead) {
     const auto before = snapshot();
     const CliRun run = cli({"check", "p"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "porter-cli : 6 fiches vérifiées : 4 ne se lisent pas.\n");
     EXPECT_EQ(snapshot(), before);
     std::vector<std::string> out = linesOf(run.out);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "6 fiches vérifiées : 4 ne se lisent pas.");
-    out.pop_back();
     std::sort(out.begin(), out.end());
     EXPECT_EQ(out, (std::vector<std::string>{
                        "p/Open.dfm:3:1: fin du texte : le bloc ouvert ligne 1 n'a pas de « end »",
@@ -153,8 +151,8 @@ TEST_F(FormCommandsTest, CheckOfReadableFormsAndOfMissingPaths) {
         std::string errStart;
     };
     const std::vector<Case> cases = {
-        {{"check", "a", "b.dfm"}, 0, "2 fiches vérifiées : toutes se lisent.\n", ""},
-        {{"check", "b.dfm"}, 0, "1 fiche vérifiée : elle se lit.\n", ""},
+        {{"check", "a", "b.dfm"}, 0, "", "porter-cli : 2 fiches vérifiées : toutes se lisent.\n"},
+        {{"check", "-q", "b.dfm"}, 0, "", "porter-cli : 1 fiche vérifiée : elle se lit.\n"},
         {{"check", "a", "nowhere"}, 1, "", "porter-cli : échec : nowhere: fichier ou répertoire introuvable"},
     };
     for (const Case& c : cases) {

@@ -199,8 +199,11 @@ public:
         return out;
     }
 
+    // One line per subcommand: the first of its description; the rest is for
+    // its own --help.
     std::string make_subcommand(const CLI::App* sub) const override {
-        return twoColumns(sub->get_display_name(true), sub->get_description());
+        const std::string& description = sub->get_description();
+        return twoColumns(sub->get_display_name(true), description.substr(0, description.find('\n')));
     }
 
     std::string make_footer(const CLI::App* app) const override {
@@ -242,6 +245,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kUsageEr
     {" not in ", " ne fait pas partie de "},
     {" is required", " est obligatoire"},
 }};
+
+// The arguments CLI11 names in "The following argument(s) was/were not
+// expected: a b".
+std::vector<std::string> extraArguments(const std::string& message) {
+    std::vector<std::string> args;
+    const std::size_t colon = message.find(": ");
+    if (colon == std::string::npos) return args;
+    std::istringstream in(message.substr(colon + 2));
+    for (std::string a; in >> a;) args.push_back(a);
+    return args;
+}
 
 }  // namespace
 
@@ -285,10 +299,23 @@ void useFrenchHelp(CLI::App& app, std::size_t width) {
     if (CLI::Option* version = app.get_version_ptr()) version->description("Affiche la version du programme et quitte");
     app.group("Sous-commandes");
     app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
-        // Where the call went wrong: the subcommand reached, if any.
+        // Where the call went wrong: the subcommand reached, if any ("help"
+        // names another one, which is where it went wrong).
+        const std::vector<CLI::App*> reached = failed->get_subcommands();
+        const bool inHelp = !reached.empty() && reached.front()->get_name() == "help";
         std::string command = "porter-cli";
-        for (const CLI::App* sub : failed->get_subcommands()) command += " " + sub->get_name();
-        return "porter-cli : " + frenchUsageError(e.what()) + "\nVoir « " + command + " --help ».\n";
+        if (!inHelp)
+            for (const CLI::App* sub : reached) command += " " + sub->get_name();
+        std::string message = frenchUsageError(e.what());
+        if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+            const std::vector<std::string> extras = extraArguments(e.what());
+            const auto option = std::find_if(extras.begin(), extras.end(),
+                                             [](const std::string& a) { return a.size() > 1 && a[0] == '-'; });
+            if (option != extras.end()) message = "option inconnue : " + *option;
+            else if (!extras.empty() && (reached.empty() || inHelp))
+                message = "sous-commande inconnue : " + extras.front();
+        }
+        return "porter-cli : " + message + "\nVoir « " + command + " --help ».\n";
     });
 }
 

@@ -144,7 +144,7 @@ TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
     std::vector<std::vector<std::string>> calls = {{"--help"}};
     const std::vector<std::string> subcommands = subcommandsListed(runWithColumns({"--help"}, "").out);
     EXPECT_EQ(subcommands,
-              (std::vector<std::string>{"merge-po", "convert", "lfm", "migrate", "form-text", "check"}));
+              (std::vector<std::string>{"merge-po", "convert", "lfm", "migrate", "form-text", "check", "lazarus", "help"}));
     for (const std::string& sub : subcommands) calls.push_back({sub, "--help"});
     const char* english[] = {"Usage", "Print this", "Display program", "Positionals", "Subcommands", "Needs",
                              "Excludes"};
@@ -173,8 +173,11 @@ TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
                 }
                 if (line.find(PORTER_CLI) == std::string::npos) widest = std::max(widest, columnsOf(line));
             }
-            // The width is used, not only respected: the long descriptions fill it.
-            EXPECT_GT(widest, w.limit - 12) << run.out;
+            // The width is used, not only respected: the long descriptions fill
+            // it (the top-level help gives one line per subcommand).
+            if (call.size() > 1) {
+                EXPECT_GT(widest, w.limit - 12) << run.out;
+            }
         }
     }
     const CliRun root = runWithColumns({"--help"}, "");
@@ -189,7 +192,20 @@ TEST(PorterCliHelp, UsageErrorsInFrenchPointToTheRightHelp) {
     };
     const Row rows[] = {
         {{"migrate"}, "porter-cli : RÉPERTOIRE est obligatoire\nVoir « porter-cli migrate --help ».\n"},
-        {{"--bogus"}, "porter-cli : argument inattendu : --bogus\nVoir « porter-cli --help ».\n"},
+        {{"--bogus"}, "porter-cli : option inconnue : --bogus\nVoir « porter-cli --help ».\n"},
+        {{"bogus"}, "porter-cli : sous-commande inconnue : bogus\nVoir « porter-cli --help ».\n"},
+        {{"help", "bogus"}, "porter-cli : sous-commande inconnue : bogus\nVoir « porter-cli --help ».\n"},
+        {{"convert", "x", "--bogus"}, "porter-cli : option inconnue : --bogus\nVoir « porter-cli convert --help ».\n"},
+        {{"check", "--bogus=1", "x"}, "porter-cli : option inconnue : --bogus=1\nVoir « porter-cli check --help ».\n"},
+        {{"lfm", "-z", "x"}, "porter-cli : option inconnue : -z\nVoir « porter-cli lfm --help ».\n"},
+        {{"merge-po", "a", "b", "c", "-o", "x"},
+         "porter-cli : argument inattendu : c\nVoir « porter-cli merge-po --help ».\n"},
+        {{"migrate", "--mask", "", "."},
+         "porter-cli : --mask : masque vide : donner par exemple \"*.pas;*.dfm\" ou \"*\"\n"
+         "Voir « porter-cli migrate --help ».\n"},
+        {{"migrate", "--mask", " ; ", "."},
+         "porter-cli : --mask : masque vide : donner par exemple \"*.pas;*.dfm\" ou \"*\"\n"
+         "Voir « porter-cli migrate --help ».\n"},
         {{"convert", "--revision", "latest", "x"},
          "porter-cli : --revision : latest ne fait pas partie de {current,earlier}\n"
          "Voir « porter-cli convert --help ».\n"},
@@ -200,6 +216,52 @@ TEST(PorterCliHelp, UsageErrorsInFrenchPointToTheRightHelp) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, r.err);
     }
+}
+
+// The top-level help: the usage line names the program as users call it,
+// whatever path started it, and each subcommand has one line, the first of
+// its own help; the paragraphs are left to each subcommand's --help, which
+// "porter-cli help SOUS-COMMANDE" prints too.
+TEST(PorterCliHelp, TopLevelHelpGivesOneLinePerSubcommandAndHelpGivesEachOnesHelp) {
+    const CliRun top = runWithColumns({"--help"}, "");
+    ASSERT_EQ(top.status, 0);
+    EXPECT_EQ(top.out.rfind("Utilisation : porter-cli [OPTIONS] [SOUS-COMMANDE]\n", 0), 0u) << top.out;
+    EXPECT_EQ(top.out.find(PORTER_CLI), std::string::npos) << top.out;
+    const std::vector<std::string> lines = linesOf(top.out);
+    const auto heading = std::find(lines.begin(), lines.end(), "Sous-commandes :");
+    ASSERT_NE(heading, lines.end()) << top.out;
+    std::vector<std::string> rows(heading + 1, lines.end());
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    const std::vector<std::string> names = subcommandsListed(top.out);
+    ASSERT_EQ(rows.size(), names.size()) << top.out;
+    EXPECT_EQ(runWithColumns({"help"}, "").out, top.out);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string& row = rows[i];
+        ASSERT_EQ(row.rfind("  " + names[i] + " ", 0), 0u) << row;
+        const std::string summary = row.substr(row.find_first_not_of(' ', names[i].size() + 2));
+        const CliRun own = runWithColumns({names[i], "--help"}, "");
+        const CliRun viaHelp = runWithColumns({"help", names[i]}, "");
+        EXPECT_EQ(own.status, 0);
+        EXPECT_EQ(viaHelp.status, 0);
+        EXPECT_EQ(viaHelp.out, own.out);
+        EXPECT_EQ(own.out.rfind("Utilisation : porter-cli " + names[i] + " ", 0), 0u) << own.out;
+        // The line the listing gives, then the subcommand's paragraph.
+        EXPECT_NE(own.out.find("\n" + summary + "\n\n"), std::string::npos) << own.out;
+        // Far more than its line in the listing (a fraction of the top-level
+        // help would shrink with every subcommand added).
+        EXPECT_GT(own.out.size(), 3 * row.size()) << own.out;
+    }
+    EXPECT_EQ(top.out.find("Statut"), std::string::npos) << "the paragraphs are the subcommands' own";
+}
+
+// Which rule set convert applies, said where a user looks for it.
+TEST(PorterCliHelp, ConvertHelpSaysWhichRulesRun) {
+    const std::string help = flattened(runWithColumns({"convert", "--help"}, "").out);
+    for (const char* said : {"Les règles sont par défaut les actuelles (conversion complète)",
+                             "--revision earlier applique les anciennes (renommages seuls), celles que la fenêtre "
+                             "porter-tree applique"})
+        EXPECT_NE(help.find(said), std::string::npos) << said << "\n" << help;
 }
 
 }  // namespace

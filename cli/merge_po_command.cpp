@@ -1,12 +1,15 @@
 // porter-cli merge-po: merges two translation files as the converter window's
 // button does, saving the result under the name given with -o instead of asking.
 
+#include <sys/stat.h>
+
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/output_options.h"
 #include "common/file_io.h"
 #include "common/host.h"
 #include "converter/converter_engine.h"
@@ -20,9 +23,11 @@ namespace {
 // exit status. The save dialog always answers with the -o file.
 class CliMerge : public Host, public converter::MergeDialogs {
 public:
-    explicit CliMerge(std::string output) : output_(std::move(output)) {}
+    CliMerge(std::string output, bool quiet) : output_(std::move(output)), quiet_(quiet) {}
 
-    void addMessage(std::string_view line) override { std::cout << line << '\n'; }
+    void addMessage(std::string_view line) override {
+        if (!quiet_) std::cout << line << '\n';
+    }
     void processMessages() override {}
 
     void showMessage(const std::string& text) override {
@@ -36,6 +41,7 @@ public:
 
 private:
     std::string output_;
+    bool quiet_;
     bool mismatch_ = false;
 };
 
@@ -43,10 +49,19 @@ struct MergePoOptions {
     std::string file1;
     std::string file2;
     std::string output;
+    bool quiet = false;
 };
 
 int runMergePo(const MergePoOptions& options) {
-    CliMerge merge(options.output);
+    // Said before anything is read: the merge would only fail at its end.
+    const std::string folder = dirName(options.output);
+    struct stat st {};
+    if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        std::cerr << "porter-cli : -o : le répertoire " << folder << " n'existe pas\n"
+                  << "Voir « porter-cli merge-po --help ».\n";
+        return kUsage;
+    }
+    CliMerge merge(options.output, options.quiet);
     converter::ConverterEngine engine(merge);
     try {
         engine.ConvertitFichierPO(options.file1, baseName(options.file1), options.file2,
@@ -72,6 +87,7 @@ Run declareMergePo(CLI::App& command) {
     command.add_option("-o,--output", options->output, "Fichier .po à écrire (remplacé s'il existe)")
         ->required()
         ->type_name("FICHIER");
+    addQuietFlag(command, options->quiet);
     return [options] { return runMergePo(*options); };
 }
 

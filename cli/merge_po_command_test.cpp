@@ -59,8 +59,13 @@ TEST(MergePoCommand, Table) {
          "  - Fichier absent.po converti...\n", "porter-cli : échec : lang/absent.po: ", kOld},
         {"file 2 unreadable", kEn, {"merge-po", "lang/fr.po", "lang/absent.po", "-o", "out/merged.po"}, 1, log,
          "porter-cli : échec : lang/absent.po: ", kOld},
-        {"output directory missing", kEn, {"merge-po", "lang/fr.po", "lang/en.po", "-o", "nowhere/merged.po"}, 1, log,
-         "porter-cli : échec : nowhere/merged.po: ", kOld},
+        // Said before anything is read, as a usage error.
+        {"output directory missing", kEn, {"merge-po", "lang/fr.po", "lang/en.po", "-o", "nowhere/merged.po"}, 2, "",
+         "porter-cli : -o : le répertoire nowhere n'existe pas\nVoir « porter-cli merge-po --help ».\n", kOld},
+        {"output directory is a file", kEn, {"merge-po", "lang/fr.po", "lang/en.po", "-o", "lang/fr.po/merged.po"}, 2,
+         "", "porter-cli : -o : le répertoire lang/fr.po n'existe pas\n", kOld},
+        {"quiet: no log", kEn, {"merge-po", "-q", "lang/fr.po", "lang/en.po", "-o", "out/merged.po"}, 0, "", "",
+         kMerged},
         {"output option missing", kEn, {"merge-po", "lang/fr.po", "lang/en.po"}, 2, "", "", kOld},
         {"second file missing", kEn, {"merge-po", "lang/fr.po", "-o", "out/merged.po"}, 2, "", "", kOld},
     };
@@ -75,7 +80,7 @@ TEST(MergePoCommand, Table) {
 
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
         EXPECT_EQ(run.out, c.out) << c.name;
-        if (c.status == 2) {
+        if (c.status == 2 && c.errStart.empty()) {
             EXPECT_FALSE(run.err.empty()) << c.name;  // the usage error explains itself
         } else if (c.errStart.empty()) {
             EXPECT_EQ(run.err, "") << c.name;

@@ -7,6 +7,7 @@
 
 #include "cli/backup_option.h"
 #include "cli/commands.h"
+#include "cli/output_options.h"
 #include "cli/run_host.h"
 #include "common/disk.h"
 #include "common/file_list.h"
@@ -17,9 +18,14 @@ namespace {
 
 struct MigrateOptions {
     std::string directory;
-    std::string mask = "*";  // every file, as the window's list shows them by default
+    // The migration window's first filter entry, "Fichiers DELPHI et LAZARUS",
+    // which its list shows until the user picks another.
+    std::string mask = "*.dpr;*.pas;*.dfm;*.lfm";
     bool utf8 = false;
     bool dryRun = false;
+    bool quiet = false;
+    ColorMode color = ColorMode::Auto;
+    bool noPager = false;
     std::string backup;
     const CLI::Option* backupOption = nullptr;
 };
@@ -36,7 +42,11 @@ int runMigrate(const MigrateOptions& options) {
     DryRunDisk dryRun;
     BackupDisk backup(realDisk(), options.backup);
     backup.addRoot(options.directory);
-    RunHost host(options.dryRun ? &dryRun : nullptr);
+    // The colour is asked of the terminal before the pager takes its place.
+    const bool color = useColor(options.color);
+    Pager pager;
+    if (options.dryRun && !options.quiet && !options.noPager) pager.start();
+    RunHost host({options.dryRun ? &dryRun : nullptr, color, options.quiet});
     migrator::MigrationEngine engine(host);
     engine.setUtf8Checked(options.utf8);
     if (options.dryRun) engine.setDisk(dryRun);
@@ -58,13 +68,24 @@ Run declareMigrate(CLI::App& command) {
         ->required()
         ->check(CLI::ExistingDirectory);
     command.add_option("--mask", options->mask,
-                       "Masques séparés par ';', sans tenir compte de la casse, par exemple \"*.pas;*.dfm\" ; "
-                       "* ou *.* : tous les fichiers (par défaut)")
+                       "Masques séparés par ';', sans tenir compte de la casse ; par défaut ceux que la fenêtre de "
+                       "migration montre d'abord (« Fichiers DELPHI et LAZARUS ») : *.dpr;*.pas;*.dfm;*.lfm ; "
+                       "* ou *.* : tous les fichiers")
+        ->check(
+            [](const std::string& mask) {
+                // A mask that picks nothing would make a run that does nothing.
+                return mask.find_first_not_of(" ;") == std::string::npos
+                           ? std::string("masque vide : donner par exemple \"*.pas;*.dfm\" ou \"*\"")
+                           : std::string();
+            },
+            "MASQUES")
         ->type_name("MASQUES");
     command.add_flag("--utf8", options->utf8, "Réencoder chaque fichier de ISO-8859-1 en UTF-8 avant de le migrer");
     command.add_flag("--dry-run", options->dryRun,
                      "N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce "
                      "qui changerait");
+    addDiffOutputOptions(command, options->color, options->noPager);
+    addQuietFlag(command, options->quiet);
     options->backupOption =
         addBackupOption(command, options->backup, "sous le même nom", "RÉPERTOIRE lui-même");
     return [options] { return runMigrate(*options); };

@@ -43,10 +43,11 @@ TEST(MigrateCommand, FileKindsLineEndsAndNameOrder) {
         {"Unit1.dfm.bak", false}, {"Unit1.pas", false}, {"Project1.dpr", false},
     };
     for (const auto& [name, form] : files) dir.put(name, kProbe);
-    const CliRun r = migrate({dir.path()});
+    const CliRun r = migrate({"--mask", "*", dir.path()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "porter-cli : 6 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, "
-                     "0 erreur.\n");
+    // The units and the project file only lose their CR: their line ends alone change.
+    EXPECT_EQ(r.err, "porter-cli : 6 fichiers modifiés (dont 3 seulement par leurs fins de ligne), 0 inchangé, "
+                     "0 fiche laissée inchangée par le contrôle, 0 erreur.\n");
     EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier Project1.dpr converti...", "  - Fichier Unit1.DFM converti...",
                                         "  - Fichier Unit1.dfm.bak converti...", "  - Fichier Unit1.dfm~ converti...",
                                         "  - Fichier Unit1.lfmxy converti...", "  - Fichier Unit1.pas converti..."}));
@@ -61,7 +62,7 @@ TEST(MigrateCommand, Utf8OptionAndBinaryFile) {
     // A binary form becomes the text Delphi writes, then is migrated as text.
     dir.put("Form1.dfm", porter::forms::writeBinaryForm(porter::forms::parseFormText(
                              "object Form1: TForm1\r\n  Caption = 'Fen\xeatre'\r\nend\r\n", "Form1.dfm")));
-    const CliRun r = migrate({"--utf8", dir.path()});
+    const CliRun r = migrate({"--utf8", "--mask", "*", dir.path()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier Form1.dfm converti...", "  - Fichier logo.png ignoré...",
                                         "  - Fichier Unit1.pas converti..."}));
@@ -102,7 +103,8 @@ TEST(MigrateCommand, MaskPicksAndOrdersLikeTheWindowsList) {
         {{"--mask", " *.txt ; read?e"}, {"notes.txt", "readme"}},
         {{"--mask", "*"}, everyFile},
         {{"--mask", "*.*"}, everyFile},
-        {{}, everyFile},
+        // Without --mask, the window's first entry, "Fichiers DELPHI et LAZARUS".
+        {{}, {"alpha.dfm", "Beta.PAS", "Unit1.DFM", "unit2.pas"}},
         {{"--mask", "*.po"}, {}},
     };
     for (const Row& row : rows) {

@@ -11,34 +11,98 @@
 
 #include "cli/backup_option.h"
 #include "cli/commands.h"
+#include "common/encoding.h"
 #include "common/line_list.h"
+#include "forms/form_files.h"
 
 namespace porter::cli {
 
-std::string unifiedDiff(const std::string& path, std::string_view before, std::string_view after) {
-    const std::vector<std::string> a = TStringList::split(before);
-    const std::vector<std::string> b = TStringList::split(after);
-    std::ostringstream out;
-    out << "--- " << path << "\n+++ " << path << "\n";
-    if (a == b) {
-        // Same lines, different bytes: only the line ends change.
-        out << "@@ fins de ligne ramenées à LF @@\n";
-        return out.str();
+namespace {
+
+constexpr const char* kBinaryFormNote = "@@ fiche binaire mise en texte @@";
+
+bool isAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) > 127) return false;
+    return true;
+}
+
+std::string displayed(std::string_view line) {
+    if (isAscii(line) || isMultiByteUtf8(line)) return std::string(line);
+    return toUtf8(line, "WINDOWS-1252");
+}
+
+// git's colours: the file names bold, the hunk headers cyan, the removed
+// lines red, the added ones green.
+struct Painter {
+    bool color;
+    std::string operator()(const char* colour, const std::string& line) const {
+        return color ? std::string(colour) + line + "\033[m\n" : line + "\n";
     }
+};
+constexpr const char* kBold = "\033[1m";
+constexpr const char* kCyan = "\033[36m";
+constexpr const char* kRed = "\033[31m";
+constexpr const char* kGreen = "\033[32m";
+
+// The hunks between the lines of a and b, each line displayed and painted.
+std::string hunks(const std::vector<std::string>& a, const std::vector<std::string>& b, const Painter& paint) {
     dtl::Diff<std::string, std::vector<std::string>> diff(a, b);
     diff.onHuge();
     diff.compose();
     diff.composeUnifiedHunks();
-    diff.printUnifiedFormat(out);
-    return out.str();
+    std::ostringstream printed;
+    diff.printUnifiedFormat(printed);
+    // Each printed line starts with its mark; a line of a file may hold any
+    // byte but LF, which split() took out, so reading the print back by LF
+    // gives the lines as they were.
+    std::string out;
+    std::istringstream in(printed.str());
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("@@", 0) == 0) {
+            out += paint(kCyan, line);
+            continue;
+        }
+        const char mark = line.empty() ? ' ' : line[0];
+        const std::string text = mark + displayed(std::string_view(line).substr(line.empty() ? 0 : 1));
+        out += mark == '-' ? paint(kRed, text) : mark == '+' ? paint(kGreen, text) : paint("", text);
+    }
+    return out;
 }
 
-RunHost::RunHost(DryRunDisk* dryRun)
-    : dryRun_(dryRun),
-      progress_(::isatty(STDERR_FILENO) == 1),
+}  // namespace
+
+std::string unifiedDiff(const std::string& path, std::string_view before, std::string_view after, bool color) {
+    const Painter paint{color};
+    std::string out = paint(kBold, "--- " + displayed(path)) + paint(kBold, "+++ " + displayed(path));
+    std::vector<std::string> a;
+    if (forms::isBinaryForm(before)) {
+        // Its bytes are no lines: what changes is the text written for it.
+        out += paint(kCyan, kBinaryFormNote);
+        try {
+            a = TStringList::split(forms::binaryFormToText(before, path));
+        } catch (const std::exception&) {
+            a.clear();  // a damaged form is never written
+        }
+    } else {
+        a = TStringList::split(before);
+    }
+    const std::vector<std::string> b = TStringList::split(after);
+    if (a == b) {
+        // Same lines, different bytes: only the line ends change.
+        if (!forms::isBinaryForm(before)) out += paint(kCyan, "@@ fins de ligne ramenées à LF @@");
+        return out;
+    }
+    return out + hunks(a, b, paint);
+}
+
+RunHost::RunHost(RunOutput output)
+    : output_(output),
+      progress_(!output.quiet && ::isatty(STDERR_FILENO) == 1),
       sharesScreen_(progress_ && ::isatty(STDOUT_FILENO) == 1) {}
 
 void RunHost::addMessage(std::string_view line) {
+    if (output_.quiet) return;
     // Room for the log line when both go to the same screen.
     if (sharesScreen_) clearProgress();
     std::cout << line << '\n';
@@ -58,8 +122,9 @@ void RunHost::processMessages() {
 void RunHost::fileDone(const FileEvent& event) {
     ++files_;
     summary_.add(event);
-    if (dryRun_ == nullptr) return;
-    for (const DryRunDisk::Write& w : dryRun_->takeWrites()) std::cout << unifiedDiff(w.path, w.before, w.after);
+    if (output_.dryRun == nullptr) return;
+    for (const DryRunDisk::Write& w : output_.dryRun->takeWrites())
+        if (!output_.quiet) std::cout << unifiedDiff(w.path, w.before, w.after, output_.color);
 }
 
 void RunHost::clearProgress() {
@@ -81,7 +146,7 @@ int RunHost::finish(const std::exception* failure, const BackupDisk* backup, con
     // So does what the rules left to the user: the run is not over for them.
     if (summary_.leftByHand > 0) std::cerr << "porter-cli : " << summary_.manualStepText();
     if (backup != nullptr) std::cerr << backupReport(backupDir, *backup);
-    std::cerr << "porter-cli : " << summary_.statusText(dryRun_ != nullptr) << '\n';
+    std::cerr << "porter-cli : " << summary_.statusText(output_.dryRun != nullptr) << '\n';
     return failure != nullptr || summary_.refused > 0 || summary_.leftByHand > 0 ? kFailure : kSuccess;
 }
 

@@ -20,14 +20,24 @@
 namespace porter::cli {
 
 // "--- path\n+++ path\n@@ ... @@\n..." between two versions of a file; when
-// only the line ends differ, a hunk that says so.
-std::string unifiedDiff(const std::string& path, std::string_view before, std::string_view after);
+// only the line ends differ, a hunk that says so; when before is a binary
+// form, the hunk "@@ fiche binaire mise en texte @@" and the diff of its text.
+// The lines read in UTF-8 (a line that is not UTF-8 is taken as Windows-1252,
+// the code page of Delphi projects); the bytes written stay the file's. With
+// color, the lines carry the terminal colours git gives them.
+std::string unifiedDiff(const std::string& path, std::string_view before, std::string_view after,
+                        bool color = false);
+
+// What a run prints besides its errors and summary.
+struct RunOutput {
+    DryRunDisk* dryRun = nullptr;  // a dry run's disk, whose writes are shown as diffs
+    bool color = false;            // the diffs in colour
+    bool quiet = false;            // neither the log nor the diffs nor the progress counter
+};
 
 class RunHost : public Host {
 public:
-    // dryRun: the disk of a dry run, whose writes are shown as diffs; null
-    // for a run that writes.
-    explicit RunHost(DryRunDisk* dryRun = nullptr);
+    explicit RunHost(RunOutput output = {});
     ~RunHost() override { clearProgress(); }
 
     void addMessage(std::string_view line) override;
@@ -45,7 +55,7 @@ public:
 private:
     void clearProgress();
 
-    DryRunDisk* dryRun_;
+    RunOutput output_;
     RunSummary summary_;
     // A one-line counter on standard error, only on a terminal.
     bool progress_;

@@ -85,6 +85,8 @@ public:
     virtual ~ConverterEngine() = default;
 
     Revision revision() const { return revision_; }
+    // The tree converter's window lets the user choose before each run.
+    void setRevision(Revision revision) { revision_ = revision; }
     const Switches& switches() const { return switches_; }
 
     // The disk the engine's runs read and write: the real one, unless a dry

@@ -12,6 +12,7 @@
 #include "migrator/form_migration.h"
 #include "migrator/migration_pass.h"
 #include "migrator/pascal_migration.h"
+#include "migrator/repeated_units.h"
 #include "migrator/replacement_list.h"
 
 namespace porter::migrator {
@@ -22,8 +23,9 @@ namespace {
 // the text steps below. A pass over the lines asks a search of the text made
 // before the split (findPanelLines, findButtonLines) which lines may hold its
 // word.
-constexpr std::array<MigrationPass, 4> kPascalPasses{{
-    onText<applyPascalRows>,
+constexpr std::array<MigrationPass, 5> kPascalPasses{{
+    rewritePascalRows,
+    onText<dropRepeatedUnits>,
     findButtonLines,
     splitIntoLines,
     chooseButtonClasses,
@@ -151,6 +153,12 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
     // migrated: the user pointed at this directory, not at where the link leads.
     TreeBounds tree;
     tree.addRoot(directory);
+    run_ = {&directory, &entries, &tree, false, {}};
+    // Forgotten when the run ends, by an error too.
+    struct Forget {
+        Run& run;
+        ~Forget() { run = {}; }
+    } forget{run_};
     FilePipeline pipeline(host_, disk());
     Rewriter rewriter(*this);
     pipeline.run([&] {
@@ -165,6 +173,26 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
         }
     });
     host_.addMessage("-> Fin pour " + directory + ".");
+}
+
+const pascal::Declarations& MigrationEngine::projectDeclarations() {
+    if (run_.directory == nullptr || run_.read) return run_.exports;
+    run_.read = true;
+    for (const std::string& entry : *run_.entries) {
+        const std::string path = *run_.directory + "/" + entry;
+        if (fileKindOf(path) != FileKind::Pascal || run_.tree->leadsOutside(path)) continue;
+        std::string text;
+        try {
+            text = disk().read(path);
+        } catch (const std::exception&) {
+            continue;  // the run reports it when it comes to the file
+        }
+        if (text.find('\0') != std::string::npos) continue;
+        endLinesWithLf(text);
+        applyReplacementList(text);
+        run_.exports.addExportsOf(pascal::Declarations(text, pascal::Declarations::Part::Interface));
+    }
+    return run_.exports;
 }
 
 }  // namespace porter::migrator

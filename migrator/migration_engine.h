@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "common/disk.h"
+#include "common/pascal_declarations.h"
 #include "pipeline/file_pipeline.h"
 #include "common/host.h"
 #include "common/line_list.h"
+#include "common/tree_bounds.h"
 
 namespace porter::migrator {
 
@@ -52,6 +54,14 @@ public:
     // ignored. Nothing is written unless every step succeeded; a failure leaves
     // the file as it was and goes on to the caller.
     void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
+
+    // What the Pascal units of the current run export: names of the project
+    // that the form-property rows leave as they are in every unit. Read from
+    // the run's files, as the replacement list leaves them, the first time a
+    // unit of the run asks (a unit migrated by then is read as it is now: the
+    // rows never rewrite a name a unit declares, so it exports the same names);
+    // empty outside a run.
+    const pascal::Declarations& projectDeclarations();
 
     // The run over a file list: every entry of directory, in the given order,
     // between an opening and a closing log line. The first failure ends the run
@@ -93,8 +103,18 @@ private:
         MigrationEngine& engine_;
     };
 
+    // The run whose units projectDeclarations() reads.
+    struct Run {
+        const std::string* directory = nullptr;  // null outside a run
+        const std::vector<std::string>* entries = nullptr;
+        const TreeBounds* tree = nullptr;
+        bool read = false;
+        pascal::Declarations exports;
+    };
+
     Host& host_;
     bool utf8_ = false;
+    Run run_;
     Disk* disk_ = &realDisk();
 };
 

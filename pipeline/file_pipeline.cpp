@@ -14,19 +14,32 @@ namespace {
 using Outcome = FileEvent::Outcome;
 using Reason = FileEvent::Reason;
 
-// Whether lines, each followed by LF, are the bytes of text: the file then
-// needs no writing. Compared line by line, so no second copy of the text is
-// made for files that did not change.
-bool sameText(const TStringList& lines, std::string_view text) {
+// How lines, each followed by LF, compare with the bytes of text: the same
+// bytes (the file then needs no writing), the same lines with other line
+// ends (CR LF or CR, or no end to the last line), or other lines. Compared
+// line by line, so no second copy of the text is made.
+enum class Comparison { Same, LineEndsOnly, Different };
+Comparison compareText(const TStringList& lines, std::string_view text) {
     std::size_t at = 0;
+    bool otherEnds = false;
     const int n = lines.count();
     for (int i = 0; i < n; ++i) {
         const std::string& line = lines.get(i);
-        if (text.size() - at < line.size() + 1) return false;
-        if (text.compare(at, line.size(), line) != 0 || text[at + line.size()] != '\n') return false;
-        at += line.size() + 1;
+        if (text.size() - at < line.size() || text.compare(at, line.size(), line) != 0) return Comparison::Different;
+        at += line.size();
+        if (at < text.size() && text[at] == '\n') {
+            ++at;
+        } else if (at < text.size() && text[at] == '\r') {
+            otherEnds = true;
+            at += at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+        } else if (at == text.size() && i == n - 1 && !line.empty()) {
+            otherEnds = true;  // the last line had no end (an empty one is no line)
+        } else {
+            return Comparison::Different;
+        }
     }
-    return at == text.size();
+    if (at != text.size()) return Comparison::Different;
+    return otherEnds ? Comparison::LineEndsOnly : Comparison::Same;
 }
 
 FileEvent eventFor(const std::string& path, const std::string& name, Outcome outcome,
@@ -146,8 +159,18 @@ void FilePipeline::written() {
 }
 
 void FilePipeline::process(const std::string& path, const std::string& name, FileRewriter& rewriter) {
+    processInto(path, path, name, rewriter);
+}
+
+void FilePipeline::make(const std::string& source, const std::string& target, const std::string& name,
+                        FileRewriter& rewriter) {
+    processInto(source, target, name, rewriter);
+}
+
+void FilePipeline::processInto(const std::string& path, const std::string& target, const std::string& name,
+                               FileRewriter& rewriter) {
     stopIfAsked();
-    FileEvent event = eventFor(path, name, Outcome::Changed);
+    FileEvent event = eventFor(target, name, Outcome::Changed);
     auto failed = [&](const std::exception& e, bool logged) {
         settle();
         event.outcome = Outcome::Failed;
@@ -209,18 +232,39 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
         event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
     }
 
-    if (!event.fromBinaryForm && sameText(lines, content)) {
+    // A file made from another is compared with what the target holds now.
+    std::string targetContent;
+    bool targetExists = target == path;
+    if (target != path) {
+        try {
+            const FileStatus status = disk_.status(target);
+            if (status.exists()) {
+                targetContent = disk_.read(target);
+                targetExists = true;
+            }
+        } catch (const std::exception& e) {
+            failed(e, false);
+            throw;
+        }
+    }
+    const std::string_view before = target == path ? std::string_view(content) : std::string_view(targetContent);
+    const Comparison comparison = targetExists && (target != path || !event.fromBinaryForm)
+                                      ? compareText(lines, before)
+                                      : Comparison::Different;
+    if (comparison == Comparison::Same) {
         settle();
         event.outcome = Outcome::Unchanged;
         report(event);
         return;
     }
+    event.lineEndsOnly = comparison == Comparison::LineEndsOnly;
     std::string().swap(content);
     std::string().swap(fromBinary);
+    std::string().swap(targetContent);
     std::string after = lines.text();
     lines.clear();
     // Done while the previous file is being written.
-    if (form) {
+    if (form && isFormFile(target)) {
         if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
             // The rules broke a form that read before them: better the file as
             // it was, and the run told, than a form the IDE cannot open. A form
@@ -237,7 +281,7 @@ void FilePipeline::process(const std::string& path, const std::string& name, Fil
     event.outcome = Outcome::Changed;
     pending_ = std::move(event);
     behind_.start(
-        path, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
+        target, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
         [this] { written(); });
 }
 

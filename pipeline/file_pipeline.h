@@ -91,6 +91,12 @@ public:
     // read, rewritten or written; a rewriter's own failure comes as a
     // FileError naming the file and, for a RuleError, the line of the file.
     void process(const std::string& path, const std::string& name, FileRewriter& rewriter);
+    // The same for a file made from another: source is read and rewritten,
+    // and the result goes to target (a project file made from the Delphi
+    // one, a Lazarus form beside its Delphi form), which is written only when
+    // it is new or its bytes change. The source is never written.
+    void make(const std::string& source, const std::string& target, const std::string& name,
+              FileRewriter& rewriter);
     // Logs a file left alone without being read.
     void ignore(const std::string& path, const std::string& name, FileEvent::Reason reason);
     // Logs a link that leads outside the run's trees.
@@ -111,6 +117,8 @@ public:
 
 private:
     void report(const FileEvent& event, bool logged = true);
+    void processInto(const std::string& path, const std::string& target, const std::string& name,
+                     FileRewriter& rewriter);
     // Whether the form file at path, read again, read as a form before the rules.
     bool readBefore(const std::string& path, bool binaryForm);
     // Logs a file left as it was while the run goes on.

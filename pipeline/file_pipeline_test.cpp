@@ -110,14 +110,20 @@ TEST_F(FilePipelineTest, OnlyFilesWhoseBytesChangeAreWritten) {
         std::string content;
         std::function<void(const std::string&, TStringList&)> edit;
         bool changes;
+        bool lineEndsOnly = false;  // the change, when there is one, is of line ends alone
     };
+    const auto put0 = [](const char* text) { return [text](const std::string&, TStringList& l) { l.put(0, text); }; };
     const std::vector<Case> cases = {
         {"untouched.pas", "unit A;\nend.\n", nullptr, false},
         {"empty.pas", "", nullptr, false},
         {"same line put back.pas", "a\nb\n", [](const std::string&, TStringList& l) { l.put(1, "b"); }, false},
-        {"crlf.pas", "a\r\nb\r\n", nullptr, true},
-        {"no final line end.pas", "a", nullptr, true},
-        {"one byte changed.pas", "abc\n", [](const std::string&, TStringList& l) { l.put(0, "abd"); }, true},
+        {"crlf.pas", "a\r\nb\r\n", nullptr, true, true},
+        {"lone CR and LF mixed.pas", "a\rb\nc\r\n", nullptr, true, true},
+        {"no final line end.pas", "a", nullptr, true, true},
+        {"empty last line of CR LF.pas", "a\r\n\r\n", nullptr, true, true},
+        {"one byte changed.pas", "abc\n", put0("abd"), true},
+        {"crlf and one byte changed.pas", "abc\r\nd\r\n", put0("abd"), true},
+        {"line shortened to the next one's start.pas", "ab\r\nc\r\n", put0("a"), true},
         {"line added at the end.pas", "a\n", [](const std::string&, TStringList& l) { l.append(""); }, true},
     };
     std::vector<std::string> names;
@@ -149,6 +155,7 @@ TEST_F(FilePipelineTest, OnlyFilesWhoseBytesChangeAreWritten) {
             EXPECT_EQ(tmp_.get(c.name), c.content);
         }
         EXPECT_EQ(host_.events.at(i).outcome, c.changes ? Outcome::Changed : Outcome::Unchanged);
+        EXPECT_EQ(host_.events.at(i).lineEndsOnly, c.lineEndsOnly);
         EXPECT_EQ(host_.messages.at(i), "  - Fichier " + std::string(c.name) + " converti...");
         written += c.changes;
     }
@@ -188,8 +195,8 @@ TEST_F(FilePipelineTest, StepsLeftToTheUserFollowTheirFileInTheLog) {
                                             ":2: à faire ici\n  " + tmp_.path("b.pas") + ":1: ceci\n  " +
                                             tmp_.path("b.pas") + ": tout le fichier\n");
     EXPECT_EQ(summary.statusText(),
-              "1 fichier modifié, 2 inchangés, 0 fiche laissée inchangée par le contrôle, 3 points à reprendre à la "
-              "main, 0 erreur.");
+              "1 fichier modifié (dont 1 seulement par ses fins de ligne), 2 inchangés, 0 fiche laissée inchangée "
+              "par le contrôle, 3 points à reprendre à la main, 0 erreur.");
 }
 
 // A dry run's disk reads what is there and writes nothing; it is told only of
@@ -373,6 +380,29 @@ TEST_F(FilePipelineTest, BinaryFormIsTurnedIntoTextThenRewritten) {
     EXPECT_EQ(host_.events[0].outcome, Outcome::Changed);
 }
 
+// A file made from another: the target is written when new or changed and
+// left alone when its bytes are already the result; the source, a binary
+// form here, is never written.
+TEST_F(FilePipelineTest, MadeFileGoesToItsTargetOnlyWhenItsBytesChange) {
+    const std::string binary = forms::writeBinaryForm(forms::parseFormText(kForm, "Form1.dfm"));
+    tmp_.put("Form1.dfm", binary);
+    auto makeOnce = [&] {
+        FilePipeline pipeline(host_, realDisk());
+        pipeline.run([&] { pipeline.make(tmp_.path("Form1.dfm"), tmp_.path("Form1.lfm"), "Form1.lfm", rewriter_); });
+    };
+    makeOnce();
+    const std::string made = tmp_.get("Form1.lfm");
+    EXPECT_NE(made.find("object Button1: TButton"), std::string::npos);
+    makeOnce();
+    tmp_.put("Form1.lfm", "stale\n");
+    makeOnce();
+    EXPECT_EQ(tmp_.get("Form1.lfm"), made);
+    EXPECT_EQ(tmp_.get("Form1.dfm"), binary);
+    EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Changed, Outcome::Unchanged, Outcome::Changed}));
+    EXPECT_EQ(host_.events[0].path, tmp_.path("Form1.lfm"));
+    EXPECT_EQ(host_.messages.front(), "  - Fichier Form1.lfm converti...");
+}
+
 // The guard: a form that read before the rules and no longer reads after
 // them is left byte-identical, named in the log with the first parse error,
 // and the run goes on with the next file. A damaged binary form is left the
@@ -474,6 +504,16 @@ TEST(RunSummary, CountsOutcomesAndListsTheFormsLeftAsTheyWere) {
     EXPECT_EQ(summary.refused, 2);
     EXPECT_EQ(summary.refusalText(),
               "2 fiches laissées telles quelles :\n  a/Form1.dfm:812:7: fin du texte\n  b/F.dfm: octet 12 : flux tronqué\n");
+
+    // Of the files changed, those whose line ends alone changed.
+    RunSummary ends;
+    FileEvent lineEnds = event(Outcome::Changed, Reason::None, false, "");
+    lineEnds.lineEndsOnly = true;
+    ends.add(lineEnds);
+    ends.add(lineEnds);
+    ends.add(event(Outcome::Changed, Reason::None, false, ""));
+    EXPECT_EQ(ends.changed(), 3);
+    EXPECT_EQ(ends.lineEndsOnly, 2);
 }
 
 // The one-line sum the windows' status line and the command line show: nouns
@@ -499,6 +539,10 @@ TEST(RunSummary, StatusTextAgreesWithItsFiguresAndSaysWhatADryRunWouldDo) {
         s.errors = errors;
         return s;
     };
+    RunSummary lineEnds = figures(3, 1, 0, 0, 0, 0, 0, 0);
+    lineEnds.lineEndsOnly = 2;
+    RunSummary lineEndsOne = figures(1, 0, 0, 0, 0, 0, 0, 0);
+    lineEndsOne.lineEndsOnly = 1;
     RunSummary stopped = figures(2, 0, 0, 0, 0, 0, 0, 0);
     stopped.stopped = true;
     const Row rows[] = {
@@ -511,6 +555,12 @@ TEST(RunSummary, StatusTextAgreesWithItsFiguresAndSaysWhatADryRunWouldDo) {
         {"every figure, singular", figures(1, 1, 1, 1, 0, 0, 1, 1), false,
          "1 fichier modifié, 1 inchangé, 1 fiche binaire convertie en texte, 1 laissé tel quel (1 non texte), "
          "1 fiche laissée inchangée par le contrôle, 1 erreur."},
+        {"line ends alone, plural", lineEnds, false,
+         "3 fichiers modifiés (dont 2 seulement par leurs fins de ligne), 1 inchangé, 0 fiche laissée inchangée "
+         "par le contrôle, 0 erreur."},
+        {"line ends alone, singular, dry run", lineEndsOne, true,
+         "Essai à blanc : 1 fichier serait modifié (dont 1 seulement par ses fins de ligne), 0 inchangé, 0 fiche "
+         "serait laissée inchangée par le contrôle, 0 erreur."},
         {"stopped", stopped, false,
          "Arrêté : 2 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, 0 erreur."},
         {"dry run, plural", figures(2, 3, 2, 0, 0, 2, 2, 0), true,

@@ -282,7 +282,7 @@ for tree in "${trees[@]}"; do
     dir=$out/migrate${dir#.}
     if find "$dir" -maxdepth 1 -type f -print -quit | grep -q .; then
       echo "-- $dir" >>"$out/migrate.log"
-      run_cli "$out/migrate" migrate "$dir"
+      run_cli "$out/migrate" migrate --mask "*" "$dir"
     fi
   done < <(cd "$out/migrate" && find . -type d -not -path '*/.*' -print0 | sort -z)
   figure[$name,mig_errors]=$(wc -l <"$out/migrate.errors")

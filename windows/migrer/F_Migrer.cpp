@@ -11,6 +11,7 @@
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
 #include "windows/widgets/filter_combo_box.h"
+#include "windows/widgets/window_size.h"
 
 TForm1::TForm1(std::shared_ptr<porter::UserIni> iniFiles, QWidget* parent)
     : QWidget(parent), RunWindow(this), MigrationEngine(static_cast<porter::Host&>(*this)), ui_(new Ui::TForm1) {
@@ -51,6 +52,9 @@ TForm1::TForm1(std::shared_ptr<porter::UserIni> iniFiles, QWidget* parent)
     // A restored entry raises this too; OnFormInfoIniFormShow applies the mask
     // once more after the whole state is back, for an entry restored unchanged.
     connect(FilterComboBox, &QComboBox::currentIndexChanged, this, [this] { FilterComboBoxChange(FilterComboBox); });
+
+    fitPlacedControls(Panel1);
+    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 TForm1::~TForm1() {
@@ -85,7 +89,11 @@ void TForm1::migrateShownFiles() {
 
 void TForm1::DirectoryEdit1Change(QObject*) {}
 
-void TForm1::DirectoryEditChange(QObject*) { FileListBox->setDirectory(DirectoryEdit->Directory()); }
+void TForm1::DirectoryEditChange(QObject*) {
+    FileListBox->setDirectory(DirectoryEdit->Directory());
+    // What the window showed was about the directory before.
+    clearRunState();
+}
 
 void TForm1::FilterComboBoxChange(QObject*) { FileListBox->setMask(FilterComboBox->Mask()); }
 

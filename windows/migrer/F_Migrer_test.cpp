@@ -104,6 +104,7 @@ private slots:
     void closingDuringARunAsksWhetherToStop_data();
     void closingDuringARunAsksWhetherToStop();
     void summaryOfWhatBecameOfTheFiles();
+    void smallestSizeCutsNothingAndANewDirectoryClearsTheLastRun();
     void previewListsWhatARunChangesAndWritesNothing_data();
     void previewListsWhatARunChangesAndWritesNothing();
     void missingDirectoryIsAnError();
@@ -378,7 +379,8 @@ void MigrerWindowTest::previewListsWhatARunChangesAndWritesNothing() {
     QVERIFY(answerer.messages().isEmpty());
     QCOMPARE(title, QString("Aperçu de la migration"));
     QCOMPARE(snapshot(dir_), before);  // nothing written
-    QCOMPARE(logOf(window), QStringList{"left from an earlier run"});
+    // A preview clears the last run's log and adds nothing to it.
+    QCOMPARE(logOf(window), QStringList{});
     QVERIFY2(diff.contains("-var Query1: TADOQuery;") && diff.contains("TZQuery"), qPrintable(diff));
     QCOMPARE(window.Progress->value(), window.FileListBox->count());
     QVERIFY(window.Convertir->isEnabled() && window.Apercu->isEnabled() && !window.Annuler->isEnabled());
@@ -455,6 +457,24 @@ void MigrerWindowTest::runControlsSitRightOfTheFormsControls() {
         QVERIFY(window.Progress->geometry().right() < window.Panel1->width());
         QCOMPARE(window.StatusLine->geometry().bottom(), window.height() - 1);
     }
+}
+
+void MigrerWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLastRun() {
+    const QString longName = "doublecmd.bak.unite.form1.pas";  // 29 characters
+    writeFile(dir_ + "/" + longName, "unit U;\nend.\n");
+    TForm1 window;
+    window.resize(300, 200);
+    window.show();
+    window.DirectoryEdit->setDirectory(dir_);
+    QTRY_COMPARE(window.size(), window.minimumSize().expandedTo(QSize(300, 200)));
+    QCOMPARE(porter::window_test::cutControls(window, longName), QStringList{});
+
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QVERIFY(!window.StatusLine->text().isEmpty());
+    window.DirectoryEdit->setDirectory(home_->path());
+    QCOMPARE(logOf(window), QStringList{});
+    QCOMPARE(window.StatusLine->text(), QString());
+    QVERIFY(!window.Progress->isTextVisible());
 }
 
 QTEST_MAIN(MigrerWindowTest)

@@ -6,6 +6,7 @@
 #include "windows/widgets/window_main.h"
 
 int main(int argc, char** argv) {
+    useFrenchLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("migrer"));
     installFrenchQtTranslations(app);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -93,6 +94,7 @@ private slots:
     void cancelledSaveWritesNothingAndSaysSo();
     void saveDialogOfTheWindow();
     void stateComesBackAtNextStart();
+    void smallestSizeCutsNothingAndANewDirectoryClearsTheLog();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -123,17 +125,28 @@ void PorterWindowTest::formDescription() {
     QCOMPARE(window.Convertir->text(), QString("Convertir"));
     QCOMPARE(window.ch_utf8->text(), QString("Traduction utf8"));
     QVERIFY(window.ch_utf8->isChecked());
-    QCOMPARE(window.Convertir->geometry(), QRect(176, 6, 75, 25));
+    // The design's places and sizes, widened where the font needs more room
+    // for a text, the controls after it moved along: none covers another.
     QCOMPARE(window.FilterComboBox->geometry().topLeft(), QPoint(8, 6));
-    QCOMPARE(window.FilterComboBox->width(), 145);
-    QCOMPARE(window.ch_utf8->geometry().topLeft(), QPoint(279, 10));
+    QVERIFY(window.FilterComboBox->width() >= 145);
+    const int shift = window.FilterComboBox->width() - 145;
+    QCOMPARE(window.Convertir->geometry().topLeft(), QPoint(176 + shift, 6));
+    QVERIFY(window.Convertir->width() >= 75);
+    QCOMPARE(window.Convertir->height(), 25);
+    QCOMPARE(window.ch_utf8->geometry().topLeft(), QPoint(279 + shift + window.Convertir->width() - 75, 10));
     QCOMPARE(window.Panel1->height(), 41);
     QCOMPARE(window.Panel2->height(), 24);
     QCOMPARE(window.DirectoryEdit->width(), 288);
     QCOMPARE(window.DirectoryEdit->button()->width(), 23);
-    // Left to right: the first list fills what the second list and the log leave.
-    QCOMPARE(window.FileListBoxLang2->width(), 324);
-    QCOMPARE(window.Messages->width(), 406);
+    // Left to right: the first list fills what the second list and the log
+    // leave; on a screen too narrow for that, it keeps its smallest width.
+    const int rest = window.Splitter->width() - 2 * window.Splitter->handleWidth() - 324 - 406;
+    if (rest >= window.FileListBox->minimumWidth()) {
+        QCOMPARE(window.FileListBoxLang2->width(), 324);
+        QCOMPARE(window.Messages->width(), 406);
+    } else {
+        QCOMPARE(window.FileListBox->width(), window.FileListBox->minimumWidth());
+    }
     QVERIFY(window.FileListBox->x() < window.FileListBoxLang2->x());
     QVERIFY(window.FileListBoxLang2->x() < window.Messages->x());
     QCOMPARE(window.Messages->geometry().right(), window.width() - 1);
@@ -356,6 +369,21 @@ void PorterWindowTest::stateComesBackAtNextStart() {
     // The restored directory and entry reach the lists.
     QCOMPARE(window.FileListBox->Items(), QStringList{"Unit1.pas"});
     QCOMPARE(window.FileListBoxLang2->Items(), (QStringList{"fr.po", "Unit1.pas"}));
+}
+
+void PorterWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLog() {
+    const QString longName = "doublecmd.bak.unite.fr_FR.po";  // 28 characters
+    writeFile(dir_ + "/" + longName, kFrench);
+    TForm1 window;
+    window.resize(300, 200);
+    window.show();
+    window.DirectoryEdit->setDirectory(dir_);
+    QTRY_COMPARE(window.size(), window.minimumSize().expandedTo(QSize(300, 200)));
+    QCOMPARE(porter::window_test::cutControls(window, longName), QStringList{});
+
+    window.Messages->appendPlainText("-> Fichier enregistré : " + dir_ + "/fr-en.po");
+    window.DirectoryEdit->setDirectory(home_->path());
+    QCOMPARE(logOf(window), QStringList{});
 }
 
 QTEST_MAIN(PorterWindowTest)

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMap>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,8 +28,7 @@
 #include "common/errors.h"
 #include "converter/file_count.h"
 #include "windows/widgets/preview_dialog.h"
-#include "formstate/user_ini.h"
-#include "windows/porter/F_Porter.h"
+#include "windows/porter/F_Porter_tree.h"
 #include "formstate/user_ini.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
@@ -60,6 +62,7 @@ public:
         convertirEnabled = Convertir->isEnabled();
         directoryEnabled = DirectoryEdit->isEnabled();
         filterEnabled = FilterComboBox->isEnabled();
+        rulesEnabled = cbx_Regles->isEnabled();
         // The yield hook lets pending events through during the run, throttled.
         bool fired = false;
         QTimer::singleShot(0, this, [&] { fired = true; });
@@ -85,7 +88,8 @@ public:
     QList<int> progressSeen;
     int progressMaximum = 0;
     bool annulerEnabled = false;
-    bool convertirEnabled = true, directoryEnabled = true, filterEnabled = true, eventsProcessed = false,
+    bool convertirEnabled = true, directoryEnabled = true, filterEnabled = true, rulesEnabled = true,
+         eventsProcessed = false,
          closedDuringRun = true;
     const char* failWith = nullptr;
 };
@@ -114,6 +118,15 @@ private slots:
     void previewListsWhatARunChangesAndWritesNothing();
     void missingDirectoryIsAnError();
     void panesGrowWithTheWindow();
+    void ruleSetChosenInTheWindow_data();
+    void ruleSetChosenInTheWindow();
+    void ruleSetIsRemembered();
+    void newDirectoryOrRunClearsTheLastRun();
+    void emptyAndMissingDirectoryShownAlike_data();
+    void emptyAndMissingDirectoryShownAlike();
+    void smallestSizeCutsNothing();
+    void previewShowsABinaryFormAsItsText();
+    void lazarusProjectsAfterTheConversion();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -265,6 +278,7 @@ void TreeWindowTest::controlsInactiveDuringRun() {
     QVERIFY(!window.convertirEnabled);
     QVERIFY(!window.directoryEnabled);
     QVERIFY(!window.filterEnabled);
+    QVERIFY(!window.rulesEnabled);
     QVERIFY(window.Convertir->isEnabled());
     QVERIFY(window.DirectoryEdit->isEnabled());
     QVERIFY(window.FilterComboBox->isEnabled());
@@ -417,8 +431,9 @@ void TreeWindowTest::summaryOfWhatBecameOfTheFiles() {
     QCOMPARE(summary.notText, 1L);
     QCOMPARE(summary.errors, 1L);
     QCOMPARE(window.StatusLine->text(),
-             QString("2 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte, "
-                     "1 laissé tel quel (1 non texte), 0 fiche laissée inchangée par le contrôle, 1 erreur."));
+             QString("2 fichiers modifiés (dont 1 seulement par ses fins de ligne), 1 inchangé, 1 fiche binaire "
+                     "convertie en texte, 1 laissé tel quel (1 non texte), 0 fiche laissée inchangée par le contrôle, "
+                     "1 erreur."));
     // The status line is not the log: the log keeps its own lines.
     QVERIFY(!window.Messages->toPlainText().contains("modifié"));
     const std::map<QString, QByteArray> after = snapshot(tree + "/sub");
@@ -495,6 +510,205 @@ void TreeWindowTest::panesGrowWithTheWindow() {
     QCOMPARE(window.StatusLine->geometry(),
              QRect(0, window.Panel1->geometry().bottom() + 1, window.width(), window.StatusLine->height()));
     QCOMPARE(window.StatusLine->geometry().bottom(), window.height() - 1);
+}
+
+void TreeWindowTest::ruleSetChosenInTheWindow_data() {
+    QTest::addColumn<int>("choice");  // -1: as the window opens
+    QTest::addColumn<QByteArray>("expected");
+    // The earlier rules only rename; the current ones also drop the unit of
+    // a component set the project leaves behind.
+    QTest::newRow("as it opens: the earlier rules")
+        << -1 << QByteArray("unit U;\ninterface\nuses Windows, Forms, cxGrid;\nimplementation\nend.\n");
+    QTest::newRow("the current rules") << 1 << QByteArray("unit U;\ninterface\nuses Windows, Forms;\nimplementation\nend.\n");
+    QTest::newRow("back to the earlier rules")
+        << 0 << QByteArray("unit U;\ninterface\nuses Windows, Forms, cxGrid;\nimplementation\nend.\n");
+}
+
+void TreeWindowTest::ruleSetChosenInTheWindow() {
+    QFETCH(int, choice);
+    QFETCH(QByteArray, expected);
+    const QString flat = home_->path() + "/flat";
+    QVERIFY(QDir().mkpath(flat));
+    writeFile(flat + "/U.pas", "unit U;\r\ninterface\r\nuses Windows, Forms, cxGrid;\r\nimplementation\r\nend.\r\n");
+    TForm1 window(iniFiles_);
+    window.show();
+    QCOMPARE(window.lb_Regles->text(), QString("Règles :"));
+    QCOMPARE(window.cbx_Regles->count(), 2);
+    QCOMPARE(window.cbx_Regles->itemText(0), QString("anciennes : renommages seuls"));
+    QCOMPARE(window.cbx_Regles->itemText(1), QString("actuelles : conversion complète"));
+    if (choice == 1) window.cbx_Regles->setCurrentIndex(0);  // from the other entry
+    if (choice >= 0) window.cbx_Regles->setCurrentIndex(choice);
+    window.DirectoryEdit->setDirectory(flat);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QCOMPARE(logOf(window).last(), QString("-> Tout est fini ."));
+    QCOMPARE(readAll(flat + "/U.pas"), expected);
+    QCOMPARE(window.revision(),
+             choice == 1 ? porter::converter::Revision::Current : porter::converter::Revision::Earlier);
+}
+
+void TreeWindowTest::ruleSetIsRemembered() {
+    {
+        TForm1 window(iniFiles_);
+        window.show();
+        QCOMPARE(window.cbx_Regles->currentIndex(), 0);
+        window.cbx_Regles->setCurrentIndex(1);
+    }
+    iniFiles_->FreeUserIni();
+    const QByteArray ini = readAll(home_->path() + "/config/user_config.ini");
+    QVERIFY2(ini.contains("cbx_Regles.ItemIndex=1"), ini.constData());
+    TForm1 again(iniFiles_);
+    again.show();
+    QCOMPARE(again.cbx_Regles->currentIndex(), 1);
+    QCOMPARE(again.chosenRevision(), porter::converter::Revision::Current);
+}
+
+void TreeWindowTest::newDirectoryOrRunClearsTheLastRun() {
+    const QString other = home_->path() + "/other";
+    putUnits(other, 2);
+    TForm1 window(iniFiles_);
+    window.show();
+    window.DirectoryEdit->setDirectory(top_);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QVERIFY(!logOf(window).isEmpty());
+    QVERIFY(window.Progress->isTextVisible());
+    QCOMPARE(window.Progress->value(), 2);
+    QVERIFY(!window.StatusLine->text().isEmpty());
+
+    // The log, the bar and the status line told of the directory before.
+    window.DirectoryEdit->setDirectory(other);
+    QCOMPARE(logOf(window), QStringList{});
+    QVERIFY(!window.Progress->isTextVisible());
+    QCOMPARE(window.Progress->value(), 0);
+    QCOMPARE(window.StatusLine->text(), QString());
+
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QCOMPARE(logOf(window).first(), "-> Parcours de " + other);
+    QCOMPARE(window.StatusLine->text().left(19), QString("2 fichiers modifiés"));
+    // A preview is a new run: the last run's log goes, and it adds none.
+    ModalAnswerer answerer([](QWidget* dialog) {
+        if (qobject_cast<PreviewDialog*>(dialog) == nullptr) return false;
+        dialog->close();
+        return true;
+    });
+    QTest::mouseClick(window.Apercu, Qt::LeftButton);
+    QCOMPARE(answerer.otherDialogs(), 1);
+    QCOMPARE(logOf(window), QStringList{});
+    QCOMPARE(window.StatusLine->text(), QString("Aperçu : 0 fichier serait modifié."));
+}
+
+void TreeWindowTest::emptyAndMissingDirectoryShownAlike_data() {
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty field") << "" << "Nom de répertoire vide : aucun répertoire n'est parcouru";
+    QTest::newRow("missing directory") << "disparu" << "Répertoire introuvable : %1/disparu";
+}
+
+void TreeWindowTest::emptyAndMissingDirectoryShownAlike() {
+    QFETCH(QString, directory);
+    QFETCH(QString, message);
+    if (message.contains("%1")) message = message.arg(home_->path());
+    TForm1 window(iniFiles_);
+    window.show();
+    for (QPushButton* button : {window.Convertir, window.Apercu}) {
+        // A run went well before: what it left on screen must not stay.
+        window.DirectoryEdit->setDirectory(top_);
+        QTest::mouseClick(window.Convertir, Qt::LeftButton);
+        QVERIFY(!window.StatusLine->text().isEmpty());
+        window.DirectoryEdit->setDirectory(directory.isEmpty() ? directory : home_->path() + "/" + directory);
+        window.Messages->appendPlainText("left from an earlier run");
+        ModalAnswerer answerer;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(answerer.messages(), QStringList{message});
+        QCOMPARE(logOf(window), QStringList{});
+        QCOMPARE(window.StatusLine->text(), QString());
+        QVERIFY(!window.Progress->isTextVisible());
+        QVERIFY(!window.Annuler->isEnabled());
+        QVERIFY(window.Convertir->isEnabled());
+    }
+}
+
+void TreeWindowTest::smallestSizeCutsNothing() {
+    const QString longName = "doublecmd.bak.unite.form1.pas";  // 29 characters
+    writeFile(top_ + "/" + longName, "unit U;\nend.\n");
+    TForm1 window(iniFiles_);
+    window.DirectoryEdit->setDirectory(top_);
+    window.resize(300, 200);
+    window.show();
+    // The window goes no smaller than its smallest size.
+    QTRY_COMPARE(window.size(), window.minimumSize().expandedTo(QSize(300, 200)));
+    QCOMPARE(porter::window_test::cutControls(window, longName), QStringList{});
+}
+
+void TreeWindowTest::previewShowsABinaryFormAsItsText() {
+    // A binary form holding a property the earlier rules rename, and a unit
+    // in Windows-1252 with an accented comment on the line they change.
+    writeFile(top_ + "/sub/Binary.dfm",
+              QByteArray("TPF0\x06TForm1\x05" "Form1\x0c" "SauvePosForm\x09\0\0", 34));
+    writeFile(top_ + "/Accents.pas", "unit Accents;\r\nbegin\r\n  F.SauvePosForm := True; // \xe9t\xe9\r\nend.\r\n");
+    TForm1 window(iniFiles_);
+    window.show();
+    window.DirectoryEdit->setDirectory(top_);
+    QMap<QString, QString> diffs;
+    ModalAnswerer answerer([&](QWidget* dialog) {
+        auto* preview = qobject_cast<PreviewDialog*>(dialog);
+        if (preview == nullptr) return false;
+        const QStringList listed = preview->listedPaths();
+        for (int row = 0; row < listed.size(); ++row) {
+            preview->selectFile(row);
+            diffs[QFileInfo(listed[row]).fileName()] = preview->diffText();
+        }
+        preview->reject();
+        return true;
+    });
+    QTest::mouseClick(window.Apercu, Qt::LeftButton);
+    QCOMPARE(answerer.otherDialogs(), 1);
+    // Announced as such, then the diff of the text the run writes for it.
+    QCOMPARE(diffs.value("Binary.dfm"), QString("@@ fiche binaire mise en texte @@\n@@ -1,3 +1,3 @@\n"
+                                                " object Form1: TForm1\n-  SauvePosForm = True\n"
+                                                "+  SavePosForm = True\n end"));
+    // The accents read as letters, not as boxes.
+    QCOMPARE(diffs.value("Accents.pas"), QString("@@ fins de ligne ramenées à LF @@\n@@ -1,4 +1,4 @@\n unit Accents;\n"
+                                                 " begin\n-  F.SauvePosForm := True; // été\n"
+                                                 "+  F.SavePosForm := True; // été\n end."));
+}
+
+// Projet Lazarus: after the conversion, the Lazarus project beside each
+// .dpr of the tree; its preview lists the files it would make or change and
+// writes nothing; unchecked, no project is made.
+void TreeWindowTest::lazarusProjectsAfterTheConversion() {
+    writeFile(top_ + "/Project1.dpr", "program Project1;\r\nuses\r\n  Forms,\r\n  Unit1 in 'Unit1.pas';\r\nbegin\r\nend.\r\n");
+    writeFile(top_ + "/Unit1.pas", "unit Unit1;\r\n\r\ninterface\r\n\r\nuses Windows;\r\n\r\nimplementation\r\n\r\nend.");
+    TForm1 window;
+    window.show();
+    QCOMPARE(window.ch_Lazarus->text(), QString("Projet Lazarus"));
+    QVERIFY(!window.ch_Lazarus->isChecked());
+    window.DirectoryEdit->setDirectory(top_);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(top_ + "/Project1.lpi"));
+
+    window.ch_Lazarus->setChecked(true);
+    const std::map<QString, QByteArray> before = snapshot(top_);
+    QStringList listed;
+    ModalAnswerer answerer([&](QWidget* dialog) {
+        auto* preview = qobject_cast<PreviewDialog*>(dialog);
+        if (preview == nullptr) return false;
+        listed = preview->listedPaths();
+        preview->reject();
+        return true;
+    });
+    QTest::mouseClick(window.Apercu, Qt::LeftButton);
+    QCOMPARE(snapshot(top_), before);
+    listed.sort();
+    QCOMPARE(listed, (QStringList{top_ + "/Project1.lpi", top_ + "/Project1.lpr", top_ + "/Unit1.pas"}));
+
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    const QStringList log = logOf(window);
+    QVERIFY2(log.contains("-> Projet " + top_ + "/Project1.dpr"), qPrintable(log.join('\n')));
+    QVERIFY(log.contains("  - Fichier Project1.lpi converti..."));
+    QCOMPARE(log.last(), QString("-> Tout est fini ."));
+    QVERIFY(readAll(top_ + "/Project1.lpr").contains("  Interfaces,\n  Forms,\n  Unit1 in 'Unit1.pas';"));
+    QVERIFY(readAll(top_ + "/Unit1.pas").contains("{$IFDEF FPC} LCLIntf, LCLType"));
+    QCOMPARE(readAll(top_ + "/Project1.dpr"), before.at("Project1.dpr"));
 }
 
 QTEST_MAIN(TreeWindowTest)

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     porter::RegisterLinkedPackages();
+    useFrenchLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("porter"));
     installFrenchQtTranslations(app);

@@ -2,10 +2,11 @@
 
 #include <QApplication>
 
-#include "windows/porter/F_Porter.h"
+#include "windows/porter/F_Porter_tree.h"
 #include "windows/widgets/window_main.h"
 
 int main(int argc, char** argv) {
+    useFrenchLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("porter-tree"));
     installFrenchQtTranslations(app);

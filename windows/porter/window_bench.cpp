@@ -30,7 +30,7 @@
 #include <QTimer>
 
 #include "testing/delphi_gen.h"
-#include "windows/porter/F_Porter.h"
+#include "windows/porter/F_Porter_tree.h"
 #include "formstate/user_ini.h"
 #include "windows/widgets/directory_edit.h"
 

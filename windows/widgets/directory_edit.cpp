@@ -8,9 +8,10 @@
 namespace {
 
 QString platformChooser(QWidget* parent, const QString& start) {
-    // Hidden directories stay out of the chooser, as in the rest of the window.
+    // Hidden directories stay out of the chooser, as in the rest of the window;
+    // Qt's own dialog speaks the windows' French whatever the desktop's language.
     return QFileDialog::getExistingDirectory(parent, QObject::tr("Choisir un répertoire"), start,
-                                             QFileDialog::ShowDirsOnly);
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 }  // namespace

@@ -15,12 +15,7 @@
 
 namespace {
 
-// Project files are often in the Windows code page, not UTF-8.
-QString fromBytes(const std::string& bytes) {
-    const QString utf8 = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+QString fromBytes(const std::string& bytes) { return QString::fromStdString(displayText(bytes)); }
 
 }  // namespace
 

@@ -8,7 +8,8 @@
 #include "common/errors.h"
 
 void requireDirectory(const QString& directory) {
-    if (directory.isEmpty() || QFileInfo(directory).isDir()) return;
+    if (directory.isEmpty()) throw porter::EngineError("Nom de répertoire vide : aucun répertoire n'est parcouru");
+    if (QFileInfo(directory).isDir()) return;
     throw porter::EngineError(("Répertoire introuvable : " + directory).toStdString());
 }
 

@@ -14,7 +14,8 @@
 
 // Raises the failure "Répertoire introuvable : <directory>" when a directory
 // named by the user does not exist: a walk of it would find nothing and end
-// as if all had gone well. An empty name is left to the engine, which refuses it.
+// as if all had gone well; "Nom de répertoire vide : ..." when the field is
+// empty. Both come before a run begins, so the window shows them alike.
 void requireDirectory(const QString& directory);
 
 class RunGuard {

@@ -13,7 +13,7 @@
 void RunWindow::runOverFiles(const QString& directory, const std::function<long()>& countFiles,
                              const std::function<void()>& convert) {
     const bool finished = run_.run([&] {
-        clearLog();
+        clearRunState();
         requireDirectory(directory);
         beginRun(countFiles());
         restartYield();
@@ -33,6 +33,7 @@ void RunWindow::preview(const QString& run, const QString& directory, const std:
     std::vector<PreviewFile> files;
     bool stopped = false;
     const bool finished = run_.run([&] {
+        clearRunState();
         requireDirectory(directory);
         beginRun(countFiles(), RunKind::Preview);
         restartYield();
@@ -50,7 +51,8 @@ void RunWindow::preview(const QString& run, const QString& directory, const std:
     } else {
         PreviewDialog dialog(files, directory, run, window_);
         const auto n = dialog.listedPaths().size();
-        setStatus(n == 1 ? QObject::tr("Aperçu : 1 fichier serait modifié.")
+        // 0 and 1 take the singular, as in the run's summary.
+        setStatus(n <= 1 ? QObject::tr("Aperçu : %1 fichier serait modifié.").arg(n)
                          : QObject::tr("Aperçu : %1 fichiers seraient modifiés.").arg(n));
         dialog.exec();
     }

@@ -46,7 +46,8 @@ protected:
     // message box. Returns whether it finished.
     bool runRequest(const std::function<void()>& body) { return run_.run(body); }
 
-    // Convertir: clears the log, refuses a directory that does not exist,
+    // Convertir: clears the log, the progress bar and the status line,
+    // refuses an empty directory name or one that does not exist,
     // counts the files, then runs convert. A stop asked for by the user ends
     // it with a log line saying how many files were done; the status line
     // then says what became of the files.
@@ -55,8 +56,9 @@ protected:
 
     // Aperçu: the same convert, with the engine's disk replaced for its
     // length by one that keeps what would be written and writes nothing. The
-    // log stays the last run's; the progress bar and Annuler work as in a
-    // run; at the end a dialog lists the files that would change, with the
+    // log, the progress bar and the status line are cleared first, as for a
+    // run; the preview adds nothing to the log; the progress bar and Annuler
+    // work as in a run; at the end a dialog lists the files that would change, with the
     // diff of the one selected; run names what it shows ("conversion").
     template <class Engine>
     void previewFiles(Engine& engine, const QString& run, const QString& directory,

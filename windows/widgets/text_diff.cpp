@@ -4,11 +4,45 @@
 
 #include <dtl/dtl.hpp>
 
+#include "common/encoding.h"
 #include "common/line_list.h"
+#include "forms/form_files.h"
+
+namespace {
+
+constexpr const char* kBinaryFormNote = "fiche binaire mise en texte";
+
+bool isAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) > 127) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string displayText(std::string_view line) {
+    if (isAscii(line) || porter::isMultiByteUtf8(line)) return std::string(line);
+    return porter::toUtf8(line, "WINDOWS-1252");
+}
 
 std::vector<DiffLine> unifiedDiff(std::string_view before, std::string_view after) {
     std::vector<DiffLine> out;
     if (before == after) return out;
+    if (porter::forms::isBinaryForm(before)) {
+        // Its bytes are no lines: what changes is the text the run writes for it.
+        std::string text;
+        try {
+            text = porter::forms::binaryFormToText(before, std::string());
+        } catch (const std::exception&) {
+            text.clear();  // a damaged form is never written; shown as all new
+        }
+        out.push_back({DiffLine::Kind::Note, kBinaryFormNote});
+        // Delphi's text has CR LF line ends, which never reached the disk.
+        const std::string lines = porter::TStringList(porter::TStringList::split(text)).text();
+        std::vector<DiffLine> rest = unifiedDiff(lines, after);
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    }
     const std::vector<std::string> a = porter::TStringList::split(before);
     const std::vector<std::string> b = porter::TStringList::split(after);
     if (a == b) {

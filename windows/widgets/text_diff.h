@@ -14,4 +14,11 @@ struct DiffLine {
 
 // Three lines of context around each change. Texts with the same lines (only
 // their line ends differ) give one Note saying so; equal texts give nothing.
+// A binary form before (a run writes its text) gives the Note "fiche binaire
+// mise en texte", then the diff of that text with what the run writes.
 std::vector<DiffLine> unifiedDiff(std::string_view before, std::string_view after);
+
+// A line of a project file as it reads on screen, in UTF-8: as it is when it
+// is UTF-8 already, else taken as Windows-1252, the code page Delphi projects
+// are written in.
+std::string displayText(std::string_view line);

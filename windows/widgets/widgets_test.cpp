@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,6 +78,9 @@ private slots:
     void unifiedDiffMarksEachLine();
     void previewListsChangedFilesByName();
     void standardButtonsSpeakFrench();
+    void displayTextIsUtf8_data();
+    void displayTextIsUtf8();
+    void fileDialogsSpeakFrench();
 };
 
 void WidgetsTest::fileListShowsMatchingFilesSorted_data() {
@@ -332,6 +337,15 @@ void WidgetsTest::unifiedDiffMarksEachLine_data() {
         << QByteArray("a\nb\nc\n") << QByteArray("a\nb\n") << QStringList{"H @@ -1,3 +1,2 @@", "C a", "C b", "R c"};
     QTest::newRow("line added to an empty file") << QByteArray() << QByteArray("x\n")
                                                  << QStringList{"H @@ -1,0 +1,1 @@", "A x"};
+    // The bytes of a binary form are no lines: its text is what the run changes.
+    const QByteArray binary("TPF0\x06TForm1\x05" "Form1\x04" "Left\x02\x05\0\0", 26);
+    QTest::newRow("binary form written as its text")
+        << binary << QByteArray("object Form1: TForm1\n  Left = 5\nend\n")
+        << QStringList{"N fiche binaire mise en texte"};
+    QTest::newRow("binary form whose text the rules change")
+        << binary << QByteArray("object Form1: TForm1\n  Left = 6\nend\n")
+        << QStringList{"N fiche binaire mise en texte", "H @@ -1,3 +1,3 @@", "C object Form1: TForm1", "R   Left = 5",
+                       "A   Left = 6", "C end"};
 }
 
 void WidgetsTest::unifiedDiffMarksEachLine() {
@@ -379,6 +393,37 @@ void WidgetsTest::standardButtonsSpeakFrench() {
     QCOMPARE(box.button(QMessageBox::No)->text(), QString("&Non"));
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("Annuler"));
     QCOMPARE(box.button(QMessageBox::Save)->text(), QString("Enregistrer"));
+}
+
+void WidgetsTest::displayTextIsUtf8_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ASCII") << QByteArray("Caption = 'OK'") << QString("Caption = 'OK'");
+    QTest::newRow("UTF-8 already") << QByteArray("// \xc3\xa9t\xc3\xa9") << QString("// été");
+    QTest::newRow("Windows-1252") << QByteArray("// \xe9t\xe9 \x80 \x9c") << QString("// été € œ");
+}
+
+void WidgetsTest::displayTextIsUtf8() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(QString::fromStdString(displayText(bytes.toStdString())), shown);
+}
+
+// The file dialogs' words and file types in French whatever the locale the
+// tests run in.
+void WidgetsTest::fileDialogsSpeakFrench() {
+    QVERIFY(installFrenchQtTranslations(*qApp));
+    QCOMPARE(QLocale().language(), QLocale::French);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sous"));
+    touch(dir.filePath("Unit1.pas"));
+    QFileSystemModel model;
+    const QModelIndex root = model.setRootPath(dir.path());
+    QTRY_COMPARE(model.rowCount(root), 2);
+    QCOMPARE(model.type(model.index(dir.filePath("sous"))), QString("Dossier"));
+    QVERIFY2(model.type(model.index(dir.filePath("Unit1.pas"))).contains("Pascal"),
+             qPrintable(model.type(model.index(dir.filePath("Unit1.pas")))));
+    QCOMPARE(model.type(model.index(dir.filePath("Unit1.pas"))).left(4), QString("code"));
 }
 
 QTEST_MAIN(WidgetsTest)

@@ -16,6 +16,16 @@ void WindowHost::addMessage(std::string_view line) {
 
 void WindowHost::clearLog() { log_->clear(); }
 
+void WindowHost::clearRunState() {
+    clearLog();
+    // Nothing counted yet: no figures, as when the window opens.
+    if (progress_) {
+        progress_->setValue(0);
+        progress_->setTextVisible(false);
+    }
+    setStatus(QString());
+}
+
 void WindowHost::fileDone(const porter::FileEvent& event) {
     if (!inRun_) return;
     summary_.add(event);

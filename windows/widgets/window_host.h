@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "common/host.h"
-#include "windows/widgets/run_summary.h"
+#include "windows/widgets/status_line.h"
 #include "windows/widgets/throttled_yield.h"
 
 class QLabel;
@@ -42,6 +42,9 @@ protected:
     // The progress bar, the cancel button (connected here) and the status line.
     void setRunControls(QProgressBar* progress, QPushButton* cancel, QLabel* status);
     void clearLog();
+    // Clears what the window shows of the last run: the log, the progress bar
+    // and the status line (a new directory or a new run makes them stale).
+    void clearRunState();
     // The first yield of a run processes events whatever the time.
     void restartYield() { yield_.reset(); }
     // Whether the window has a cancel button, i.e. its runs can be stopped.

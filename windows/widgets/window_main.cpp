@@ -1,9 +1,16 @@
 #include "windows/widgets/window_main.h"
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QScreen>
 #include <QDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,8 +22,49 @@
 #include <QTranslator>
 #include <QWidget>
 
+namespace {
+
+constexpr const char* kFrench = "fr_FR.UTF-8";
+
+// Words of Qt's file dialogs that its French translations leave in English.
+struct DialogWord {
+    const char* context;
+    const char* english;
+    const char* french;
+};
+constexpr std::array<DialogWord, 2> kDialogWords{{
+    {"QAbstractFileIconProvider", "Folder", "Dossier"},
+    {"QAbstractFileIconProvider", "Drive", "Lecteur"},
+}};
+
+class DialogWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        for (const DialogWord& word : kDialogWords)
+            if (std::strcmp(context, word.context) == 0 && std::strcmp(sourceText, word.english) == 0)
+                return QString::fromUtf8(word.french);
+        return {};
+    }
+};
+
+}  // namespace
+
+void useFrenchLocale() {
+    // LC_ALL would hide LC_TIME: what it says goes to LANG, below the others.
+    if (const char* all = std::getenv("LC_ALL"); all != nullptr && *all != '\0') {
+        ::setenv("LANG", all, 1);
+        ::unsetenv("LC_ALL");
+    }
+    ::setenv("LC_TIME", kFrench, 1);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
 bool installFrenchQtTranslations(QCoreApplication& app) {
     // The windows are French whatever the user's locale, so Qt's texts are too.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QCoreApplication::installTranslator(new DialogWords(&app));
     auto* translator = new QTranslator(&app);
     if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -35,10 +83,11 @@ bool savePicture(QWidget& widget, const QString& path) {
     return false;
 }
 
-// What a picture shows: the window as it opens, the window during a run of
+// What a picture shows: the window as it opens, the window at its smallest
+// size, the window with the rule-set list open, the window during a run of
 // Convertir (once its progress bar is a third of the way), or the dialog the
 // Aperçu button opens.
-enum class Shot { Window, Run, Preview };
+enum class Shot { Window, Minimum, Rules, Run, Preview };
 
 struct ShotOption {
     const char* name;
@@ -46,6 +95,8 @@ struct ShotOption {
 };
 constexpr ShotOption kShotOptions[] = {
     {"--screenshot", Shot::Window},
+    {"--screenshot-min", Shot::Minimum},
+    {"--screenshot-rules", Shot::Rules},
     {"--screenshot-run", Shot::Run},
     {"--screenshot-preview", Shot::Preview},
 };
@@ -77,6 +128,28 @@ bool pressAndGrab(QWidget& window, const char* button, const std::function<QWidg
     return grabbed && saved;
 }
 
+// The screen under the window and the list it has open: a list's popup is a
+// window of its own, which grabbing the window leaves out.
+bool saveWithPopup(QWidget& window, const char* combo, const QString& path) {
+    auto* box = window.findChild<QComboBox*>(QString::fromLatin1(combo));
+    if (box == nullptr) {
+        std::fprintf(stderr, "cette fenêtre n'a pas de liste %s\n", combo);
+        return false;
+    }
+    box->showPopup();
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    QRect area = window.frameGeometry();
+    if (QWidget* popup = box->view()->window(); popup != nullptr && popup->isVisible())
+        area = area.united(popup->frameGeometry());
+    const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const bool saved = shot.save(path, "PNG");
+    box->hidePopup();
+    if (!saved) std::fprintf(stderr, "impossible d'écrire %s\n", qPrintable(path));
+    return saved;
+}
+
 }  // namespace
 
 int runMainWindow(QApplication& app, QWidget& window) {
@@ -91,12 +164,17 @@ int runMainWindow(QApplication& app, QWidget& window) {
         }
         const QString path = arguments.at(at + 1);
         int status = 0;
+        if (option.shot == Shot::Minimum) window.resize(window.minimumSize());
         // Let the window lay itself out and restore its state first.
         QTimer::singleShot(500, &window, [&] {
             bool ok = false;
             switch (option.shot) {
                 case Shot::Window:
+                case Shot::Minimum:
                     ok = savePicture(window, path);
+                    break;
+                case Shot::Rules:
+                    ok = saveWithPopup(window, "cbx_Regles", path);
                     break;
                 case Shot::Run:
                     ok = pressAndGrab(window, "Convertir", [&]() -> QWidget* {
