@@ -30,5 +30,6 @@ Run declareLfm(CLI::App& command);      // convert_command.cpp
 Run declareMigrate(CLI::App& command);  // migrate_command.cpp
 Run declareFormText(CLI::App& command); // form_commands.cpp
 Run declareCheck(CLI::App& command);    // form_commands.cpp
+Run declareLazarus(CLI::App& command);  // lazarus_command.cpp
 
 }  // namespace porter::cli

@@ -144,7 +144,7 @@ TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
     std::vector<std::vector<std::string>> calls = {{"--help"}};
     const std::vector<std::string> subcommands = subcommandsListed(runWithColumns({"--help"}, "").out);
     EXPECT_EQ(subcommands,
-              (std::vector<std::string>{"merge-po", "convert", "lfm", "migrate", "form-text", "check", "help"}));
+              (std::vector<std::string>{"merge-po", "convert", "lfm", "migrate", "form-text", "check", "lazarus", "help"}));
     for (const std::string& sub : subcommands) calls.push_back({sub, "--help"});
     const char* english[] = {"Usage", "Print this", "Display program", "Positionals", "Subcommands", "Needs",
                              "Excludes"};
@@ -248,7 +248,9 @@ TEST(PorterCliHelp, TopLevelHelpGivesOneLinePerSubcommandAndHelpGivesEachOnesHel
         EXPECT_EQ(own.out.rfind("Utilisation : porter-cli " + names[i] + " ", 0), 0u) << own.out;
         // The line the listing gives, then the subcommand's paragraph.
         EXPECT_NE(own.out.find("\n" + summary + "\n\n"), std::string::npos) << own.out;
-        EXPECT_GT(own.out.size(), top.out.size() / 2) << own.out;
+        // Far more than its line in the listing (a fraction of the top-level
+        // help would shrink with every subcommand added).
+        EXPECT_GT(own.out.size(), 3 * row.size()) << own.out;
     }
     EXPECT_EQ(top.out.find("Statut"), std::string::npos) << "the paragraphs are the subcommands' own";
 }

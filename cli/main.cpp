@@ -15,7 +15,7 @@ namespace {
 // Every subcommand: the name it is called by, the line the top-level help
 // gives it, the paragraph its own help adds, and what declares its arguments
 // and runs it. "help" is added apart: it needs the others.
-constexpr std::array<Command, 6> kCommands{{
+constexpr std::array<Command, 7> kCommands{{
     {"merge-po", "Fusionne deux fichiers de traduction (.po)",
      "Fusionne deux fichiers de traduction (.po) extraits de deux versions linguistiques : "
      "les msgid de FICHIER1 et, en msgstr, les msgid de FICHIER2, appariés par leurs références. "
@@ -58,6 +58,13 @@ constexpr std::array<Command, 6> kCommands{{
      "comme par convert, et affiche fichier:ligne:colonne: message pour chacune qui ne se lit pas, puis "
      "un bilan sur la sortie d'erreur. Ne modifie rien. Statut 1 quand une fiche ne se lit pas",
      declareCheck},
+    {"lazarus", "Fait le projet Lazarus de projets Delphi",
+     "Fait le projet Lazarus de chaque projet Delphi (.dpr) donné ou trouvé dans les répertoires donnés : "
+     "NOM.lpr et NOM.lpi à côté du .dpr, les unités du projet réécrites pour Free Pascal sous "
+     "{$IFDEF FPC} (Delphi les lit toujours), la fiche Lazarus (.lfm) à côté de chaque fiche. Le .dpr, "
+     "les fiches .dfm et les .res restent tels quels. Ce qui reste à faire à la main est nommé "
+     "fichier:ligne: message dans le journal et compté à la fin ; le statut est alors 1",
+     declareLazarus},
 }};
 
 constexpr const char* kProgram = "porter-cli";

@@ -590,6 +590,19 @@ std::size_t openerOf(const std::vector<Token>& code, std::string_view line, std:
 
 }  // namespace
 
+// The words whose next name (or the name after its class: TF.Name) is
+// declared there.
+constexpr std::array<std::string_view, 5> kDeclaringWords = {"property", "procedure", "function", "constructor",
+                                                             "destructor"};
+
+bool FieldReferences::namesRoutineOrProperty(std::size_t i) const {
+    std::size_t k = i;
+    if (k >= 2 && isSymbol(code_[k - 1], line_, ".") && code_[k - 2].kind == TokenKind::Identifier) k -= 2;
+    if (k == 0) return false;
+    return std::any_of(kDeclaringWords.begin(), kDeclaringWords.end(),
+                       [&](std::string_view w) { return pascal::isWord(code_[k - 1], line_, w); });
+}
+
 bool FieldReferences::declares(std::size_t i) const {
     // "QryNOM: TStringField" or "QryNOM, QryCODE: TStringField", a
     // declaration the line keeps, wrapped or not.
@@ -658,17 +671,15 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
             continue;
         }
         // Another unit's field may be hidden by a name of this unit: a local
-        // variable or a parameter declared before the use. Used on its own,
-        // without a qualifier, it can only be the name of this unit (or of a
-        // with statement's object, which nobody can tell).
+        // variable or a parameter declared before the use. Without a
+        // qualifier, another unit's field is reached through a with
+        // statement's object (with DM1 do).
         const bool own = unit_ < 0 ? own_.declares(name, 0) : run_->declares(name, unit_);
-        if (declares(i)) {
+        if (declares(i) || namesRoutineOrProperty(i)) {
             if (!own) shadowed_.emplace(std::string(name), true);
             continue;
         }
-        const bool qualified = i > 0 && isSymbol(code_[i - 1], line_, ".");
-        const bool member = i + 1 < code_.size() && isSymbol(code_[i + 1], line_, ".");
-        if (!own && (shadowed_.find(name) != shadowed_.end() || (!qualified && !member))) continue;
+        if (!own && shadowed_.find(name) != shadowed_.end()) continue;
         if (i + 1 < code_.size() && isSymbol(code_[i + 1], line_, ":=")) {
             return UnrewrittenUse{UnrewrittenUse::Kind::AssignedField, std::string(t.text(line_))};
         }

@@ -222,9 +222,9 @@ public:
 
     // Rewrites every use of a persistent field on the line, alone or after a
     // qualifier (DM1.QryNOM), whatever follows it, outside comments and
-    // string literals; a declaration of the name is no use. Another unit's
-    // field is only rewritten before a member or after a qualifier, and not
-    // after this unit declared the name as its own. The call is cast
+    // string literals; a declaration of the name is no use, and another
+    // unit's field is not rewritten once this unit declared the name as its
+    // own (a local variable, a parameter). The call is cast
     // to the field's class where a member TField lacks follows it
     // (TFloatField(Q.FieldByName('PRICE')).DisplayFormat), and where it is
     // the object of a with statement, whose members nobody can tell.
@@ -245,6 +245,8 @@ private:
     bool hidesOther(std::string_view name, bool qualified) const;
     bool needsLexing(std::string_view line) const;
     bool declares(std::size_t i) const;  // code_[i] starts a declaration "A, B: T"
+    // code_[i] is the name of a routine or a property declared there.
+    bool namesRoutineOrProperty(std::size_t i) const;
 
     const PersistentFieldIndex* run_;
     int unit_ = -1;

@@ -118,8 +118,10 @@ TEST(FieldReferences, OnlyReferencesToDeclaredFieldsAreRewritten) {
         {"a field class the rewriting does not hide", {"  V := QryVALEUR.Value;"}, {"  V := QryVALEUR.Value;"}},
         {"a field without a dataset", {"  SEUL.Value := '';"}, {"  SEUL.Value := '';"}},
         {"declarations are no use",
-         {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;"},
-         {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;"}},
+         {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;",
+          "    property QryNOM[I: Integer]: TField read GetF;", "function TF.QryCODE(A: Integer): Boolean;"},
+         {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;",
+          "    property QryNOM[I: Integer]: TField read GetF;", "function TF.QryCODE(A: Integer): Boolean;"}},
         {"comments and strings",
          {"  // QryNOM.Value", "  { QryNOM.Value } (* QryNOM.Value *)", "  S := 'QryNOM.Value';",
           "  S := 'it''s QryNOM.' + QryNOM.AsString; // QryCODE.Value"},
@@ -140,43 +142,41 @@ TEST(FieldReferences, OnlyReferencesToDeclaredFieldsAreRewritten) {
     }
 }
 
-// A use followed by no member: in the unit that declares the field, every
-// one becomes a call; in another unit, only a qualified one does, as the bare
-// name there is the unit's own or a with statement's, which nobody can tell.
+// A use followed by no member becomes a call too, in the unit that declares
+// the field and in the others (through a with statement's object there),
+// unless the unit declared the name as its own before: a local variable or a
+// parameter.
 TEST(FieldReferences, UsesWithoutAMember) {
     const PersistentFieldIndex index = dataModuleIndex();
     struct Case {
         const char* name;
         Lines input;
-        Lines inTheDataModule;
-        Lines elsewhere;
+        Lines expected;
     };
     const Case cases[] = {
         {"compared, passed, assigned from",
          {"  F := QryNOM;", "  if (Field = QryNOM) or (Sender = DM1.QryCODE) then", "  Assign(qryNom);"},
          {"  F := Qry.FieldByName('NOM');",
           "  if (Field = Qry.FieldByName('NOM')) or (Sender = DM1.Qry.FieldByName('CODE')) then",
-          "  Assign(Qry.FieldByName('NOM'));"},
-         {"  F := QryNOM;", "  if (Field = QryNOM) or (Sender = DM1.Qry.FieldByName('CODE')) then",
-          "  Assign(qryNom);"}},
+          "  Assign(Qry.FieldByName('NOM'));"}},
         // Nobody can tell which members the statement then uses.
-        {"the object of a with is cast to its class",
-         {"  with QryPRIX do", "  with DM1.QryNOM, Tbl do begin"},
+        {"the object of a with is cast to its class", {"  with QryPRIX do", "  with DM1.QryNOM, Tbl do begin"},
          {"  with TFloatField(Qry.FieldByName('PRIX')) do",
-          "  with TIBStringField(DM1.Qry.FieldByName('NOM')), Tbl do begin"},
-         {"  with QryPRIX do", "  with TIBStringField(DM1.Qry.FieldByName('NOM')), Tbl do begin"}},
-        {"a local name hides another unit's field from its declaration on",
-         {"  X := QryNOM.Value;", "var QryNOM: string;", "  X := QryNOM.Value; Y := DM1.QryNOM.Value;"},
-         {"  X := Qry.FieldByName('NOM').Value;", "var QryNOM: string;",
-          "  X := Qry.FieldByName('NOM').Value; Y := DM1.Qry.FieldByName('NOM').Value;"},
-         {"  X := Qry.FieldByName('NOM').Value;", "var QryNOM: string;",
-          "  X := QryNOM.Value; Y := DM1.QryNOM.Value;"}},
+          "  with TIBStringField(DM1.Qry.FieldByName('NOM')), Tbl do begin"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(rewritten(index, c.input, "DM.pas"), c.inTheDataModule);
-        EXPECT_EQ(rewritten(index, c.input, "Form1.pas"), c.elsewhere);
+        EXPECT_EQ(rewritten(index, c.input, "DM.pas"), c.expected);
+        EXPECT_EQ(rewritten(index, c.input, "Form1.pas"), c.expected);
     }
+    // The data module's own local name is the field; another unit's is its own.
+    const Lines shadowing = {"  X := QryNOM.Value;", "var QryNOM: string;", "  X := QryNOM; Y := DM1.QryNOM.Value;"};
+    EXPECT_EQ(rewritten(index, shadowing, "DM.pas"),
+              (Lines{"  X := Qry.FieldByName('NOM').Value;", "var QryNOM: string;",
+                     "  X := Qry.FieldByName('NOM'); Y := DM1.Qry.FieldByName('NOM').Value;"}));
+    EXPECT_EQ(rewritten(index, shadowing, "Form1.pas"),
+              (Lines{"  X := Qry.FieldByName('NOM').Value;", "var QryNOM: string;",
+                     "  X := QryNOM; Y := DM1.QryNOM.Value;"}));
 }
 
 // FieldByName returns a TField: what only the field's own class has needs
@@ -220,7 +220,7 @@ TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
         std::string unit = "Form1.pas";  // where the line is
     };
     const Case cases[] = {
-        {"  DM1.QryNOM := nil;", "  DM1.QryNOM := nil;", Kind::AssignedField, "QryNOM"},
+        {"  QryNOM := nil;", "  QryNOM := nil;", Kind::AssignedField, "QryNOM"},
         {"  X := QryNOM.Value; DM1.QryCODE := Query12NOM;", "  X := QryNOM.Value; DM1.QryCODE := Query12NOM;",
          Kind::AssignedField, "QryCODE"},
         {"  S := DM1.IdHTTP1.Get(QryNOM.AsString);", "  S := DM1.IdHTTP1.Get(Qry.FieldByName('NOM').AsString);",
@@ -230,7 +230,7 @@ TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
         // Another unit's component, unqualified, is some other name.
         {"  IdHTTP1.Free;", "  IdHTTP1.Free;", std::nullopt, ""},
         {"  QryNOM.Value := 'A';", "  Qry.FieldByName('NOM').Value := 'A';", std::nullopt, ""},
-        {"  B := DM1.QryNOM = nil;", "  B := DM1.Qry.FieldByName('NOM') = nil;", std::nullopt, ""},
+        {"  B := QryNOM = nil;", "  B := Qry.FieldByName('NOM') = nil;", std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

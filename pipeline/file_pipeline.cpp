@@ -154,12 +154,23 @@ void FilePipeline::log(std::string line) {
 }
 
 void FilePipeline::process(const std::string& path, const std::string& name, FileRewriter& rewriter) {
+    processInto(path, path, name, rewriter);
+}
+
+void FilePipeline::make(const std::string& source, const std::string& target, const std::string& name,
+                        FileRewriter& rewriter) {
+    processInto(source, target, name, rewriter);
+}
+
+void FilePipeline::processInto(const std::string& path, const std::string& target, const std::string& name,
+                               FileRewriter& rewriter) {
     stopIfAsked();
     // Known from the hand-over on: the same file reached again through a
     // link while this one is still on its way is seen.
     if (const FileStatus status = disk_.status(path); status.exists()) seen_.insert(status.id);
     auto slot = std::make_unique<Slot>();
-    slot->event = eventFor(path, name, Outcome::Changed);
+    slot->source = path;
+    slot->event = eventFor(target, name, Outcome::Changed);
     // The kind is told from the path alone, once, and handed on.
     slot->kind = fileKindOf(path);
     slot->rewrite = rewriter.handOver(path, slot->kind);
@@ -313,7 +324,8 @@ bool FilePipeline::rewriteFile(Slot& slot, std::string& after) {
         std::string fromBinary;
         if (!prepareText(slot, content, fromBinary)) return false;
         FileEvent& event = slot.event;
-        const std::string& path = event.path;
+        const std::string& path = slot.source;
+        const std::string& target = event.path;
         const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
 
         TStringList lines;
@@ -335,7 +347,17 @@ bool FilePipeline::rewriteFile(Slot& slot, std::string& after) {
             event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
         }
 
-        const Comparison comparison = event.fromBinaryForm ? Comparison::Different : compareText(lines, content);
+        // A file made from another is compared with what the target holds now.
+        std::string targetContent;
+        bool targetExists = target == path;
+        if (target != path && disk_.status(target).exists()) {
+            targetContent = disk_.read(target);
+            targetExists = true;
+        }
+        const std::string_view before = target == path ? std::string_view(content) : std::string_view(targetContent);
+        const Comparison comparison = targetExists && (target != path || !event.fromBinaryForm)
+                                          ? compareText(lines, before)
+                                          : Comparison::Different;
         if (comparison == Comparison::Same) {
             event.outcome = Outcome::Unchanged;
             return false;
@@ -343,9 +365,10 @@ bool FilePipeline::rewriteFile(Slot& slot, std::string& after) {
         event.lineEndsOnly = comparison == Comparison::LineEndsOnly;
         std::string().swap(content);
         std::string().swap(fromBinary);
+        std::string().swap(targetContent);
         after = lines.text();
         lines.clear();
-        if (slot.kind == FileKind::Form) {
+        if (slot.kind == FileKind::Form && isFormFile(target)) {
             if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
                 // The rules broke a form that read before them: better the file
                 // as it was, and the run told, than a form the IDE cannot open.
@@ -381,7 +404,7 @@ void FilePipeline::stageNew(Slot& slot, const std::string& after) {
 // no further (not text, a damaged binary form), its event then told.
 bool FilePipeline::prepareText(Slot& slot, std::string& content, std::string& fromBinary) {
     FileEvent& event = slot.event;
-    const std::string& path = event.path;
+    const std::string& path = slot.source;
     const FileStatus status = disk_.status(path);
     // Reading a pipe or a device named like a unit would wait for ever.
     if (status.exists() && !status.isRegular()) {

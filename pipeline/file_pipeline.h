@@ -136,6 +136,12 @@ public:
     // own failure comes as a FileError naming the file and, for a RuleError,
     // the line of the file.
     void process(const std::string& path, const std::string& name, FileRewriter& rewriter);
+    // The same for a file made from another: source is read and rewritten,
+    // and the result goes to target (a project file made from the Delphi
+    // one, a Lazarus form beside its Delphi form), which is written only when
+    // it is new or its bytes change. The source is never written.
+    void make(const std::string& source, const std::string& target, const std::string& name,
+              FileRewriter& rewriter);
     // Logs a file left alone without being read.
     void ignore(const std::string& path, const std::string& name, FileEvent::Reason reason);
     // Logs a link that leads outside the run's trees.
@@ -161,7 +167,8 @@ private:
     struct Slot {
         FileEvent event;
         std::optional<std::string> line;  // a line of the run's own instead of a file
-        FileKind kind = FileKind::Other;
+        std::string source;               // the file read; event.path is the one written
+        FileKind kind = FileKind::Other;  // of the source
         FileRewriter::Rewrite rewrite;
         std::optional<StagedFile> staged;  // the new content, waiting for its commit
         std::exception_ptr error;          // the file's failure
@@ -170,6 +177,9 @@ private:
         bool done = false;
     };
 
+    // A file read from path and written to target (the same for process).
+    void processInto(const std::string& path, const std::string& target, const std::string& name,
+                     FileRewriter& rewriter);
     void handOver(std::unique_ptr<Slot> slot);
     // Hands work on slot to the pool's threads.
     void startWork(Slot& slot, std::function<void()> work);

@@ -468,6 +468,29 @@ TEST_F(FilePipelineTest, BinaryFormIsTurnedIntoTextThenRewritten) {
     EXPECT_EQ(host_.events[0].outcome, Outcome::Changed);
 }
 
+// A file made from another: the target is written when new or changed and
+// left alone when its bytes are already the result; the source, a binary
+// form here, is never written.
+TEST_F(FilePipelineTest, MadeFileGoesToItsTargetOnlyWhenItsBytesChange) {
+    const std::string binary = forms::writeBinaryForm(forms::parseFormText(kForm, "Form1.dfm"));
+    tmp_.put("Form1.dfm", binary);
+    auto makeOnce = [&] {
+        FilePipeline pipeline(host_, realDisk());
+        pipeline.run([&] { pipeline.make(tmp_.path("Form1.dfm"), tmp_.path("Form1.lfm"), "Form1.lfm", rewriter_); });
+    };
+    makeOnce();
+    const std::string made = tmp_.get("Form1.lfm");
+    EXPECT_NE(made.find("object Button1: TButton"), std::string::npos);
+    makeOnce();
+    tmp_.put("Form1.lfm", "stale\n");
+    makeOnce();
+    EXPECT_EQ(tmp_.get("Form1.lfm"), made);
+    EXPECT_EQ(tmp_.get("Form1.dfm"), binary);
+    EXPECT_EQ(outcomes(), (std::vector<Outcome>{Outcome::Changed, Outcome::Unchanged, Outcome::Changed}));
+    EXPECT_EQ(host_.events[0].path, tmp_.path("Form1.lfm"));
+    EXPECT_EQ(host_.messages.front(), "  - Fichier Form1.lfm converti...");
+}
+
 // The guard: a form that read before the rules and no longer reads after
 // them is left byte-identical, named in the log with the first parse error,
 // and the run goes on with the next file. A damaged binary form is left the

@@ -1,10 +1,12 @@
 #include "windows/porter/F_Porter_tree.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
 #include "converter/driver.h"
 #include "converter/file_count.h"
+#include "lazarus/project_converter.h"
 #include "ui_F_Porter_tree.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/filter_combo_box.h"
@@ -29,12 +31,13 @@ TForm1::TForm1(std::shared_ptr<porter::UserIni> iniFiles, QWidget* parent)
     takeControls(*ui_, {406});
     lb_Regles = ui_->lb_Regles;
     cbx_Regles = ui_->cbx_Regles;
+    ch_Lazarus = ui_->ch_Lazarus;
     Apercu = ui_->Apercu;
     Annuler = ui_->Annuler;
     Progress = ui_->Progress;
     StatusLine = ui_->StatusLine;
 
-    setRunStarters({Convertir, Apercu, DirectoryEdit, FilterComboBox, cbx_Regles});
+    setRunStarters({Convertir, Apercu, DirectoryEdit, FilterComboBox, cbx_Regles, ch_Lazarus});
     connect(Apercu, &QPushButton::clicked, this, [this] { ApercuClick(Apercu); });
 }
 
@@ -57,6 +60,15 @@ void TForm1::ApercuClick(QObject*) {
 }
 
 void TForm1::convertTree() {
-    porter::converter::Driver(*this, *this).ConvertirDir(DirectoryEdit->Directory().toStdString());
+    const std::string directory = DirectoryEdit->Directory().toStdString();
+    porter::converter::Driver(*this, *this).ConvertirDir(directory);
+    if (ch_Lazarus->isChecked()) {
+        // On the engine's disk: a preview's, which writes nothing.
+        porter::lazarus::ProjectConverter lazarus(*this, disk());
+        lazarus.addTree(directory);
+        lazarus.run([&] {
+            for (const std::string& project : lazarus.findProjects(directory)) lazarus.convertProject(project);
+        });
+    }
     addMessage("-> Tout est fini .");
 }

@@ -3,11 +3,13 @@
 // program porter-tree): Convertir converts every unit and form file of the
 // tree under DirectoryEdit, with the rule set chosen in cbx_Regles (the
 // earlier rules, renaming only, unless the user picks the current ones).
-// Aperçu runs the same conversion without writing and shows what it would
-// change.
+// With ch_Lazarus checked, the conversion then makes the Lazarus project of
+// every Delphi project (.dpr) of the tree. Aperçu runs the same without
+// writing and shows what it would change.
 
 #include "windows/porter/converter_window.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -28,6 +30,9 @@ public:
     // kept with the window's other settings.
     QLabel* lb_Regles;
     QComboBox* cbx_Regles;
+    // Makes the tree's Lazarus projects after the conversion; kept with the
+    // window's other settings.
+    QCheckBox* ch_Lazarus;
     // The run's controls: the preview, the cancel button, how far the run is
     // and, once it is over, what it did.
     QPushButton* Apercu;
@@ -44,7 +49,8 @@ public slots:
     void ApercuClick(QObject* Sender);
 
 private:
-    // Converts every unit and form file of the tree under DirectoryEdit.
+    // Converts every unit and form file of the tree under DirectoryEdit,
+    // then, when asked, makes its Lazarus projects.
     void convertTree();
 
     Ui::TForm1* ui_;

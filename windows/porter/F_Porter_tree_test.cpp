@@ -126,6 +126,7 @@ private slots:
     void emptyAndMissingDirectoryShownAlike();
     void smallestSizeCutsNothing();
     void previewShowsABinaryFormAsItsText();
+    void lazarusProjectsAfterTheConversion();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -669,6 +670,45 @@ void TreeWindowTest::previewShowsABinaryFormAsItsText() {
     QCOMPARE(diffs.value("Accents.pas"), QString("@@ fins de ligne ramenées à LF @@\n@@ -1,4 +1,4 @@\n unit Accents;\n"
                                                  " begin\n-  F.SauvePosForm := True; // été\n"
                                                  "+  F.SavePosForm := True; // été\n end."));
+}
+
+// Projet Lazarus: after the conversion, the Lazarus project beside each
+// .dpr of the tree; its preview lists the files it would make or change and
+// writes nothing; unchecked, no project is made.
+void TreeWindowTest::lazarusProjectsAfterTheConversion() {
+    writeFile(top_ + "/Project1.dpr", "program Project1;\r\nuses\r\n  Forms,\r\n  Unit1 in 'Unit1.pas';\r\nbegin\r\nend.\r\n");
+    writeFile(top_ + "/Unit1.pas", "unit Unit1;\r\n\r\ninterface\r\n\r\nuses Windows;\r\n\r\nimplementation\r\n\r\nend.");
+    TForm1 window;
+    window.show();
+    QCOMPARE(window.ch_Lazarus->text(), QString("Projet Lazarus"));
+    QVERIFY(!window.ch_Lazarus->isChecked());
+    window.DirectoryEdit->setDirectory(top_);
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(top_ + "/Project1.lpi"));
+
+    window.ch_Lazarus->setChecked(true);
+    const std::map<QString, QByteArray> before = snapshot(top_);
+    QStringList listed;
+    ModalAnswerer answerer([&](QWidget* dialog) {
+        auto* preview = qobject_cast<PreviewDialog*>(dialog);
+        if (preview == nullptr) return false;
+        listed = preview->listedPaths();
+        preview->reject();
+        return true;
+    });
+    QTest::mouseClick(window.Apercu, Qt::LeftButton);
+    QCOMPARE(snapshot(top_), before);
+    listed.sort();
+    QCOMPARE(listed, (QStringList{top_ + "/Project1.lpi", top_ + "/Project1.lpr", top_ + "/Unit1.pas"}));
+
+    QTest::mouseClick(window.Convertir, Qt::LeftButton);
+    const QStringList log = logOf(window);
+    QVERIFY2(log.contains("-> Projet " + top_ + "/Project1.dpr"), qPrintable(log.join('\n')));
+    QVERIFY(log.contains("  - Fichier Project1.lpi converti..."));
+    QCOMPARE(log.last(), QString("-> Tout est fini ."));
+    QVERIFY(readAll(top_ + "/Project1.lpr").contains("  Interfaces,\n  Forms,\n  Unit1 in 'Unit1.pas';"));
+    QVERIFY(readAll(top_ + "/Unit1.pas").contains("{$IFDEF FPC} LCLIntf, LCLType"));
+    QCOMPARE(readAll(top_ + "/Project1.dpr"), before.at("Project1.dpr"));
 }
 
 QTEST_MAIN(TreeWindowTest)

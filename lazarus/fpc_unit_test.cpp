@@ -1,0 +1,229 @@
+#include "lazarus/fpc_unit.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/text_ops.h"
+
+namespace porter::lazarus {
+namespace {
+
+// The context the cases share: a project with the unit Unit2, a form beside
+// the unit, a file list.txt in its folder.
+UnitContext projectContext() {
+    UnitContext c;
+    c.hasForm = true;
+    c.projectUnit = [](std::string_view unit) { return unit == "Unit2"; };
+    c.caseOnDisk = [](std::string_view name) -> std::optional<std::string> {
+        if (name == "List.txt" || name == "LIST.TXT") return std::string("list.txt");
+        return std::nullopt;
+    };
+    return c;
+}
+
+struct UnitCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+// Each rewritten unit, rewritten again, stays as it is.
+TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
+    const std::vector<UnitCase> cases = {
+        {"Windows and Messages become the LCL's; mode; form resource",
+         "unit Main;\n\ninterface\n\nuses\n  Windows, Messages, SysUtils, Forms;\n\nimplementation\n\n{$R *.dfm}\n\nend.\n",
+         "unit Main;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\n\ninterface\n\nuses\n"
+         "  {$IFDEF FPC}\n  LCLIntf, LCLType, LMessages, SysUtils, Forms\n  {$ELSE}\n  Windows, Messages, SysUtils, Forms\n"
+         "  {$ENDIF};\n\nimplementation\n\n{$IFDEF FPC}{$R *.lfm}{$ELSE}{$R *.dfm}{$ENDIF}\n\nend.\n"},
+        {"unit-scope names become plain names, the resource directive keeps its letter case for Delphi",
+         "unit Main;\ninterface\nuses Winapi.Windows, System.SysUtils, Vcl.Forms, Unit2;\nimplementation\n{$R *.DFM}\nend.\n",
+         "unit Main;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType, SysUtils, Forms, Unit2\n"
+         "  {$ELSE} Winapi.Windows, System.SysUtils, Vcl.Forms, Unit2\n  {$ENDIF};\nimplementation\n"
+         "{$IFDEF FPC}{$R *.lfm}{$ELSE}{$R *.DFM}{$ENDIF}\nend.\n"},
+        {"units with no counterpart dropped, in the middle and at the end; a unit named twice once",
+         "unit A;\ninterface\nuses Windows, XPMan, Forms, ShellAPI, jpeg;\nimplementation\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType, Forms\n"
+         "  {$ELSE} Windows, XPMan, Forms, ShellAPI, jpeg\n  {$ENDIF};\nimplementation\nend.\n"},
+        {"a unit the interface names for FPC is not named again in the implementation",
+         "unit A;\ninterface\nuses Windows;\nimplementation\nuses ShellAPI, Forms;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} Windows\n"
+         "  {$ENDIF};\nimplementation\nuses\n  {$IFDEF FPC} Forms\n  {$ELSE} ShellAPI, Forms\n  {$ENDIF};\nend.\n"},
+        {"a clause left with nothing for FPC is Delphi's alone",
+         "unit A;\ninterface\nimplementation\nuses XPMan;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\n{$IFNDEF FPC}uses XPMan;{$ENDIF}\nend.\n"},
+        {"ShellExecute as a statement: OpenURL for a web address, OpenDocument for a file, LCLIntf added",
+         "unit A;\ninterface\nuses ShellAPI;\nimplementation\nprocedure P;\nbegin\n"
+         "  ShellExecute(0, 'open', 'http://x.org', nil, nil, SW_SHOW);\n"
+         "  ShellExecute(Handle, 'open', PChar(FName), '', nil, SW_SHOWNORMAL);\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf\n  {$ELSE} ShellAPI\n  {$ENDIF};\n"
+         "implementation\nprocedure P;\nbegin\n"
+         "  {$IFDEF FPC}OpenURL('http://x.org'){$ELSE}ShellExecute(0, 'open', 'http://x.org', nil, nil, SW_SHOW){$ENDIF};\n"
+         "  {$IFDEF FPC}OpenDocument(FName){$ELSE}ShellExecute(Handle, 'open', PChar(FName), '', nil, SW_SHOWNORMAL){$ENDIF};\n"
+         "end;\nend.\n"},
+        {"message types, constants and routines the LCL names otherwise; not a method of that name",
+         "unit A;\ninterface\nuses Messages;\ntype T = class\n  procedure WMPaint(var M: TMessage); message WM_PAINT;\nend;\n"
+         "implementation\nprocedure P;\nbegin\n  X := GetLastError;\n  Y := O.GetLastError;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LMessages\n  {$ELSE} Messages\n  {$ENDIF};\n"
+         "type T = class\n  procedure WMPaint(var M: {$IFDEF FPC}TLMessage{$ELSE}TMessage{$ENDIF}); "
+         "message {$IFDEF FPC}LM_PAINT{$ELSE}WM_PAINT{$ENDIF};\nend;\n"
+         "implementation\nprocedure P;\nbegin\n  X := {$IFDEF FPC}GetLastOSError{$ELSE}GetLastError{$ENDIF};\n"
+         "  Y := O.GetLastError;\nend;\nend.\n"},
+        {"a call the LCL does not need is Delphi's alone",
+         "unit A;\ninterface\nuses CommCtrl, Windows;\nimplementation\ninitialization\n  InitCommonControls;\n"
+         "  InitCommonControl(ICC_DATE_CLASSES);\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} CommCtrl, Windows\n"
+         "  {$ENDIF};\nimplementation\ninitialization\n  {$IFNDEF FPC}InitCommonControls{$ENDIF};\n"
+         "  {$IFNDEF FPC}InitCommonControl(ICC_DATE_CLASSES){$ENDIF};\nend.\n"},
+        {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
+         "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
+         "  T := Windows.GetTickCount;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} Windows, pngimage\n"
+         "  {$ENDIF};\nimplementation\nvar P: {$IFDEF FPC}TPortableNetworkGraphic{$ELSE}TPngImage{$ENDIF};\nprocedure Q;\nbegin\n"
+         "  T := {$IFNDEF FPC}Windows.{$ENDIF}GetTickCount;\nend;\nend.\n"},
+        {"statements naming VCL styles are Delphi's alone",
+         "unit A;\ninterface\nimplementation\nprocedure P;\nvar S: string;\nbegin\n  for S in TStyleManager.StyleNames do\n"
+         "    L.Add(S);\n  if B then TStyleManager.SetStyle(S) else Exit;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\nprocedure P;\nvar S: string;\nbegin\n"
+         "  {$IFNDEF FPC}for S in TStyleManager.StyleNames do\n    L.Add(S){$ENDIF};\n"
+         "  if B then {$IFNDEF FPC}TStyleManager.SetStyle(S){$ENDIF} else Exit;\nend;\nend.\n"},
+        {"the form's units added after the last unit kept, units dropped after it",
+         "unit A;\ninterface\nuses Forms, DB, ADODB;\nimplementation\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} Forms, DB, DateTimePicker\n"
+         "  {$ELSE} Forms, DB, ADODB\n  {$ENDIF};\nimplementation\nend.\n"},
+        {"the form's classes the LCL names otherwise, in declarations only; the form's units added",
+         "unit A;\ninterface\nuses Forms, ComCtrls;\ntype\n  TF = class(TForm)\n    R: TRichEdit;\n  end;\n"
+         "implementation\nvar S: string = 'TRichEdit';\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} Forms, ComCtrls, DateTimePicker\n"
+         "  {$ELSE} Forms, ComCtrls\n  {$ENDIF};\ntype\n  TF = class(TForm)\n    R: {$IFDEF FPC}TMemo{$ELSE}TRichEdit{$ENDIF};\n  end;\n"
+         "implementation\nvar S: string = 'TRichEdit';\nend.\n"},
+        {"Windows code-page bytes in a string: FPC is told the code page, the bytes stay",
+         "unit A;\ninterface\nimplementation\nconst S = 'Fen\xEAtre';\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\n{$IFDEF FPC}{$codepage cp1252}{$ENDIF}\ninterface\nimplementation\n"
+         "const S = 'Fen\xEAtre';\nend.\n"},
+        {"UTF-8 strings and a unit with its own mode are left as they are",
+         "unit A;\n{$mode objfpc}\ninterface\nimplementation\nconst S = 'Fen\xC3\xAAtre';\nend.\n",
+         "unit A;\n{$mode objfpc}\ninterface\nimplementation\nconst S = 'Fen\xC3\xAAtre';\nend.\n"},
+        {"code Delphi alone compiles is not touched",
+         "unit A;\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n"},
+    };
+    UnitContext context = projectContext();
+    context.classChanges = {{"TRichEdit", "TMemo"}};
+    for (const UnitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.formUnits = std::string(c.name).find("form's units") != std::string::npos
+                                ? std::set<std::string>{"DateTimePicker"}
+                                : std::set<std::string>{};
+        const UnitResult once = rewriteUnitForFpc(c.input, context);
+        EXPECT_EQ(once.text, c.expected);
+        EXPECT_EQ(rewriteUnitForFpc(once.text, context).text, once.text) << "a second run changes it";
+    }
+}
+
+struct ToldCase {
+    const char* name;
+    std::string input;
+    std::vector<LeftByHand> expected;
+};
+
+TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
+    const std::vector<ToldCase> cases = {
+        {"a Windows call with no counterpart; a method of the same name is not one",
+         "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  MessageBeep(0);\n  X.FindWindow(1);\nend;\nend.\n",
+         {{7, "appel Windows MessageBeep : la LCL n'a pas d'équivalent, à refaire pour Linux"}}},
+        {"ShellExecute whose result is read",
+         "unit A;\ninterface\nuses ShellAPI;\nimplementation\nprocedure P;\nbegin\n"
+         "  if ShellExecute(0, nil, 'a.txt', nil, nil, 1) < 32 then Exit;\nend;\nend.\n",
+         {{7, "appel ShellExecute : seul un appel seul, sans paramètres, devient OpenDocument ou OpenURL (LCLIntf) ; "
+              "à faire à la main"}}},
+        {"language Free Pascal 3.2 lacks",
+         "unit A;\ninterface\nimplementation\nprocedure P;\nbegin\n  var I := 1;\n  for var J := 0 to 2 do;\n"
+         "  Run(procedure begin end);\nend;\nfunction F: Integer;\nasm\n  mov eax, 1\nend;\nend.\n",
+         {{6, "variable déclarée dans le code (var en ligne) : Free Pascal 3.2 ne la lit pas, la déclarer dans la section "
+              "var de la routine"},
+          {7, "variable déclarée dans le code (var en ligne) : Free Pascal 3.2 ne la lit pas, la déclarer dans la section "
+              "var de la routine"},
+          {8, "méthode anonyme : Free Pascal 3.2 ne la lit pas"},
+          {11, "assembleur : le code asm de Delphi (32 bits) est à réécrire en Pascal pour Free Pascal"}}},
+        {"units not found, and units Free Pascal has nothing like",
+         "unit A;\ninterface\nuses Forms,\n  MyLib, Unit2,\n  ADODB;\nimplementation\nend.\n",
+         {{4, "unité MyLib introuvable dans le projet, et inconnue de Free Pascal et de la LCL"},
+          {5, "unité ADODB : Free Pascal et la LCL n'ont rien de tel ; retirée pour FPC, ce qui s'en sert est à refaire"}}},
+        {"a file name whose letter case differs from the file on disk",
+         "unit A;\ninterface\nimplementation\ninitialization\n  Load('List.txt');\n  Load('list.txt');\nend.\n",
+         {{5, "le nom de fichier 'List.txt' ne s'écrit pas comme le fichier list.txt : Linux distingue les majuscules"}}},
+        {"a routine of a Windows DLL",
+         "unit A;\ninterface\nfunction Check(S: PChar): Boolean; stdcall; external 'DataCheck.dll';\nimplementation\nend.\n",
+         {{3, "routine externe d'une DLL Windows ('DataCheck.dll') : à remplacer par une bibliothèque partagée (.so) ou par "
+              "du Pascal"}}},
+        {"a form resource with no form beside the unit",
+         "unit A;\ninterface\nimplementation\n{$R *.dfm}\nend.\n",
+         {{4, "pas de fiche .dfm à côté de l'unité : {$R *.dfm} laissé tel quel"}}},
+        {"a local var section, a record's case and Delphi-only code tell nothing",
+         "unit A;\ninterface\ntype R = record case Integer of 0: (A: Integer); end;\nimplementation\nprocedure P;\nvar I: Integer;\n"
+         "begin\n  case I of 0: ; end;\nend;\n{$IFNDEF FPC}\nprocedure Q; asm end;\n{$ENDIF}\nend.\n",
+         {}},
+    };
+    UnitContext context = projectContext();
+    for (const ToldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name).find("no form") != std::string::npos) context.hasForm = false;
+        EXPECT_EQ(rewriteUnitForFpc(c.input, context).leftByHand, c.expected);
+        context.hasForm = true;
+    }
+}
+
+struct ProgramCase {
+    const char* name;
+    std::string dpr;
+    std::string expected;
+};
+
+TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
+    const std::vector<ProgramCase> cases = {
+        {"Interfaces first, the resource as on disk, in-clause paths as on disk",
+         "program Demo;\n\nuses\n  Forms,\n  Main in 'sub\\MAIN.pas' {MainForm};\n\n{$R *.RES}\n\nbegin\nend.\n",
+         "program Demo;\n\n{$MODE Delphi}\n\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms,\n"
+         "  Main in 'sub/Main.pas' {MainForm};\n\n{$R *.res}\n\nbegin\nend.\n"},
+        {"unit-scope names, styles dropped, a resource named otherwise on disk, a missing one removed",
+         "program Other;\nuses\n  Vcl.Forms, Vcl.Styles,\n  Main in 'Main.pas';\n{$R *.res}\n{$R extra.res}\nbegin\nend.\n",
+         "program Other;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms,\n"
+         "  Main in 'Main.pas';\n{$R EXTRA.RES}\nbegin\nend.\n"},
+        {"units Free Pascal would not find by name get their files, in place or at the end",
+         "program Demo;\nuses\n  Forms, MixedCase,\n  Main in 'Main.pas';\nbegin\nend.\n",
+         "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, MixedCase in 'lib/mixedCASE.pas',\n"
+         "  Main in 'Main.pas',\n  Other in 'lib/oTHER.pas';\nbegin\nend.\n"},
+        {"VCL styles set by the program are Delphi's alone",
+         "program Demo;\nuses\n  Vcl.Forms, Vcl.Themes, Vcl.Styles;\nbegin\n  TStyleManager.TrySetStyle('Windows10');\nend.\n",
+         "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, Themes;\nbegin\n"
+         "  {$IFNDEF FPC}TStyleManager.TrySetStyle('Windows10'){$ENDIF};\nend.\n"},
+        {"a program with no uses clause",
+         "program Bare;\nbegin\nend.\n",
+         "program Bare;\n\n{$MODE Delphi}\n\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces;\nbegin\nend.\n"},
+    };
+    for (const ProgramCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramContext context;
+        context.programName = std::string(c.name).starts_with("unit-scope") ? "Other" : "Demo";
+        context.resourceOnDisk = [](std::string_view name) -> std::optional<std::string> {
+            // Letter case aside, as on disk.
+            if (equalsIgnoreCase(name, "Demo.res")) return std::string("Demo.res");
+            if (equalsIgnoreCase(name, "extra.res")) return std::string("EXTRA.RES");
+            return std::nullopt;
+        };
+        context.sourceOnDisk = [](std::string_view path) -> std::optional<std::string> {
+            if (path == "sub\\MAIN.pas") return std::string("sub/Main.pas");
+            if (path == "Main.pas") return std::string("Main.pas");
+            return std::nullopt;
+        };
+        context.projectUnit = [](std::string_view unit) { return unit == "Main" || unit == "MixedCase"; };
+        if (std::string(c.name).starts_with("units Free Pascal"))
+            context.namedFiles = {{"MixedCase", "lib/mixedCASE.pas"}, {"Other", "lib/oTHER.pas"}};
+        EXPECT_EQ(makeLazarusProgram(c.dpr, context).text, c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace porter::lazarus

@@ -1,0 +1,158 @@
+#include "lazarus/windows_calls.h"
+
+#include <array>
+
+#include "common/text_ops.h"
+
+namespace porter::lazarus {
+namespace {
+
+// The LCL's LCLIntf keeps many Windows functions under their own names
+// (SendMessage, PostMessage, GetKeyState, GetSystemMetrics...): those need
+// only the uses mapping and have no row here.
+constexpr auto kCalls = std::to_array<WindowsCall>({
+    {"ShellExecute", CallFate::OpenDocument},
+    {"ShellExecuteA", CallFate::OpenDocument},
+    {"ShellExecuteW", CallFate::OpenDocument},
+    // VCL styles: the program runs with the look of the desktop.
+    {"TStyleManager", CallFate::VclStatement},
+    {"StyleServices", CallFate::VclStatement},
+    // A title bar drawn by the form itself: the desktop's stays.
+    {"CustomTitleBar", CallFate::VclStatement},
+    {"TPngImage", CallFate::VclRename, "TPortableNetworkGraphic"},
+    {"TPNGObject", CallFate::VclRename, "TPortableNetworkGraphic"},
+    {"InitCommonControls", CallFate::Skip},
+    {"InitCommonControl", CallFate::Skip},
+    {"InitCommonControlsEx", CallFate::Skip},
+    {"GetLastError", CallFate::Rename, "GetLastOSError"},
+    // Message handlers: the LCL's messages are LMessages' LM_ and TLM types.
+    {"TMessage", CallFate::Rename, "TLMessage"},
+    {"TWMKey", CallFate::Rename, "TLMKey"},
+    {"TWMMouse", CallFate::Rename, "TLMMouse"},
+    {"TWMMouseMove", CallFate::Rename, "TLMMouseMove"},
+    {"TWMSize", CallFate::Rename, "TLMSize"},
+    {"TWMMove", CallFate::Rename, "TLMMove"},
+    {"TWMPaint", CallFate::Rename, "TLMPaint"},
+    {"TWMEraseBkgnd", CallFate::Rename, "TLMEraseBkgnd"},
+    {"TWMTimer", CallFate::Rename, "TLMTimer"},
+    {"TWMCommand", CallFate::Rename, "TLMCommand"},
+    {"TWMNCHitTest", CallFate::Rename, "TLMNCHitTest"},
+    {"WM_PAINT", CallFate::Rename, "LM_PAINT"},
+    {"WM_SIZE", CallFate::Rename, "LM_SIZE"},
+    {"WM_MOVE", CallFate::Rename, "LM_MOVE"},
+    {"WM_TIMER", CallFate::Rename, "LM_TIMER"},
+    {"WM_KEYDOWN", CallFate::Rename, "LM_KEYDOWN"},
+    {"WM_KEYUP", CallFate::Rename, "LM_KEYUP"},
+    {"WM_CHAR", CallFate::Rename, "LM_CHAR"},
+    {"WM_ERASEBKGND", CallFate::Rename, "LM_ERASEBKGND"},
+    {"WM_LBUTTONDOWN", CallFate::Rename, "LM_LBUTTONDOWN"},
+    {"WM_LBUTTONUP", CallFate::Rename, "LM_LBUTTONUP"},
+    {"WM_RBUTTONDOWN", CallFate::Rename, "LM_RBUTTONDOWN"},
+    {"WM_MOUSEMOVE", CallFate::Rename, "LM_MOUSEMOVE"},
+    {"WM_COMMAND", CallFate::Rename, "LM_COMMAND"},
+    {"WM_NCHITTEST", CallFate::Rename, "LM_NCHITTEST"},
+    {"WM_SETFOCUS", CallFate::Rename, "LM_SETFOCUS"},
+    {"WM_KILLFOCUS", CallFate::Rename, "LM_KILLFOCUS"},
+    {"TWMSysCommand", CallFate::Rename, "TLMSysCommand"},
+    {"TWMGetDlgCode", CallFate::Rename, "TLMGetDlgCode"},
+    {"TWMActivate", CallFate::Rename, "TLMActivate"},
+    {"TWMScroll", CallFate::Rename, "TLMScroll"},
+    {"TWMHScroll", CallFate::Rename, "TLMHScroll"},
+    {"TWMVScroll", CallFate::Rename, "TLMVScroll"},
+    {"TWMSetCursor", CallFate::Rename, "TLMSetCursor"},
+    {"TWMShowWindow", CallFate::Rename, "TLMShowWindow"},
+    {"TWMWindowPosChanged", CallFate::Rename, "TLMWindowPosChanged"},
+    {"TWMChar", CallFate::Rename, "TLMChar"},
+    {"TWMContextMenu", CallFate::Rename, "TLMContextMenu"},
+    {"TWMKillFocus", CallFate::Rename, "TLMKillFocus"},
+    {"TWMSetFocus", CallFate::Rename, "TLMSetFocus"},
+    {"TWMNotify", CallFate::Rename, "TLMNotify"},
+    {"TWMMeasureItem", CallFate::Rename, "TLMMeasureItem"},
+    {"TWMNoParams", CallFate::Rename, "TLMNoParams"},
+    {"TWMDrawItem", CallFate::Rename, "TLMDrawItems"},
+    {"WM_SYSCOMMAND", CallFate::Rename, "LM_SYSCOMMAND"},
+    {"WM_ACTIVATE", CallFate::Rename, "LM_ACTIVATE"},
+    {"WM_DROPFILES", CallFate::Rename, "LM_DROPFILES"},
+    {"WM_GETDLGCODE", CallFate::Rename, "LM_GETDLGCODE"},
+    {"WM_HSCROLL", CallFate::Rename, "LM_HSCROLL"},
+    {"WM_VSCROLL", CallFate::Rename, "LM_VSCROLL"},
+    {"WM_MOUSEWHEEL", CallFate::Rename, "LM_MOUSEWHEEL"},
+    {"WM_NCLBUTTONDOWN", CallFate::Rename, "LM_NCLBUTTONDOWN"},
+    {"WM_SETCURSOR", CallFate::Rename, "LM_SETCURSOR"},
+    {"WM_SHOWWINDOW", CallFate::Rename, "LM_SHOWWINDOW"},
+    {"WM_WINDOWPOSCHANGED", CallFate::Rename, "LM_WINDOWPOSCHANGED"},
+    {"WM_DESTROY", CallFate::Rename, "LM_DESTROY"},
+    {"WM_CREATE", CallFate::Rename, "LM_CREATE"},
+    {"WM_QUIT", CallFate::Rename, "LM_QUIT"},
+    {"WM_LBUTTONDBLCLK", CallFate::Rename, "LM_LBUTTONDBLCLK"},
+    {"WM_RBUTTONUP", CallFate::Rename, "LM_RBUTTONUP"},
+    {"WM_MBUTTONDOWN", CallFate::Rename, "LM_MBUTTONDOWN"},
+    {"WM_CONTEXTMENU", CallFate::Rename, "LM_CONTEXTMENU"},
+    {"WM_CUT", CallFate::Rename, "LM_CUT"},
+    {"WM_COPY", CallFate::Rename, "LM_COPY"},
+    {"WM_PASTE", CallFate::Rename, "LM_PASTE"},
+    {"WM_NOTIFY", CallFate::Rename, "LM_NOTIFY"},
+    {"WM_DRAWITEM", CallFate::Rename, "LM_DRAWITEM"},
+    {"WM_MEASUREITEM", CallFate::Rename, "LM_MEASUREITEM"},
+    {"WM_SYSKEYDOWN", CallFate::Rename, "LM_SYSKEYDOWN"},
+    {"WM_SYSKEYUP", CallFate::Rename, "LM_SYSKEYUP"},
+    {"WM_SYSCHAR", CallFate::Rename, "LM_SYSCHAR"},
+    {"WM_CANCELMODE", CallFate::Rename, "LM_CANCELMODE"},
+    {"MessageBeep", CallFate::NoCounterpart},
+    {"SetWindowsHookEx", CallFate::NoCounterpart},
+    {"UnhookWindowsHookEx", CallFate::NoCounterpart},
+    {"CallNextHookEx", CallFate::NoCounterpart},
+    {"FindWindow", CallFate::NoCounterpart},
+    {"FindWindowEx", CallFate::NoCounterpart},
+    {"MapVirtualKey", CallFate::NoCounterpart},
+    {"WinExec", CallFate::NoCounterpart},
+    {"CreateProcess", CallFate::NoCounterpart},
+    {"GetWindowsDirectory", CallFate::NoCounterpart},
+    {"GetSystemDirectory", CallFate::NoCounterpart},
+    {"GetVersionEx", CallFate::NoCounterpart},
+    {"RegisterHotKey", CallFate::NoCounterpart},
+    {"UnregisterHotKey", CallFate::NoCounterpart},
+    {"GetModuleFileName", CallFate::NoCounterpart},
+    {"GetComputerName", CallFate::NoCounterpart},
+    {"GetUserName", CallFate::NoCounterpart},
+    {"keybd_event", CallFate::NoCounterpart},
+    {"mouse_event", CallFate::NoCounterpart},
+    {"SendInput", CallFate::NoCounterpart},
+    {"GetDriveType", CallFate::NoCounterpart},
+    {"GetDiskFreeSpace", CallFate::NoCounterpart},
+    {"GetDiskFreeSpaceEx", CallFate::NoCounterpart},
+    {"GetLogicalDrives", CallFate::NoCounterpart},
+    {"GetVolumeInformation", CallFate::NoCounterpart},
+    {"GlobalMemoryStatus", CallFate::NoCounterpart},
+    {"CreateMutex", CallFate::NoCounterpart},
+    {"OpenProcess", CallFate::NoCounterpart},
+    {"TerminateProcess", CallFate::NoCounterpart},
+    {"PlaySound", CallFate::NoCounterpart},
+    {"sndPlaySound", CallFate::NoCounterpart},
+    {"timeGetTime", CallFate::NoCounterpart},
+    {"QueryPerformanceCounter", CallFate::NoCounterpart},
+    {"QueryPerformanceFrequency", CallFate::NoCounterpart},
+    {"OutputDebugString", CallFate::NoCounterpart},
+    {"RegOpenKeyEx", CallFate::NoCounterpart},
+    {"GetPrivateProfileString", CallFate::NoCounterpart},
+    {"WritePrivateProfileString", CallFate::NoCounterpart},
+    {"CoInitialize", CallFate::NoCounterpart},
+    {"Shell_NotifyIcon", CallFate::NoCounterpart},  // the LCL's TTrayIcon does it
+    {"SHGetSpecialFolderPath", CallFate::NoCounterpart},
+    {"SHGetFolderPath", CallFate::NoCounterpart},
+    {"SHBrowseForFolder", CallFate::NoCounterpart},
+    {"DragAcceptFiles", CallFate::NoCounterpart},  // the form's AllowDropFiles and OnDropFiles
+    {"DragQueryFile", CallFate::NoCounterpart},
+    {"CreateOleObject", CallFate::NoCounterpart},
+});
+
+}  // namespace
+
+const WindowsCall* findWindowsCall(std::string_view name) {
+    for (const WindowsCall& row : kCalls) {
+        if (equalsIgnoreCase(row.name, name)) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace porter::lazarus
