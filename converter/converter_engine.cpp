@@ -6,6 +6,7 @@
 #include "converter/po_merge.h"
 #include "converter/renaming.h"
 #include "converter/unwanted.h"
+#include "pipeline/file_pipeline.h"
 
 namespace porter::converter {
 
@@ -30,8 +31,13 @@ void ConverterEngine::DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int a
 
 void ConverterEngine::ConvertitLigneLFM(TStringList& ast_Lignes) { removeFieldBlocks(rules(), host(), ast_Lignes); }
 
-void ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references) const {
-    references.rewrite(as_Ligne);
+std::optional<UnrewrittenUse> ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references,
+                                                             bool compiled) const {
+    return references.rewrite(as_Ligne, compiled);
+}
+
+void RuleContext::leaveToUser(long line, std::string message) const {
+    if (leftByHand != nullptr) leftByHand->push_back({line, std::move(message)});
 }
 
 // Each of the driver's entry points runs one fresh driver, as the windows do;

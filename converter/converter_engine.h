@@ -11,12 +11,18 @@
 // one (the tree converter's build) only renames the two form-state properties
 // on every line and removes nothing.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/disk.h"
 #include "common/host.h"
 #include "common/line_list.h"
+
+namespace porter {
+struct ManualStep;
+}
 
 namespace porter::converter {
 
@@ -42,6 +48,7 @@ extern const LineRules kLineRules;
 class MergeDialogs;  // the host's message box and save dialog for the .po merge
 class PersistentFieldIndex;
 class FieldReferences;
+struct UnrewrittenUse;
 
 // The build switches as one engine sees them; the defaults are the constants.
 struct Switches {
@@ -56,10 +63,15 @@ struct RuleContext {
     Switches switches;
     const LineRules* lineRules = &kLineRules;
     const PersistentFieldIndex* fields = nullptr;
+    // Where the steps left to the user go; nullptr drops them.
+    std::vector<ManualStep>* leftByHand = nullptr;
 
     // Renames button classes and flattens property paths within one line
     // (ConvertitLigneDFMPas).
     void renameLine(std::string& line) const { lineRules->renameLine(line, revision, switches.report); }
+    // Records a step left to the user: line is the line of the file as read,
+    // 1-based.
+    void leaveToUser(long line, std::string message) const;
 };
 
 // The engine is the face the windows, the command line and the tests see: its
@@ -88,7 +100,7 @@ public:
     void setLineRules(const LineRules& rules) { lineRules_ = &rules; }
 
     // What the passes get to read.
-    RuleContext rules() const { return {revision_, switches_, lineRules_, fields_}; }
+    RuleContext rules() const { return {revision_, switches_, lineRules_, fields_, manualSteps_}; }
 
     // The two overridable whole-file rewriters, in this order. The driver calls
     // them through this dispatch, so a descendant that overrides one changes what
@@ -107,17 +119,25 @@ public:
     void DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd);
     // Removes every block whose header line the field test accepts.
     void ConvertitLigneLFM(TStringList& ast_Lignes);
-    // Turns each reference to a persistent field on the line into a FieldByName
+    // Turns each use of a persistent field on the line into a FieldByName
     // call on its dataset: Query1NOM.Value becomes Query1.FieldByName('NOM').Value
     // when Query1NOM is declared as a field. The references know the unit's
-    // fields and where its previous line left its comments.
-    void ConvertitField(std::string& as_Ligne, FieldReferences& references) const;
+    // fields and where its previous line left its comments; compiled is false
+    // on a line Free Pascal skips. Returns a use no call can stand for, which
+    // is left to the user (FieldReferences::rewrite).
+    std::optional<UnrewrittenUse> ConvertitField(std::string& as_Ligne, FieldReferences& references,
+                                                 bool compiled = true) const;
 
     // The persistent fields declared by the units of the current run, which
     // the driver reads before converting; nullptr (the default) leaves each
     // unit with its own declarations alone. The index must outlive its use.
     void setPersistentFields(const PersistentFieldIndex* fields) { fields_ = fields; }
     const PersistentFieldIndex* persistentFields() const { return fields_; }
+
+    // Where the rewriting of a unit puts the steps it leaves to the user (a
+    // line it cannot rewrite); nullptr (the default) drops them. The driver
+    // hands its pipeline's list for the file it converts.
+    void setManualSteps(std::vector<ManualStep>* steps) { manualSteps_ = steps; }
 
     // The conversion driver: walk a tree, convert one file, the Lazarus-form pass.
     void ConvertirDir(const std::string& as_Directory);
@@ -139,6 +159,7 @@ private:
     Disk* disk_ = &realDisk();
     const LineRules* lineRules_ = &kLineRules;
     const PersistentFieldIndex* fields_ = nullptr;
+    std::vector<ManualStep>* manualSteps_ = nullptr;
 };
 
 }  // namespace porter::converter

@@ -32,7 +32,14 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk) {
 }
 
 void Driver::Rewriter::rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
-                               ManualSteps&) {
+                               ManualSteps& leftByHand) {
+    // The steps the rules leave to the user go to this file's list, and to no
+    // other file's once the rewriting is over, however it ends.
+    struct Handed {
+        ConverterEngine& engine;
+        ~Handed() { engine.setManualSteps(nullptr); }
+    } handed{engine_};
+    engine_.setManualSteps(&leftByHand);
     convertText(engine_, host_, kind, text, lines, path);
 }
 

@@ -448,7 +448,8 @@ TEST_F(DriverTest, FailedWriteStopsTheFileRewrittenMeanwhile) {
     const std::string second = engine_.seen[1];
     EXPECT_EQ(failed.rfind(path("w/" + second) + ": ", 0), 0u) << failed;
     EXPECT_EQ(host_.messages, (Log{"-> Parcours de " + path("w"), "  - Fichier " + first + " converti..."}));
-    const std::map<std::string, std::string> before = {{"Unit1.pas", "one\n"}, {"Unit2.pas", "two\n"}, {"Unit3.pas", "three\n"}};
+    const std::map<std::string, std::string> before = {
+        {"Unit1.pas", "one\n"}, {"Unit2.pas", "two\n"}, {"Unit3.pas", "three\n"}};
     for (const auto& [name, content] : before) {
         EXPECT_EQ(get("w/" + name), name == first ? "pas:" + content : content) << name;
     }
@@ -642,6 +643,46 @@ TEST_F(DriverTest, FieldReferencesReachTheFieldsOfEveryUnitOfTheRun) {
     fs::create_directory_symlink("../p/dm", path("q/dm"));
     engine.ConvertirDir(path("q"));
     EXPECT_EQ(get("q/Form1.pas"), formUnit);
+}
+
+// Which classes hold persistent fields is known once every unit of the run is
+// read: a class whose ancestor is a form class of another unit, or the root
+// class of the unit's form. A field the code assigns is left to the user,
+// logged with its file and line.
+TEST_F(DriverTest, PersistentFieldsOfTheRunsFormClassesAndTheLinesLeftToTheUser) {
+    const auto unit = [](const std::string& name, const std::string& header, const std::string& body) {
+        return "unit " + name + ";\ninterface\ntype\n  " + header + "\n" + body +
+               "  end;\nimplementation\nprocedure P;\nbegin\n  X := CliNOME.AsString;\n  CliNOME := nil;\nend;\nend.\n";
+    };
+    const std::string fields = "    Cli: TQuery;\n    CliNOME: TStringField;\n";
+    const std::string wrapped = "    Cli: TQuery;\n{$IFNDEF FPC}\n    CliNOME: TStringField;\n{$ENDIF}\n";
+    const std::string rewritten = "X := Cli.FieldByName('NOME').AsString;";
+    // "A" comes before "Base" in no listing order the test relies on: the
+    // child is read first or not, it is a form class either way.
+    put("p/A.pas", unit("A", "TFiche = class(TFicheBase)", fields));
+    put("p/Base.pas", "unit Base;\ninterface\ntype\n  TFicheBase = class(TForm)\n  end;\nimplementation\nend.\n");
+    put("p/Lib.pas", unit("Lib", "TFicheLib = class(TFicheInconnue)", fields));
+    put("p/Lib.dfm", "object FicheLib: TFicheLib\r\n  object Cli: TQuery\r\n  end\r\nend\r\n");
+    put("p/Dbf.pas", unit("Dbf", "TDbf = class(TDataSet)", fields));
+    RecordingHost host;
+    ConverterEngine engine(host);
+    engine.ConvertirDir(path("p"));
+    for (const char* name : {"A", "Lib"}) {
+        SCOPED_TRACE(name);
+        const std::string text = get(std::string("p/") + name + ".pas");
+        EXPECT_NE(text.find(wrapped), std::string::npos) << text;
+        EXPECT_NE(text.find(rewritten), std::string::npos) << text;
+        EXPECT_NE(text.find("  CliNOME := nil;"), std::string::npos) << text;
+        const std::string step = path(std::string("p/") + name + ".pas") +
+                                 ":12: champ persistant « CliNOME » affecté : à reprendre à la main "
+                                 "(FieldByName ne peut pas recevoir d'affectation)";
+        EXPECT_NE(std::find(host.messages.begin(), host.messages.end(), step), host.messages.end());
+    }
+    EXPECT_EQ(get("p/Dbf.pas"), unit("Dbf", "TDbf = class(TDataSet)", fields));
+    const long steps = std::count_if(host.messages.begin(), host.messages.end(), [](const std::string& m) {
+        return m.find("à reprendre à la main") != std::string::npos && m.find("Dbf.pas") != std::string::npos;
+    });
+    EXPECT_EQ(steps, 0) << "the library class's own field is no persistent field";
 }
 
 TEST_F(DriverTest, LazarusFormPassReencodesRemovesFieldBlocksAndWritesTheLfm) {

@@ -91,19 +91,39 @@ public:
         unit(path, it->second);
     }
 
+    // Adds the units read to the index. Which of their classes are form, data
+    // module and frame classes is known once every unit's classes are.
+    void finish() {
+        for (const Unit& u : units_) index_.addUnit(u.path, u.declarations, u.inForm);
+        units_.clear();
+    }
+
 private:
+    struct Unit {
+        std::string path;
+        UnitDeclarations declarations;
+        IdentifierMap<FormField> inForm;
+    };
+
     void unit(const std::string& path, const FormsByStem& forms) {
         const std::string text = readText(path);
         // A unit left out here reads its own declarations when it is converted.
         if (text.empty()) return;
-        const UnitDeclarations declarations = readUnitDeclarations(text);
-        std::string form;
-        if (!declarations.fields.empty()) {
+        Unit u{path, readUnitDeclarations(text), {}};
+        std::string root;
+        // Only a unit that declares fields needs its form: for their datasets,
+        // and for the root class, whose designer's part holds persistent fields.
+        if (!u.declarations.fields.empty()) {
             if (const auto it = forms.find(unitStem(path)); it != forms.end() && staysInTree_(it->second)) {
-                form = readFormText(it->second);
+                const std::string form = readFormText(it->second);
+                root = formRootClass(form);
+                IdentifierMap<bool> wanted;
+                for (const auto& f : u.declarations.fields) wanted.emplace(f.name, true);
+                u.inForm = readFormFields(form, wanted);
             }
         }
-        index_.addUnit(path, declarations, form);
+        index_.addClasses(u.declarations, root);
+        units_.push_back(std::move(u));
     }
 
     // The text of a form file: a binary form's is the text Delphi writes for
@@ -139,6 +159,7 @@ private:
     std::function<bool(const std::string&)> staysInTree_;
     std::set<FileId> walked_;
     std::map<std::string, FormsByStem> formsByDirectory_;
+    std::vector<Unit> units_;
 };
 
 }  // namespace
@@ -160,6 +181,7 @@ void Driver::collectPersistentFields(const std::vector<std::string>& paths) {
             collector.file(path);
         }
     }
+    collector.finish();
     engine_.setPersistentFields(&fields_);
 }
 

@@ -2,7 +2,9 @@
 // each line goes through, in order, are PascalPass::kSteps. The rule rows sit
 // beside the step that applies them: the unit prefixes removed from uses
 // clauses (kRemovedUnitPrefixes), the words that mark the sections
-// (kInterfaceMarkers...), the conditionals Free Pascal skips (kFpcTests).
+// (kInterfaceMarkers...), the conditionals Free Pascal skips (kFpcTests),
+// what the user is told of a field use left to be done by hand
+// (kUnrewrittenUses).
 
 #include "converter/pascal_rewriter.h"
 
@@ -15,6 +17,7 @@
 #include "common/chars.h"
 #include "common/pascal_lexer.h"
 #include "common/text_ops.h"
+#include "converter/designer_part.h"
 #include "converter/persistent_fields.h"
 #include "converter/renaming.h"
 #include "converter/uses_clause.h"
@@ -33,6 +36,21 @@ constexpr std::string_view kImplementationUsesCloser = "begin";
 constexpr std::array<std::string_view, 2> kRoutineWords = {"procedure", "function"};
 constexpr std::string_view kOpenConditional = "{$IFNDEF FPC}";
 constexpr std::string_view kCloseConditional = "{$ENDIF}";
+// What the user is told of a use the field rewriting leaves: before, the
+// name, after.
+struct UnrewrittenUseRow {
+    UnrewrittenUse::Kind kind;
+    std::string_view before;
+    std::string_view after;
+};
+constexpr std::array<UnrewrittenUseRow, 3> kUnrewrittenUses = {{
+    {UnrewrittenUse::Kind::AssignedField, "champ persistant « ",
+     " » affecté : à reprendre à la main (FieldByName ne peut pas recevoir d'affectation)"},
+    {UnrewrittenUse::Kind::PropertyAccessor, "champ persistant « ",
+     " » lu ou écrit par une propriété : à reprendre à la main (FieldByName ne peut pas en être l'accesseur)"},
+    {UnrewrittenUse::Kind::HiddenComponent, "composant « ",
+     " » caché pour Free Pascal mais utilisé ici : à reprendre à la main"},
+}};
 
 // word is in lower case; the line may be in any case.
 bool beginsWith(std::string_view line, std::string_view word) {
@@ -225,6 +243,7 @@ private:
 
     Next dropUnwantedDeclarations();
     Next followConditionals();
+    Next followClasses();
     Next followUsesClauses();
     Next markSections();
     Next wrapFieldDeclaration();
@@ -232,13 +251,16 @@ private:
     Next rename();
 
     // What each line of a unit goes through, in this order; then it is stored
-    // back. Unwanted declarations go before any other step sees them; a line
-    // is read as part of a uses clause before it can mark a section; field
-    // declarations are wrapped as the uses clauses left the line, before its
-    // references and classes are rewritten.
-    static constexpr std::array<Step, 7> kSteps = {
+    // back. Unwanted declarations go before any other step sees them; the
+    // conditionals and the classes are followed on the line as read, before
+    // a uses clause edits or removes it; a line is read as part of a uses
+    // clause before it can mark a section; field declarations are wrapped as
+    // the uses clauses left the line, before its references and classes are
+    // rewritten.
+    static constexpr std::array<Step, 8> kSteps = {
         &PascalPass::dropUnwantedDeclarations,
         &PascalPass::followConditionals,
+        &PascalPass::followClasses,
         &PascalPass::followUsesClauses,
         &PascalPass::markSections,
         &PascalPass::wrapFieldDeclaration,
@@ -267,11 +289,22 @@ private:
     std::vector<pascal::Token> tokens_;
     ConditionalTracker conditionals_;
     ConditionalTracker::LineFacts lineFacts_;
+    // The classes of the declarations, up to the implementation section.
+    DesignerPart designer_;
+    pascal::LexState classLexState_ = pascal::LexState::Code;
+    std::vector<pascal::Token> classTokens_;
+    std::vector<pascal::Token> classCode_;
+    bool designers_ = false;  // the line lies whole in a designer's part
+    // The lines of the file as read. The lines after the current one are the
+    // file's own, in order, to the end of the list: the current line's number
+    // in the file is told by its distance from the end.
+    long readCount_ = 0;
     UsesClause interfaceUses_;
     UsesClause implementationUses_;
 };
 
 void PascalPass::run() {
+    readCount_ = lines_.count();
     while (li_Pos1 < lines_.count() - 1) {
         ++li_Pos1;
         host_.processMessages();
@@ -306,10 +339,27 @@ PascalPass::Next PascalPass::dropUnwantedDeclarations() {
     return Next::Step;
 }
 
-// Only lines before the implementation are wrapped: the conditionals are
-// followed up to there.
+// Only lines before the implementation are wrapped, but field references are
+// rewritten only where Free Pascal compiles: the conditionals are followed
+// through the whole unit.
 PascalPass::Next PascalPass::followConditionals() {
-    if (!implementationSeen_) lineFacts_ = conditionals_.feed(ls_Ligne);
+    lineFacts_ = conditionals_.feed(ls_Ligne);
+    return Next::Step;
+}
+
+// Where the line stands in the unit's classes, up to the implementation: in
+// the designer's part of a form, data module or frame class or not.
+PascalPass::Next PascalPass::followClasses() {
+    designers_ = false;
+    if (implementationSeen_) return Next::Step;
+    pascal::lexLine(ls_Ligne, classLexState_, classTokens_);
+    classCode_.clear();
+    for (const pascal::Token& t : classTokens_) {
+        if (!pascal::isCommentLike(t.kind)) classCode_.push_back(t);
+    }
+    designer_.feed(ls_Ligne, classCode_);
+    designers_ = designer_.lineInDesignerPart() &&
+                 references_.isDesignerClass(designer_.classes()[designer_.currentClass()]);
     return Next::Step;
 }
 
@@ -369,13 +419,15 @@ PascalPass::Next PascalPass::markSections() {
     return Next::Step;
 }
 
-// Runs of field declarations are hidden from the Lazarus compiler; the first
-// line of another kind closes the run. A line that the compiler skips already
+// Runs of field declarations in the designer's part of a form, data module or
+// frame class are hidden from the Lazarus compiler; the first line of another
+// kind closes the run. A field that any other class or section declares is
+// the code's own and stays visible. A line that the compiler skips already
 // (a unit converted before, or ported by hand) gets no second block, and a
 // line that a block cannot hold whole gets none either: both close an open
 // run like any other line.
 PascalPass::Next PascalPass::wrapFieldDeclaration() {
-    bool field = !implementationSeen_ && rules_.isField(ls_Ligne, Revision::Current);
+    bool field = !implementationSeen_ && designers_ && !earlierLine_ && rules_.isField(ls_Ligne, Revision::Current);
     for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
     field = field && !lineFacts_.skippedByFpc && lineFacts_.wholeInBlock;
     if (field) {
@@ -392,9 +444,17 @@ PascalPass::Next PascalPass::wrapFieldDeclaration() {
 }
 
 // A uses clause that lost its last line hands the iteration the line before,
-// whose references have been rewritten already.
+// whose references have been rewritten already. A use that no call can stand
+// for is left as it is, and the user is told where.
 PascalPass::Next PascalPass::rewriteFieldReferences() {
-    if (!earlierLine_) references_.rewrite(ls_Ligne);
+    if (earlierLine_) return Next::Step;
+    if (const std::optional<UnrewrittenUse> left = references_.rewrite(ls_Ligne, !lineFacts_.skippedByFpc)) {
+        for (const UnrewrittenUseRow& row : kUnrewrittenUses) {
+            if (row.kind != left->kind) continue;
+            const long line = readCount_ - (lines_.count() - li_Pos1) + 1;
+            context_.leaveToUser(line, std::string(row.before) + left->name + std::string(row.after));
+        }
+    }
     return Next::Step;
 }
 

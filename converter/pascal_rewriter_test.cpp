@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/host.h"
 #include "converter/converter_engine.h"
+#include "pipeline/file_pipeline.h"
 
 namespace porter::converter {
 namespace {
@@ -193,19 +195,16 @@ TEST(ConvertitLignePas, FieldWrapping) {
           "    QPRENOM: TStringField;", "{$ENDIF}", "    Edit1: TEdit;", "{$IFNDEF FPC}",
           "    QAGE: TIntegerField;", "{$ENDIF}", "  end;", "implementation"}},
         {"blank line closes, implementation closes",
-         {"type", "    QA: TStringField;", "", "    IdHTTP1: TIdHTTP;", "implementation"},
-         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "", "{$IFNDEF FPC}",
+         {"type", "  TF = class(TForm)", "    QA: TStringField;", "", "    IdHTTP1: TIdHTTP;", "implementation"},
+         {"type", "  TF = class(TForm)", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "", "{$IFNDEF FPC}",
           "    IdHTTP1: TIdHTTP;", "{$ENDIF}", "implementation"}},
         {"routine lines are not wrapped and close the block",
-         {"type", "    QA: TStringField;", "    function GetA: TStringField;", "implementation"},
-         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "    function GetA: TStringField;",
-          "implementation"}},
+         {"type", "  TF = class(TForm)", "    QA: TStringField;", "    function GetA: TStringField;", "implementation"},
+         {"type", "  TF = class(TForm)", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}",
+          "    function GetA: TStringField;", "implementation"}},
         {"block open at the end of the list is closed",
-         {"type", "    QA: TStringField;"},
-         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}"}},
-        {"first line of the list",
-         {"    QA: TStringField;", "type"},
-         {"{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "type"}},
+         {"type", "  TF = class(TForm)", "    QA: TStringField;"},
+         {"type", "  TF = class(TForm)", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}"}},
         {"nothing wrapped after implementation",
          {"implementation", "var F: TStringField;", "  OemToChar(a, b);"},
          {"implementation", "var F: TStringField;", "  OemToChar(a, b);"}},
@@ -248,11 +247,11 @@ TEST(ConvertitLignePas, FieldWrappingFollowsTheConditionals) {
          {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ELSE}", "{$IFNDEF FPC}", "    QB: TStringField;",
           "{$ENDIF}", "{$ENDIF}", "implementation"}},
         {"directives in comments and strings are text",
-         {"type", "// {$IFNDEF FPC}", "(* {$IFNDEF FPC} *)", "    QA: TStringField; // '{$IFNDEF FPC}'",
-          "const S = '{$IFNDEF FPC}';", "    QB: TStringField;", "implementation"},
-         {"type", "// {$IFNDEF FPC}", "(* {$IFNDEF FPC} *)", "{$IFNDEF FPC}", "    QA: TStringField; // '{$IFNDEF FPC}'",
-          "{$ENDIF}", "const S = '{$IFNDEF FPC}';", "{$IFNDEF FPC}", "    QB: TStringField;", "{$ENDIF}",
-          "implementation"}},
+         {"const S = '{$IFNDEF FPC}';", "type", "// {$IFNDEF FPC}", "(* {$IFNDEF FPC} *)",
+          "    QA: TStringField; // '{$IFNDEF FPC}'", "    Edit1: TEdit;", "    QB: TStringField;", "implementation"},
+         {"const S = '{$IFNDEF FPC}';", "type", "// {$IFNDEF FPC}", "(* {$IFNDEF FPC} *)", "{$IFNDEF FPC}",
+          "    QA: TStringField; // '{$IFNDEF FPC}'", "{$ENDIF}", "    Edit1: TEdit;", "{$IFNDEF FPC}",
+          "    QB: TStringField;", "{$ENDIF}", "implementation"}},
         {"a declaration inside a comment of several lines",
          {"type", "    QA: TStringField;", "{", "    QB: TStringField;", "}", "(*", "    QC: TStringField;",
           "*)", "    QD: TStringField; { old:", "    QE: TStringField; }", "implementation"},
@@ -266,7 +265,109 @@ TEST(ConvertitLignePas, FieldWrappingFollowsTheConditionals) {
           "    QC: TStringField; {$ENDIF}", "{$IFNDEF FPC}",
           "    {$IFDEF Y} QD: TStringField; {$ELSE} QD: TIntegerField; {$ENDIF}", "{$ENDIF}", "implementation"}},
     };
+    // Each case declares its fields in a form class.
+    const auto inForm = [](Lines lines) {
+        const auto type = std::find(lines.begin(), lines.end(), "type");
+        lines.insert(type + 1, "  TF = class(TForm)");
+        return lines;
+    };
+    for (const UnitCase& c : cases) expectConverted({c.name, inForm(c.input), inForm(c.expected)});
+}
+
+// Only the designer's part of a form, data module or frame class holds
+// persistent fields; a field that any other class or section declares is the
+// code's own, stays visible, and so do its uses.
+TEST(ConvertitLignePas, OnlyTheDesignersFieldsAreHidden) {
+    const UnitCase cases[] = {
+        {"outside any class", {"    QA: TStringField;", "type", "  R = record", "    QB: TStringField;", "  end;"},
+         {"    QA: TStringField;", "type", "  R = record", "    QB: TStringField;", "  end;"}},
+        {"a library class's private field and its uses",
+         {"type", "  TDbf = class(TDataSet)", "  private", "    FBlobField: TBlobField;", "  end;", "implementation",
+          "procedure TDbf.P;", "begin", "  FBlobField.Clear;", "  FBlobField := nil;", "end;"},
+         {"type", "  TDbf = class(TDataSet)", "  private", "    FBlobField: TBlobField;", "  end;", "implementation",
+          "procedure TDbf.P;", "begin", "  FBlobField.Clear;", "  FBlobField := nil;", "end;"}},
+        {"a form's sections after the designer's",
+         {"type", "  TF = class(TForm)", "    QA: TStringField;", "  private", "    FQ: TStringField;", "  published",
+          "    QB: TStringField;", "  end;", "implementation"},
+         {"type", "  TF = class(TForm)", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}", "  private",
+          "    FQ: TStringField;", "  published", "    QB: TStringField;", "  end;", "implementation"}},
+        {"a form class of the unit as ancestor, and the class after it",
+         {"type", "  TBase = class(TForm)", "  end;", "  TF = class(TBase)", "    QA: TStringField;", "  end;",
+          "  TG = class(TComponent)", "    QB: TStringField;", "  end;", "implementation"},
+         {"type", "  TBase = class(TForm)", "  end;", "  TF = class(TBase)", "{$IFNDEF FPC}", "    QA: TStringField;",
+          "{$ENDIF}", "  end;", "  TG = class(TComponent)", "    QB: TStringField;", "  end;", "implementation"}},
+        {"the class header and its end are never wrapped",
+         {"type", "  TF = class(TForm) QA: TStringField;", "    QB: TStringField; end;", "implementation"},
+         {"type", "  TF = class(TForm) QA: TStringField;", "    QB: TStringField; end;", "implementation"}},
+    };
     for (const UnitCase& c : cases) expectConverted(c);
+}
+
+// Every use of a hidden field where Free Pascal compiles becomes a call,
+// whatever follows it, cast where TField lacks the member; uses in code it
+// skips stay. A field the line assigns leaves the line to the user, named by
+// its line in the file as read.
+TEST(ConvertitLignePas, UsesOfHiddenFields) {
+    const Lines input = {"unit U;",
+                         "interface",
+                         "uses Forms,",
+                         "  cxGrid, dxBar,",
+                         "  Dialogs;",
+                         "type",
+                         "  TF = class(TForm)",
+                         "    S1:TcxStyle;",
+                         "    Q: TQuery;",
+                         "    QPRIX: TFloatField;",
+                         "  end;",
+                         "implementation",
+                         "procedure TF.P(Sender: TField);",
+                         "begin",
+                         "  if Sender = QPRIX then QPRIX.DisplayFormat := '0';",
+                         "  {$IFNDEF FPC}",
+                         "  QPRIX.EditFormat := '';",
+                         "  {$ENDIF}",
+                         "  QPRIX := nil;",
+                         "  with QPRIX do Clear;",
+                         "end;",
+                         "end."};
+    const Lines expected = {
+        "unit U;",
+        "interface",
+        "uses Forms,",
+        "  Dialogs;",
+        "type",
+        "  TF = class(TForm)",
+        "    Q: TQuery;",
+        "{$IFNDEF FPC}",
+        "    QPRIX: TFloatField;",
+        "{$ENDIF}",
+        "  end;",
+        "implementation",
+        "procedure TF.P(Sender: TField);",
+        "begin",
+        "  if Sender = Q.FieldByName('PRIX') then TFloatField(Q.FieldByName('PRIX')).DisplayFormat := '0';",
+        "  {$IFNDEF FPC}",
+        "  QPRIX.EditFormat := '';",
+        "  {$ENDIF}",
+        "  QPRIX := nil;",
+        "  with TFloatField(Q.FieldByName('PRIX')) do Clear;",
+        "end;",
+        "end."};
+    for (const Lines* unit : {&input, &expected}) {
+        NullHost host;
+        ConverterEngine engine(host);
+        std::vector<ManualStep> steps;
+        engine.setManualSteps(&steps);
+        TStringList list(*unit);
+        engine.ConvertitLignePas(list, "U.pas");
+        EXPECT_EQ(list.lines(), expected);
+        ASSERT_EQ(steps.size(), 1u);
+        // Line 19 as read, whatever the rewriting removed and inserted before it.
+        EXPECT_EQ(steps[0].line, 19);
+        EXPECT_EQ(steps[0].message,
+                  "champ persistant « QPRIX » affecté : à reprendre à la main (FieldByName ne peut pas recevoir "
+                  "d'affectation)");
+    }
 }
 
 TEST(ConvertitLignePas, FieldWrappingSwitchedOff) {
@@ -286,12 +387,13 @@ TEST(ConvertitLignePas, UnwantedDeclarations) {
          {"type", "    S:TcxStyle; // TStringField Query1NOM.Value", "    Edit1: TEdit;"},
          {"type", "    Edit1: TEdit;"}},
         {"a run of deletions does not split a field block",
-         {"type", "    QA: TStringField;", "    S:TcxStyle;", "    QB: TStringField;", "implementation"},
-         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "    QB: TStringField;", "{$ENDIF}",
+         {"type", "  TF = class(TForm)", "    QA: TStringField;", "    S:TcxStyle;", "    QB: TStringField;",
+          "implementation"},
+         {"type", "  TF = class(TForm)", "{$IFNDEF FPC}", "    QA: TStringField;", "    QB: TStringField;", "{$ENDIF}",
           "implementation"}},
         {"deletions to the end of the list",
-         {"type", "    QA: TStringField;", "    S1:TcxStyle;", "    S2:TcxIntl;"},
-         {"type", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}"}},
+         {"type", "  TF = class(TForm)", "    QA: TStringField;", "    S1:TcxStyle;", "    S2:TcxIntl;"},
+         {"type", "  TF = class(TForm)", "{$IFNDEF FPC}", "    QA: TStringField;", "{$ENDIF}"}},
         {"first line deleted", {"S:TcxStyle;", "type"}, {"type"}},
         {"kept after implementation",
          {"implementation", "var S:TcxStyle;"},

@@ -9,70 +9,11 @@
 #include "common/form_lines.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
+#include "converter/tfield_members.h"
 #include "converter/unwanted.h"
 
 namespace porter::converter {
 namespace {
-
-// The bytes that may open a comment or a string literal.
-constexpr std::array<bool, 256> kOpeners = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char c : {'{', '(', '/', '\''}) table[c] = true;
-    return table;
-}();
-
-// Calls code(begin, end) for each stretch of the line outside comments and
-// string literals, and returns where the line leaves the text. A literal
-// ends at its line's end at the latest; '' inside one closes it and opens
-// the next, which comes to the same.
-template <typename Code>
-CommentState scanCode(std::string_view line, CommentState state, Code&& code) {
-    const std::size_t n = line.size();
-    std::size_t i = 0;
-    while (i < n) {
-        if (state == CommentState::Brace) {
-            const std::size_t close = line.find('}', i);
-            if (close == std::string_view::npos) return state;
-            i = close + 1;
-            state = CommentState::Code;
-            continue;
-        }
-        if (state == CommentState::Paren) {
-            const std::size_t close = line.find("*)", i);
-            if (close == std::string_view::npos) return state;
-            i = close + 2;
-            state = CommentState::Code;
-            continue;
-        }
-        std::size_t j = i;
-        for (; j < n; ++j) {
-            if (!kOpeners[static_cast<unsigned char>(line[j])]) continue;
-            const char c = line[j];
-            const char next = j + 1 < n ? line[j + 1] : '\0';
-            if (c == '{' || c == '\'' || (c == '(' && next == '*') || (c == '/' && next == '/')) break;
-        }
-        if (j > i) code(i, j);
-        if (j == n) return state;
-        switch (line[j]) {
-            case '{':
-                state = CommentState::Brace;
-                i = j + 1;
-                break;
-            case '(':
-                state = CommentState::Paren;
-                i = j + 2;
-                break;
-            case '/':
-                return state;  // the rest of the line is a comment
-            default: {
-                const std::size_t close = line.find('\'', j + 1);
-                if (close == std::string_view::npos) return state;
-                i = close + 1;
-            }
-        }
-    }
-    return state;
-}
 
 // Calls each(line) for every line of a text, split as a line list splits it,
 // until each returns false.
@@ -94,11 +35,6 @@ void forEachLine(std::string_view text, Each&& each) {
 constexpr std::array<std::string_view, 2> kEndOfDeclarations = {"implementation", "begin"};
 // A line naming a routine is not hidden, whatever it declares.
 constexpr std::array<std::string_view, 2> kRoutineWords = {"procedure", "function"};
-// Sections of a class after which its declarations are no longer components.
-constexpr std::array<std::string_view, 4> kHiddenSections = {"private", "protected", "public", "strict"};
-
-bool wordIs(std::string_view word, std::string_view lower) { return equalsIgnoreCase(word, lower); }
-
 // Reads a unit's declarations line by line, as the Pascal rewriting meets
 // them: only the code counts, comments and strings left out.
 class DeclarationReader {
@@ -108,46 +44,34 @@ public:
         for (std::string_view w : kEndOfDeclarations) {
             if (line.size() >= w.size() && equalsIgnoreCase(line.substr(0, w.size()), w)) return false;
         }
+        pascal::lexLine(line, lexState_, tokens_);
         code_.clear();
-        state_ = scanCode(line, state_, [&](std::size_t b, std::size_t e) {
-            code_.append(line.substr(b, e - b));
-            code_ += ' ';
-        });
+        codeTokens_.clear();
+        std::size_t last = 0;
+        for (const pascal::Token& t : tokens_) {
+            if (pascal::isCommentLike(t.kind)) continue;
+            codeTokens_.push_back(t);
+            if (!code_.empty() && t.begin > last) code_ += ' ';
+            // A string's text could hold a ";" or a "(": it counts as a number.
+            code_.append(t.kind == pascal::TokenKind::String ? std::string_view("0") : t.text(line));
+            last = t.end;
+        }
+        designer_.feed(line, codeTokens_);
         bool routine = false;
         for (std::string_view w : kRoutineWords) routine = routine || line.find(w) != std::string_view::npos;
+        hiddenLine_ = !routine && designer_.lineInDesignerPart() && FB_IsField(line);
         read(code_, routine);
         return true;
     }
 
-    UnitDeclarations result;
+    UnitDeclarations finish() {
+        result_.classes = designer_.classes();
+        result_.components.resize(result_.classes.size());
+        return std::move(result_);
+    }
 
 private:
     void read(std::string_view code, bool routine) {
-        const std::size_t first = skipBlanks(code, 0);
-        const std::size_t firstEnd = skipIdentifier(code, first);
-        const std::string_view word = code.substr(first, firstEnd - first);
-        if (parens_ == 0 && !word.empty()) {
-            if (opensClass(code, firstEnd)) {
-                klass_ = static_cast<int>(result.components.size());
-                result.components.emplace_back();
-                published_ = true;
-                records_ = 0;
-                return;
-            }
-            if (klass_ >= 0 && wordIs(word, "end")) {
-                if (records_ > 0) {
-                    --records_;
-                } else {
-                    klass_ = -1;
-                }
-                return;
-            }
-            if (klass_ >= 0) {
-                if (wordIs(word, "published")) published_ = true;
-                for (std::string_view w : kHiddenSections) published_ = published_ && !wordIs(word, w);
-                if (holdsWord(code, "record")) ++records_;
-            }
-        }
         // Statements end at ";"; a parameter list may run over several lines.
         std::size_t start = 0;
         for (std::size_t i = 0; i <= code.size(); ++i) {
@@ -159,32 +83,6 @@ private:
             if (parens_ == 0) declaration(code.substr(start, i - start), routine);
             start = i + 1;
         }
-    }
-
-    // "TForm1 = class(TForm)", not "TForm1 = class;" nor "TFormClass = class of TForm1".
-    static bool opensClass(std::string_view code, std::size_t nameEnd) {
-        std::size_t i = skipBlanks(code, nameEnd);
-        if (i >= code.size() || code[i] != '=') return false;
-        i = skipBlanks(code, i + 1);
-        const std::size_t end = skipIdentifier(code, i);
-        if (!wordIs(code.substr(i, end - i), "class")) return false;
-        i = skipBlanks(code, end);
-        if (i < code.size() && code[i] == ';') return false;
-        const std::size_t next = skipIdentifier(code, i);
-        return !wordIs(code.substr(i, next - i), "of");
-    }
-
-    static bool holdsWord(std::string_view code, std::string_view lower) {
-        for (std::size_t i = 0; i < code.size();) {
-            const std::size_t end = skipIdentifier(code, i);
-            if (end == i) {
-                ++i;
-                continue;
-            }
-            if (wordIs(code.substr(i, end - i), lower)) return true;
-            i = end;
-        }
-        return false;
     }
 
     // "A, B: TType" alone in its statement.
@@ -211,23 +109,36 @@ private:
         }
         const std::string_view type = statement.substr(typeStart, i - typeStart);
         if (type.empty() || skipBlanks(statement, i) != statement.size()) return;
+        const int klass = designer_.currentClass();
+        const bool designerLine = designer_.lineInDesignerPart();
         if (!routine && isDatasetFieldClass(type)) {
-            for (std::string_view n : names_) result.fields.push_back({std::string(n), klass_});
+            for (std::string_view n : names_) {
+                result_.fields.push_back({std::string(n), klass, std::string(type), designerLine});
+            }
         } else {
-            for (std::string_view n : names_) result.others.emplace_back(n);
-            if (klass_ >= 0 && published_ && records_ == 0) {
-                for (std::string_view n : names_) result.components[klass_].emplace_back(n);
+            for (std::string_view n : names_) {
+                if (hiddenLine_) {
+                    result_.hiddenOthers.push_back({std::string(n), klass, std::string(type), true});
+                } else {
+                    result_.others.emplace_back(n);
+                }
+            }
+            if (klass >= 0 && designerLine) {
+                if (result_.components.size() <= static_cast<std::size_t>(klass)) result_.components.resize(klass + 1);
+                for (std::string_view n : names_) result_.components[klass].emplace_back(n);
             }
         }
     }
 
-    CommentState state_ = CommentState::Code;
+    UnitDeclarations result_;
+    pascal::LexState lexState_ = pascal::LexState::Code;
+    std::vector<pascal::Token> tokens_;
+    std::vector<pascal::Token> codeTokens_;
+    DesignerPart designer_;
     std::string code_;
     std::vector<std::string_view> names_;
-    int klass_ = -1;
-    bool published_ = true;
-    int records_ = 0;
     int parens_ = 0;
+    bool hiddenLine_ = false;  // the rewriting hides the line fed last
 };
 
 // A FieldName value the rewriting can copy as it stands: quoted strings and
@@ -291,14 +202,14 @@ bool IdentifierEqual::operator()(std::string_view a, std::string_view b) const {
 UnitDeclarations readUnitDeclarations(std::string_view unitText) {
     DeclarationReader reader;
     forEachLine(unitText, [&](std::string_view line) { return reader.feed(line); });
-    return std::move(reader.result);
+    return reader.finish();
 }
 
 UnitDeclarations readUnitDeclarations(const TStringList& unitLines) {
     DeclarationReader reader;
     for (int i = 0; i < unitLines.count() && reader.feed(unitLines.get(i)); ++i) {
     }
-    return std::move(reader.result);
+    return reader.finish();
 }
 
 IdentifierMap<FormField> readFormFields(std::string_view formText, const IdentifierMap<bool>& wanted) {
@@ -328,7 +239,8 @@ IdentifierMap<FormField> readFormFields(std::string_view formText, const Identif
                 *last = FormField{std::string(open.back().name), {}};
             }
             open.push_back({column, name});
-        } else if (c == 'F' && last != nullptr && line.compare(first, kFieldNameProperty.size(), kFieldNameProperty) == 0 &&
+        } else if (c == 'F' && last != nullptr &&
+                   line.compare(first, kFieldNameProperty.size(), kFieldNameProperty) == 0 &&
                    static_cast<int>(first) == open.back().column + 1) {
             std::size_t i = skipBlanks(line, first + kFieldNameProperty.size());
             if (i >= line.size() || line[i] != '=') return true;
@@ -340,6 +252,19 @@ IdentifierMap<FormField> readFormFields(std::string_view formText, const Identif
         return true;
     });
     return found;
+}
+
+std::string formRootClass(std::string_view formText) {
+    std::string root;
+    forEachLine(formText, [&](std::string_view line) {
+        if (skipBlanks(line, 0) == line.size()) return true;
+        if (blockHeaderColumn(line) != 0) {
+            std::size_t i = skipBlanks(line, line.find(':') + 1);
+            root = std::string(line.substr(i, skipIdentifier(line, i) - i));
+        }
+        return false;  // the first line that is not blank tells
+    });
+    return root;
 }
 
 namespace {
@@ -376,39 +301,95 @@ private:
 
 }  // namespace
 
+void PersistentFieldIndex::addClasses(const UnitDeclarations& declarations, std::string_view formRoot) {
+    designerAncestors_.clear();
+    for (const DesignerPart::Class& c : declarations.classes) {
+        if (c.ancestor.empty()) continue;
+        std::vector<std::string>& known = ancestors_[c.name];
+        if (std::none_of(known.begin(), known.end(),
+                         [&](const std::string& a) { return equalsIgnoreCase(a, c.ancestor); })) {
+            known.push_back(c.ancestor);
+        }
+    }
+    if (!formRoot.empty()) formRoots_.emplace(std::string(formRoot), true);
+}
+
+bool PersistentFieldIndex::designerAncestor(std::string_view name, int depth) const {
+    if (isDesignerRoot(name) || formRoots_.find(name) != formRoots_.end()) return true;
+    // A chain of ancestors deeper than this is a loop of declarations.
+    if (depth > 64) return false;
+    if (const auto known = designerAncestors_.find(name); known != designerAncestors_.end()) return known->second;
+    bool designer = false;
+    if (const auto it = ancestors_.find(name); it != ancestors_.end()) {
+        for (const std::string& ancestor : it->second) designer = designer || designerAncestor(ancestor, depth + 1);
+    }
+    designerAncestors_.emplace(std::string(name), designer);
+    return designer;
+}
+
+bool PersistentFieldIndex::isDesignerClass(const DesignerPart::Class& klass) const {
+    if (formRoots_.find(klass.name) != formRoots_.end()) return true;
+    return !klass.ancestor.empty() && designerAncestor(klass.ancestor, 0);
+}
+
 void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclarations& declarations,
                                    std::string_view formText) {
+    addClasses(declarations, formRootClass(formText));
+    IdentifierMap<FormField> inForm;
+    if (!formText.empty() && !declarations.fields.empty()) {
+        IdentifierMap<bool> wanted;
+        for (const auto& f : declarations.fields) wanted.emplace(f.name, true);
+        inForm = readFormFields(formText, wanted);
+    }
+    addUnit(unitPath, declarations, inForm);
+}
+
+void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclarations& declarations,
+                                   const IdentifierMap<FormField>& inForm) {
     const auto [at, added] = units_.emplace(unitPath, static_cast<int>(units_.size()));
     if (!added) return;
     nearest_.clear();
     const int unit = at->second;
     directories_.push_back(directoryOf(unitPath));
-    for (const std::string& name : declarations.others) others_.insert(identifierHash(name));
-    if (declarations.fields.empty()) return;
+    for (const std::string& name : declarations.others) addOther(name, unit);
+    const auto persistent = [&](const UnitDeclarations::Field& f) {
+        return f.designerPart && f.classIndex >= 0 &&
+               static_cast<std::size_t>(f.classIndex) < declarations.classes.size() &&
+               isDesignerClass(declarations.classes[f.classIndex]);
+    };
+    // A field of any other class or section is the code's own name.
+    for (const auto& f : declarations.fields) {
+        if (!persistent(f)) addOther(f.name, unit);
+    }
+    for (const auto& h : declarations.hiddenOthers) {
+        if (persistent(h)) {
+            hiddenOthers_[h.name].push_back(unit);
+            const std::size_t bit = filterBit(h.name);
+            filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        } else {
+            addOther(h.name, unit);
+        }
+    }
 
     std::vector<ComponentPrefixes> prefixes;
     prefixes.reserve(declarations.components.size());
     for (const auto& names : declarations.components) prefixes.emplace_back(names);
-    IdentifierMap<FormField> inForm;
-    if (!formText.empty()) {
-        IdentifierMap<bool> wanted;
-        for (const auto& f : declarations.fields) wanted.emplace(f.name, true);
-        inForm = readFormFields(formText, wanted);
-    }
     for (const auto& f : declarations.fields) {
+        if (!persistent(f)) continue;
         const std::string_view name = f.name;
         Declaration d{unit, false, {}};
         if (const auto it = inForm.find(name); it != inForm.end()) {
             const FormField& ff = it->second;
             if (!ff.fieldName.empty()) {
-                d = {unit, true, {ff.parent, ff.fieldName}};
-            } else if (name.size() > ff.parent.size() && equalsIgnoreCase(name.substr(0, ff.parent.size()), ff.parent)) {
-                d = {unit, true, {ff.parent, quoted(name.substr(ff.parent.size()))}};
+                d = {unit, true, {ff.parent, ff.fieldName, f.type}};
+            } else if (name.size() > ff.parent.size() &&
+                       equalsIgnoreCase(name.substr(0, ff.parent.size()), ff.parent)) {
+                d = {unit, true, {ff.parent, quoted(name.substr(ff.parent.size())), f.type}};
             }
         }
-        if (!d.resolved && f.classIndex >= 0) {
+        if (!d.resolved && static_cast<std::size_t>(f.classIndex) < prefixes.size()) {
             if (const std::string* dataset = prefixes[f.classIndex].longestStarting(name)) {
-                d = {unit, true, {*dataset, quoted(name.substr(dataset->size()))}};
+                d = {unit, true, {*dataset, quoted(name.substr(dataset->size())), f.type}};
             }
         }
         const std::size_t bit = filterBit(name);
@@ -430,16 +411,28 @@ int PersistentFieldIndex::unitId(const std::string& unitPath) const {
     return it == units_.end() ? -1 : it->second;
 }
 
+void PersistentFieldIndex::addOther(std::string_view name, int unit) {
+    std::vector<int>& units = others_[identifierHash(name)];
+    if (units.empty() || units.back() != unit) units.push_back(unit);
+}
+
+bool PersistentFieldIndex::mayName(std::string_view name) const {
+    if (name.empty()) return false;
+    const std::size_t bit = filterBit(name);
+    return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
 std::size_t PersistentFieldIndex::filterBit(std::string_view name) {
     const auto low5 = [](char c) { return static_cast<std::size_t>(lowerAscii(c)) & 0x1F; };
     return (name.size() & 0x3F) << 10 | low5(name.front()) << 5 | low5(name.back());
 }
 
 bool PersistentFieldIndex::namesOther(std::string_view name) const {
-    return others_.count(identifierHash(name)) != 0;
+    return others_.find(identifierHash(name)) != others_.end();
 }
 
-const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, std::string_view directory) const {
+const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, std::string_view directory,
+                                              std::string_view qualifier) const {
     if (name.empty()) return nullptr;
     const std::size_t bit = filterBit(name);
     if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
@@ -460,25 +453,57 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
         own = d.resolved ? &d.target : nullptr;
     }
     if (declaredHere) return own;
-    if (namesOther(name)) return nullptr;
-    if (entry.agree) return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
-    // The units disagree: those nearest to the reference decide.
+    const auto nearness = [&](int u) { return sharedDirectoryLength(directories_[u], directory) + 1; };
+    // Of the units that declare the qualifier, the nearest that declare the
+    // field tell what it is.
+    if (const auto q = qualifier.empty() ? others_.end() : others_.find(identifierHash(qualifier)); q != others_.end()) {
+        std::size_t best = 0;
+        const FieldTarget* nearest = nullptr;
+        bool clash = false;
+        for (const Declaration& d : entry.declarations) {
+            if (!std::binary_search(q->second.begin(), q->second.end(), d.unit)) continue;
+            const std::size_t near = nearness(d.unit);
+            if (near < best) continue;
+            if (near > best) {
+                best = near;
+                nearest = nullptr;
+                clash = false;
+            }
+            if (!d.resolved) {
+                clash = true;
+            } else if (nearest == nullptr) {
+                nearest = &d.target;
+            } else if (!sameTarget(*nearest, d.target)) {
+                clash = true;
+            }
+        }
+        if (best > 0) return clash ? nullptr : nearest;
+    }
+    // Units of a tree that declare the name as something else.
+    const auto other = others_.find(identifierHash(name));
+    const std::vector<int>* others = other == others_.end() ? nullptr : &other->second;
+    if (others != nullptr && std::binary_search(others->begin(), others->end(), unit)) return nullptr;
+    if (others == nullptr && entry.agree) return entry.common < 0 ? nullptr : &entry.declarations[entry.common].target;
+    // The units disagree, or some declare the name as something else (a
+    // tree of several programs, each with its own data module): those
+    // nearest to the reference decide, and a name they declare as something
+    // else may mean that (DMRelatorios.ProdutosFornecedor, a query, beside a
+    // field ProdutosFORNECEDOR of another data module).
     std::string key(directory);
     key += '\0';
     key += it->first;
     if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
     std::size_t best = 0;
-    const FieldTarget* nearest = nullptr;
+    for (const Declaration& d : entry.declarations) best = std::max(best, nearness(d.unit));
     bool clash = false;
+    if (others != nullptr) {
+        for (const int u : *others) best = std::max(best, nearness(u));
+        clash = std::any_of(others->begin(), others->end(), [&](int u) { return nearness(u) == best; });
+    }
+    const FieldTarget* nearest = nullptr;
     for (const Declaration& d : entry.declarations) {
-        const std::size_t near = sharedDirectoryLength(directories_[d.unit], directory) + 1;
-        if (near < best) continue;
-        if (near > best) {
-            best = near;
-            nearest = nullptr;
-            clash = false;
-        }
-        if (!d.resolved) continue;
+        if (clash) break;
+        if (!d.resolved || nearness(d.unit) != best) continue;
         if (nearest == nullptr) {
             nearest = &d.target;
         } else if (!sameTarget(*nearest, d.target)) {
@@ -486,6 +511,13 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
         }
     }
     return nearest_[key] = clash ? nullptr : nearest;
+}
+
+bool PersistentFieldIndex::hidesOther(std::string_view name, int unit, bool qualified) const {
+    const auto it = hiddenOthers_.find(name);
+    if (it == hiddenOthers_.end()) return false;
+    if (std::find(it->second.begin(), it->second.end(), unit) != it->second.end()) return true;
+    return qualified && !namesOther(name);
 }
 
 bool PersistentFieldIndex::declares(std::string_view name, int unit) const {
@@ -504,54 +536,196 @@ FieldReferences::FieldReferences(const PersistentFieldIndex* run, const std::str
                                  const TStringList& unitLines)
     : run_(run) {
     if (run_ != nullptr) unit_ = run_->unitId(unitPath);
-    if (unit_ < 0) own_.addUnit(unitPath, readUnitDeclarations(unitLines), {});
+    if (unit_ < 0) own_.addUnit(unitPath, readUnitDeclarations(unitLines), std::string_view());
     directory_ = directoryOf(unitPath);
     none_ = (run_ == nullptr || run_->empty()) && own_.empty();
 }
 
-const FieldTarget* FieldReferences::find(std::string_view name) const {
+bool FieldReferences::isDesignerClass(const DesignerPart::Class& klass) const {
+    return (run_ != nullptr && run_->isDesignerClass(klass)) || own_.isDesignerClass(klass);
+}
+
+bool FieldReferences::hidesOther(std::string_view name, bool qualified) const {
+    if (unit_ < 0 && own_.hidesOther(name, 0, false)) return true;
+    return run_ != nullptr && run_->hidesOther(name, unit_, qualified);
+}
+
+const FieldTarget* FieldReferences::find(std::string_view name, std::string_view qualifier) const {
     if (unit_ < 0) {
         // The unit's own declaration, when it has one, hides the others'.
         if (own_.declares(name, 0)) return own_.find(name, 0, directory_);
         if (own_.namesOther(name)) return nullptr;
     }
-    return run_ != nullptr ? run_->find(name, unit_, directory_) : nullptr;
+    return run_ != nullptr ? run_->find(name, unit_, directory_, qualifier) : nullptr;
 }
 
-void FieldReferences::reference(std::string_view line, std::size_t dot) {
-    std::size_t end = dot;
-    while (end > 0 && isBlank(line[end - 1])) --end;
-    std::size_t begin = end;
-    while (begin > 0 && isIdentifierChar(line[begin - 1])) --begin;
-    if (begin == end || isDigit(line[begin])) return;
-    if (const FieldTarget* target = find(line.substr(begin, end - begin))) edits_.push_back({begin, end, target});
+namespace {
+
+using pascal::Token;
+using pascal::TokenKind;
+
+bool isSymbol(const Token& t, std::string_view line, std::string_view s) {
+    return t.kind == TokenKind::Symbol && t.text(line) == s;
 }
 
-void FieldReferences::rewrite(std::string& line) {
-    if (none_) return;
-    // Most lines open no comment and hold no dot.
-    if (state_ == CommentState::Code &&
-        std::none_of(line.begin(), line.end(), [](char c) { return c == '.' || c == '{' || c == '('; })) {
-        return;
+// The index of the "(" or "[" that the ")" or "]" at `close` closes, npos
+// when the line holds none.
+std::size_t openerOf(const std::vector<Token>& code, std::string_view line, std::size_t close) {
+    int depth = 0;
+    for (std::size_t k = close + 1; k-- > 0;) {
+        const std::string_view s = code[k].kind == TokenKind::Symbol ? code[k].text(line) : std::string_view();
+        if (s == ")" || s == "]") ++depth;
+        if ((s == "(" || s == "[") && --depth == 0) return k;
     }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+// The words whose next name (or the name after its class: TF.Name) is
+// declared there.
+constexpr std::array<std::string_view, 5> kDeclaringWords = {"property", "procedure", "function", "constructor",
+                                                             "destructor"};
+
+bool FieldReferences::namesRoutineOrProperty(std::size_t i) const {
+    std::size_t k = i;
+    if (k >= 2 && isSymbol(code_[k - 1], line_, ".") && code_[k - 2].kind == TokenKind::Identifier) k -= 2;
+    if (k == 0) return false;
+    return std::any_of(kDeclaringWords.begin(), kDeclaringWords.end(),
+                       [&](std::string_view w) { return pascal::isWord(code_[k - 1], line_, w); });
+}
+
+bool FieldReferences::declares(std::size_t i) const {
+    // "QryNOM: TStringField" or "QryNOM, QryCODE: TStringField", a
+    // declaration the line keeps, wrapped or not.
+    for (std::size_t k = i + 1; k < code_.size(); k += 2) {
+        if (code_[k].kind != TokenKind::Symbol) return false;
+        const std::string_view s = code_[k].text(line_);
+        if (s == ":") return true;
+        if (s != "," || k + 1 >= code_.size() || code_[k + 1].kind != TokenKind::Identifier) return false;
+    }
+    return false;
+}
+
+// Most lines name no field and open no comment that goes on: they need no
+// lexing. A name is looked for as the lexer would find it, inside strings and
+// comments too, which can only make a line lexed for nothing.
+bool FieldReferences::needsLexing(std::string_view line) const {
+    if (state_ != pascal::LexState::Code) return true;
+    for (std::size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (c == '{' || (c == '(' && i + 1 < line.size() && line[i + 1] == '*')) return true;
+        // The lexer reads bytes above 127 as letters.
+        const auto nameByte = [](char b) { return isIdentifierChar(b) || static_cast<unsigned char>(b) >= 0x80; };
+        if (!nameByte(c) || isDigit(c)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && nameByte(line[end])) ++end;
+        const std::string_view name = line.substr(i, end - i);
+        if ((run_ != nullptr && run_->mayName(name)) || own_.mayName(name)) return true;
+        i = end;
+    }
+    return false;
+}
+
+std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool compiled) {
+    if (none_ || !needsLexing(line)) return std::nullopt;
+    pascal::lexLine(line, state_, tokens_);
+    if (!compiled) return std::nullopt;
+    code_.clear();
+    for (const Token& t : tokens_) {
+        if (!pascal::isCommentLike(t.kind)) code_.push_back(t);
+    }
+    line_ = line;
     edits_.clear();
-    const std::string_view text = line;
-    state_ = scanCode(text, state_, [&](std::size_t b, std::size_t e) {
-        for (std::size_t dot = text.find('.', b); dot < e; dot = text.find('.', dot + 1)) reference(text, dot);
-    });
-    if (edits_.empty()) return;
+    std::optional<UnrewrittenUse> left;
+    std::size_t withAt = std::string_view::npos;  // the "with" whose objects the line lists
+    std::size_t propertyAt = std::string_view::npos;  // the "property" the line declares
+    for (std::size_t i = 0; i < code_.size(); ++i) {
+        const Token& t = code_[i];
+        if (pascal::isWord(t, line_, "with")) withAt = i;
+        if (pascal::isWord(t, line_, "do")) withAt = std::string_view::npos;
+        if (pascal::isWord(t, line_, "property")) propertyAt = i;
+        if (t.kind != TokenKind::Identifier) continue;
+        const std::string_view name = pascal::identifierName(t, line_);
+        // The name just before the dot, when it is one: DM1 in DM1.QryNOM.
+        const std::string_view qualifier =
+            i >= 2 && isSymbol(code_[i - 1], line_, ".") && code_[i - 2].kind == TokenKind::Identifier
+                ? pascal::identifierName(code_[i - 2], line_)
+                : std::string_view();
+        const FieldTarget* target = find(name, qualifier);
+        if (target == nullptr) {
+            if (!left && hidesOther(name, i > 0 && isSymbol(code_[i - 1], line_, ".")) && !declares(i)) {
+                left = UnrewrittenUse{UnrewrittenUse::Kind::HiddenComponent, std::string(t.text(line_))};
+            }
+            continue;
+        }
+        // Another unit's field may be hidden by a name of this unit: a local
+        // variable or a parameter declared before the use. Without a
+        // qualifier, another unit's field is reached through a with
+        // statement's object (with DM1 do).
+        const bool own = unit_ < 0 ? own_.declares(name, 0) : run_->declares(name, unit_);
+        if (declares(i) || namesRoutineOrProperty(i)) {
+            if (!own) shadowed_.emplace(std::string(name), true);
+            continue;
+        }
+        if (!own && shadowed_.find(name) != shadowed_.end()) continue;
+        if (i + 1 < code_.size() && isSymbol(code_[i + 1], line_, ":=")) {
+            return UnrewrittenUse{UnrewrittenUse::Kind::AssignedField, std::string(t.text(line_))};
+        }
+        if (propertyAt != std::string_view::npos && i > propertyAt &&
+            (pascal::isWord(code_[i - 1], line_, "read") || pascal::isWord(code_[i - 1], line_, "write"))) {
+            return UnrewrittenUse{UnrewrittenUse::Kind::PropertyAccessor, std::string(t.text(line_))};
+        }
+        // The qualifier: names, calls and indexes joined by dots.
+        std::size_t q = i;
+        while (q >= 2 && isSymbol(code_[q - 1], line_, ".")) {
+            const Token& before = code_[q - 2];
+            if (before.kind == TokenKind::Identifier) {
+                q -= 2;
+            } else if (isSymbol(before, line_, ")") || isSymbol(before, line_, "]")) {
+                const std::size_t opener = openerOf(code_, line_, q - 2);
+                if (opener == std::string_view::npos) break;
+                q = opener > 0 && code_[opener - 1].kind == TokenKind::Identifier ? opener - 1 : opener;
+            } else {
+                break;
+            }
+        }
+        bool cast = false;
+        if (i + 2 < code_.size() && isSymbol(code_[i + 1], line_, ".") &&
+            code_[i + 2].kind == TokenKind::Identifier) {
+            cast = !isTFieldMember(pascal::identifierName(code_[i + 2], line_));
+        } else if (withAt != std::string_view::npos && q > withAt &&
+                   (q == withAt + 1 || isSymbol(code_[q - 1], line_, ",")) &&
+                   (i + 1 == code_.size() || isSymbol(code_[i + 1], line_, ",") ||
+                    pascal::isWord(code_[i + 1], line_, "do"))) {
+            cast = true;
+        }
+        cast = cast && !target->className.empty() && !equalsIgnoreCase(target->className, "TField");
+        edits_.push_back({code_[q].begin, t.begin, t.end, target, cast});
+    }
+    if (edits_.empty()) return left;
     std::string out;
     std::size_t from = 0;
     for (const Edit& edit : edits_) {
-        out.append(text.substr(from, edit.begin - from));
+        out.append(line_.substr(from, edit.begin - from));
+        if (edit.cast) {
+            out += edit.target->className;
+            out += '(';
+        }
+        out.append(line_.substr(edit.begin, edit.nameBegin - edit.begin));
         out += edit.target->dataset;
         out += ".FieldByName(";
         out += edit.target->fieldName;
         out += ')';
+        if (edit.cast) out += ')';
         from = edit.end;
     }
-    out.append(text.substr(from));
+    out.append(line_.substr(from));
     line = std::move(out);
+    return left;
 }
 
 }  // namespace porter::converter

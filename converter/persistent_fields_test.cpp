@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ const char* const kDataModule =
     "    QryNOM: TIBStringField;\n"
     "    QryNOMCOMPLET, QryCODE: TStringField;\n"
     "    QryVALEUR: TBCDField;\n"
+    "    QryPRIX: TFloatField;\n"
+    "    QryPHOTO: TBlobField;\n"
     "    Query1: TQuery;\n"
     "    Query12: TQuery;\n"
     "    Query12NOM: TStringField;\n"
@@ -35,6 +38,7 @@ const char* const kDataModule =
     "    Tbl: TTable;\n"
     "    TblNOMALT: TStringField;\n"
     "    SEUL: TStringField;\n"
+    "    IdHTTP1: TIdHTTP;\n"
     "  end;\n"
     "var\n"
     "  DM1: TDM1;\n"
@@ -87,44 +91,172 @@ struct LinesCase {
 TEST(FieldReferences, OnlyReferencesToDeclaredFieldsAreRewritten) {
     const PersistentFieldIndex index = dataModuleIndex();
     const LinesCase cases[] = {
-        {"field nested in its dataset in the form", {"  S := QryNOM.AsString;"},
+        {"field nested in its dataset in the form",
+         {"  S := QryNOM.AsString;"},
          {"  S := Qry.FieldByName('NOM').AsString;"}},
-        {"qualified by the data module", {"  S := DM1.QryNOM.AsString;"},
+        {"qualified by the data module",
+         {"  S := DM1.QryNOM.AsString;"},
          {"  S := DM1.Qry.FieldByName('NOM').AsString;"}},
-        {"every reference of the line", {"  QryNOM.AsString := DM1.QryCODE.AsString + Query12NOM.Value;"},
+        {"every reference of the line",
+         {"  QryNOM.AsString := DM1.QryCODE.AsString + Query12NOM.Value;"},
          {"  Qry.FieldByName('NOM').AsString := DM1.Qry.FieldByName('CODE').AsString + "
           "Query12.FieldByName('NOM').Value;"}},
         {"the form's FieldName and parent", {"  IBWIDCH.Value := 1;"}, {"  IBWID.FieldByName('CH').Value := 1;"}},
-        {"the form's FieldName under inherited headers", {"  TblNOMALT.Clear;"},
+        {"the form's FieldName under inherited headers",
+         {"  TblNOMALT.Clear;"},
          {"  Tbl.FieldByName('NOM ALT').Clear;"}},
-        {"not in the form: the longest dataset the name starts with", {"  QryNOMCOMPLET.Value;"},
+        {"not in the form: the longest dataset the name starts with",
+         {"  QryNOMCOMPLET.Value;"},
          {"  Qry.FieldByName('NOMCOMPLET').Value;"}},
         {"a longer dataset wins over its prefix", {"  Query12NOM.Value"}, {"  Query12.FieldByName('NOM').Value"}},
         {"names in any case", {"  s := qrynom.asString;"}, {"  s := Qry.FieldByName('NOM').asString;"}},
         {"blanks before the dot", {"  S := QryNOM .AsString;"}, {"  S := Qry.FieldByName('NOM') .AsString;"}},
         {"dataset methods stay", {"  Qry.Close; IBWID.Open;"}, {"  Qry.Close; IBWID.Open;"}},
-        {"names that are no declared field", {"  IBQ_MPMS.Close;", "  TFrmPesquisaIB.Create(Self);",
-                                              "  IBWIDX.Value := QryNOMS.Value;"},
+        {"names that are no declared field",
+         {"  IBQ_MPMS.Close;", "  TFrmPesquisaIB.Create(Self);", "  IBWIDX.Value := QryNOMS.Value;"},
          {"  IBQ_MPMS.Close;", "  TFrmPesquisaIB.Create(Self);", "  IBWIDX.Value := QryNOMS.Value;"}},
         {"a field class the rewriting does not hide", {"  V := QryVALEUR.Value;"}, {"  V := QryVALEUR.Value;"}},
         {"a field without a dataset", {"  SEUL.Value := '';"}, {"  SEUL.Value := '';"}},
-        {"a name without a dot", {"  F := QryNOM;", "  with QryNOM do"}, {"  F := QryNOM;", "  with QryNOM do"}},
-        {"comments and strings", {"  // QryNOM.Value", "  { QryNOM.Value } (* QryNOM.Value *)",
-                                  "  S := 'QryNOM.Value';", "  S := 'it''s QryNOM.' + QryNOM.AsString; // QryCODE.Value"},
+        {"declarations are no use",
+         {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;",
+          "    property QryNOM[I: Integer]: TField read GetF;", "function TF.QryCODE(A: Integer): Boolean;"},
+         {"  QryNOM: TIBStringField;", "  A, QryNOM, QryCODE: TStringField;",
+          "    property QryNOM[I: Integer]: TField read GetF;", "function TF.QryCODE(A: Integer): Boolean;"}},
+        {"comments and strings",
+         {"  // QryNOM.Value", "  { QryNOM.Value } (* QryNOM.Value *)", "  S := 'QryNOM.Value';",
+          "  S := 'it''s QryNOM.' + QryNOM.AsString; // QryCODE.Value"},
          {"  // QryNOM.Value", "  { QryNOM.Value } (* QryNOM.Value *)", "  S := 'QryNOM.Value';",
           "  S := 'it''s QryNOM.' + Qry.FieldByName('NOM').AsString; // QryCODE.Value"}},
         {"comments over several lines",
-         {"{ licence", "  POSSIBILITY OF SUCH DAMAGE. QryNOM.Value", "} QryCODE.Value", "(*",
-          "  QryNOM.Value { *)", "  QryNOM.Value"},
+         {"{ licence", "  POSSIBILITY OF SUCH DAMAGE. QryNOM.Value", "} QryCODE.Value", "(*", "  QryNOM.Value { *)",
+          "  QryNOM.Value"},
          {"{ licence", "  POSSIBILITY OF SUCH DAMAGE. QryNOM.Value", "} Qry.FieldByName('CODE').Value", "(*",
           "  QryNOM.Value { *)", "  Qry.FieldByName('NOM').Value"}},
-        {"a string does not run on to the next line", {"  S := 'QryNOM.", "  QryNOM.Value"},
+        {"a string does not run on to the next line",
+         {"  S := 'QryNOM.", "  QryNOM.Value"},
          {"  S := 'QryNOM.", "  Qry.FieldByName('NOM').Value"}},
     };
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rewritten(index, c.input), c.expected);
     }
+}
+
+// A use followed by no member becomes a call too, in the unit that declares
+// the field and in the others (through a with statement's object there),
+// unless the unit declared the name as its own before: a local variable or a
+// parameter.
+TEST(FieldReferences, UsesWithoutAMember) {
+    const PersistentFieldIndex index = dataModuleIndex();
+    struct Case {
+        const char* name;
+        Lines input;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"compared, passed, assigned from",
+         {"  F := QryNOM;", "  if (Field = QryNOM) or (Sender = DM1.QryCODE) then", "  Assign(qryNom);"},
+         {"  F := Qry.FieldByName('NOM');",
+          "  if (Field = Qry.FieldByName('NOM')) or (Sender = DM1.Qry.FieldByName('CODE')) then",
+          "  Assign(Qry.FieldByName('NOM'));"}},
+        // Nobody can tell which members the statement then uses.
+        {"the object of a with is cast to its class", {"  with QryPRIX do", "  with DM1.QryNOM, Tbl do begin"},
+         {"  with TFloatField(Qry.FieldByName('PRIX')) do",
+          "  with TIBStringField(DM1.Qry.FieldByName('NOM')), Tbl do begin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rewritten(index, c.input, "DM.pas"), c.expected);
+        EXPECT_EQ(rewritten(index, c.input, "Form1.pas"), c.expected);
+    }
+    // The data module's own local name is the field; another unit's is its own.
+    const Lines shadowing = {"  X := QryNOM.Value;", "var QryNOM: string;", "  X := QryNOM; Y := DM1.QryNOM.Value;"};
+    EXPECT_EQ(rewritten(index, shadowing, "DM.pas"),
+              (Lines{"  X := Qry.FieldByName('NOM').Value;", "var QryNOM: string;",
+                     "  X := Qry.FieldByName('NOM'); Y := DM1.Qry.FieldByName('NOM').Value;"}));
+    EXPECT_EQ(rewritten(index, shadowing, "Form1.pas"),
+              (Lines{"  X := Qry.FieldByName('NOM').Value;", "var QryNOM: string;",
+                     "  X := QryNOM; Y := DM1.QryNOM.Value;"}));
+}
+
+// FieldByName returns a TField: what only the field's own class has needs
+// the call cast to that class, the qualifier inside the cast.
+TEST(FieldReferences, AMemberTFieldLacksCastsTheCallToTheFieldsClass) {
+    const PersistentFieldIndex index = dataModuleIndex();
+    const LinesCase cases[] = {
+        {"a member of the field's class", {"  QryPRIX.DisplayFormat := '0.00';"},
+         {"  TFloatField(Qry.FieldByName('PRIX')).DisplayFormat := '0.00';"}},
+        {"any case, a method", {"  n := QryPHOTO.blobSize;", "  DM1.QryPHOTO.SaveToFile(F);"},
+         {"  n := TBlobField(Qry.FieldByName('PHOTO')).blobSize;",
+          "  TBlobField(DM1.Qry.FieldByName('PHOTO')).SaveToFile(F);"}},
+        {"a qualifier with a call or an index",
+         {"  TDM1(Owner).QryPRIX.EditFormat := '';", "  DMs[i + 1].QryPRIX.EditFormat := '';"},
+         {"  TFloatField(TDM1(Owner).Qry.FieldByName('PRIX')).EditFormat := '';",
+          "  TFloatField(DMs[i + 1].Qry.FieldByName('PRIX')).EditFormat := '';"}},
+        {"members TField has need no cast", {"  X := QryPRIX.asFloat + QryPRIX .DisplayText; QryPHOTO.Clear;"},
+         {"  X := Qry.FieldByName('PRIX').asFloat + Qry.FieldByName('PRIX') .DisplayText; "
+          "Qry.FieldByName('PHOTO').Clear;"}},
+    };
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rewritten(index, c.input), c.expected);
+        EXPECT_EQ(rewritten(index, c.expected), c.expected) << "rewritten again";
+    }
+}
+
+// No call can stand where the field itself is assigned: the line stays as it
+// is, and the use tells the caller which line to leave to the user. The same
+// goes for a component hidden with the fields, though the line's field uses
+// are rewritten.
+TEST(FieldReferences, UsesNoCallStandsForAreLeftToTheUser) {
+    const PersistentFieldIndex index = dataModuleIndex();
+    const TStringList unit(Lines{"unit Form1;", "interface", "implementation", "end."});
+    using Kind = UnrewrittenUse::Kind;
+    struct Case {
+        std::string line;
+        std::string expected;
+        std::optional<Kind> kind;
+        std::string name;
+        std::string unit = "Form1.pas";  // where the line is
+    };
+    const Case cases[] = {
+        {"  QryNOM := nil;", "  QryNOM := nil;", Kind::AssignedField, "QryNOM"},
+        {"  X := QryNOM.Value; DM1.QryCODE := Query12NOM;", "  X := QryNOM.Value; DM1.QryCODE := Query12NOM;",
+         Kind::AssignedField, "QryCODE"},
+        {"  S := DM1.IdHTTP1.Get(QryNOM.AsString);", "  S := DM1.IdHTTP1.Get(Qry.FieldByName('NOM').AsString);",
+         Kind::HiddenComponent, "IdHTTP1"},
+        {"  property Nom: TField read QryNOM write QryCODE;", "  property Nom: TField read QryNOM write QryCODE;",
+         Kind::PropertyAccessor, "QryNOM", "DM.pas"},
+        // Another unit's component, unqualified, is some other name.
+        {"  IdHTTP1.Free;", "  IdHTTP1.Free;", std::nullopt, ""},
+        {"  QryNOM.Value := 'A';", "  Qry.FieldByName('NOM').Value := 'A';", std::nullopt, ""},
+        {"  B := QryNOM = nil;", "  B := Qry.FieldByName('NOM') = nil;", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        FieldReferences references(&index, c.unit, unit);
+        std::string line = c.line;
+        const std::optional<UnrewrittenUse> left = references.rewrite(line);
+        EXPECT_EQ(line, c.expected);
+        ASSERT_EQ(left.has_value(), c.kind.has_value());
+        if (left) {
+            EXPECT_EQ(left->kind, *c.kind);
+            EXPECT_EQ(left->name, c.name);
+        }
+    }
+}
+
+// A line Free Pascal skips stays as it is, and still tells where comments go on.
+TEST(FieldReferences, LinesFreePascalSkipsStayAsTheyAre) {
+    const PersistentFieldIndex index = dataModuleIndex();
+    const TStringList unit(Lines{"unit Form1;", "interface", "implementation", "end."});
+    FieldReferences references(&index, "Form1.pas", unit);
+    Lines lines = {"  S := QryNOM.AsString; { Delphi only", "  QryNOM := nil; }", "  S := QryNOM.AsString;"};
+    EXPECT_EQ(references.rewrite(lines[0], false), std::nullopt);
+    EXPECT_EQ(references.rewrite(lines[1]), std::nullopt);
+    EXPECT_EQ(references.rewrite(lines[2]), std::nullopt);
+    EXPECT_EQ(lines, (Lines{"  S := QryNOM.AsString; { Delphi only", "  QryNOM := nil; }",
+                            "  S := Qry.FieldByName('NOM').AsString;"}));
 }
 
 // A unit whose class declares a dataset and, optionally, a field of it.
@@ -144,29 +276,52 @@ TEST(FieldReferences, WhichDeclarationAReferenceMeans) {
     };
     const std::string unchanged = "  X := CliNOME.Value;";
     const Case cases[] = {
-        {"the unit's own declaration", {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}},
-         "A.pas", "  X := Cli.FieldByName('NOME').Value;"},
-        {"the other unit's own declaration", {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}},
-         "B.pas", "  X := CliNO.FieldByName('ME').Value;"},
+        {"the unit's own declaration",
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "A.pas",
+         "  X := Cli.FieldByName('NOME').Value;"},
+        {"the other unit's own declaration",
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "B.pas",
+         "  X := CliNO.FieldByName('ME').Value;"},
         {"two datasets: the reference cannot be told",
-         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}}, "C.pas", unchanged},
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "C.pas",
+         unchanged},
         {"two copies agree, whatever the case",
-         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"A copie.pas", unitDeclaring("CLI", "CLINome")}}, "C.pas",
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"A copie.pas", unitDeclaring("CLI", "CLINome")}},
+         "C.pas",
          "  X := Cli.FieldByName('NOME').Value;"},
         {"a unit declares the name as a component",
-         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNOME")}}, "C.pas", unchanged},
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNOME")}},
+         "C.pas",
+         unchanged},
         {"a field of the unit itself, though another unit has a component of that name",
-         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNOME")}}, "A.pas",
+         {{"A.pas", unitDeclaring("Cli", "CliNOME")}, {"B.pas", unitDeclaring("CliNOME")}},
+         "A.pas",
          "  X := Cli.FieldByName('NOME').Value;"},
         {"programs of one tree: the nearest data module",
          {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/achats/DM.pas", unitDeclaring("CliNO", "CliNOME")}},
-         "p/ventes/fiches/F.pas", "  X := Cli.FieldByName('NOME').Value;"},
+         "p/ventes/fiches/F.pas",
+         "  X := Cli.FieldByName('NOME').Value;"},
         {"programs of one tree: as near as each other",
          {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/achats/DM.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "p/F.pas",
+         unchanged},
+        {"programs of one tree: another program declares the name as something else",
+         {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/achats/DM.pas", unitDeclaring("CliNOME")}},
+         "p/ventes/fiches/F.pas", "  X := Cli.FieldByName('NOME').Value;"},
+        {"programs of one tree: the nearest program declares the name as something else",
+         {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/achats/DM.pas", unitDeclaring("CliNOME")}},
+         "p/achats/F.pas", unchanged},
+        {"programs of one tree: a field and something else as near as each other",
+         {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/achats/DM.pas", unitDeclaring("CliNOME")}},
          "p/F.pas", unchanged},
         {"a directory is not its name's prefix",
-         {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")}, {"p/ventes2/DM.pas", unitDeclaring("CliNO", "CliNOME")}},
-         "p/ventes2/F.pas", "  X := CliNO.FieldByName('ME').Value;"},
+         {{"p/ventes/DM.pas", unitDeclaring("Cli", "CliNOME")},
+          {"p/ventes2/DM.pas", unitDeclaring("CliNO", "CliNOME")}},
+         "p/ventes2/F.pas",
+         "  X := CliNO.FieldByName('ME').Value;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +329,21 @@ TEST(FieldReferences, WhichDeclarationAReferenceMeans) {
         for (const auto& [path, text] : c.units) index.addUnit(path, readUnitDeclarations(text), "");
         EXPECT_EQ(rewritten(index, {unchanged}, c.from), Lines{c.expected});
     }
+}
+
+// Two forms of one directory declare the same field name on two datasets: a
+// reference qualified by a form's variable means that form's field.
+TEST(FieldReferences, TheQualifierTellsWhichUnitsFieldAReferenceMeans) {
+    const auto form = [](const std::string& name, const std::string& dataset) {
+        return "interface\ntype\n  T" + name + " = class(TForm)\n    " + dataset + ": TQuery;\n    CliNOME: TStringField;\n" +
+               "  end;\nvar\n  " + name + ": T" + name + ";\nimplementation\n";
+    };
+    PersistentFieldIndex index;
+    index.addUnit("p/Fiche1.pas", readUnitDeclarations(form("Fiche1", "Cli")), "");
+    index.addUnit("p/Fiche2.pas", readUnitDeclarations(form("Fiche2", "CliNO")), "");
+    EXPECT_EQ(rewritten(index, {"  X := Fiche1.CliNOME.Value + Fiche2.CliNOME.Value + CliNOME.Value;"}, "p/F.pas"),
+              Lines{"  X := Fiche1.Cli.FieldByName('NOME').Value + Fiche2.CliNO.FieldByName('ME').Value + "
+                    "CliNOME.Value;"});
 }
 
 // One index asked from one directory after another: what the units nearest to
@@ -199,6 +369,63 @@ TEST(FieldReferences, EachDirectoryHasItsOwnNearestUnits) {
     }
 }
 
+// Persistent fields are the dataset fields of a designer's part: a form, data
+// module or frame class, or one that descends from such a class of the run,
+// or the root class of a unit's form, before its first section of another
+// visibility. Any other field is the code's own name, and stays.
+TEST(FieldReferences, OnlyTheDesignersFieldsArePersistent) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> units;  // text, form text
+        std::string expected;                                    // what "  X := CliNOME.Value;" becomes
+    };
+    const auto unitOf = [](const std::string& header, const std::string& body) {
+        return "interface\ntype\n  " + header + "\n" + body + "  end;\nimplementation\n";
+    };
+    const std::string fields = "    Cli: TQuery;\n    CliNOME: TStringField;\n";
+    const std::string unchanged = "  X := CliNOME.Value;";
+    const std::string converted = "  X := Cli.FieldByName('NOME').Value;";
+    const Case cases[] = {
+        {"a data module's fields", {{unitOf("TD = class(TDataModule)", fields), ""}}, converted},
+        {"a frame's, its ancestor named with its unit scope",
+         {{unitOf("TD = class(Vcl.Forms.TFrame)", fields), ""}},
+         converted},
+        {"the published section is the designer's",
+         {{unitOf("TD = class(TForm)", "  published\n" + fields), ""}},
+         converted},
+        {"a library class's fields", {{unitOf("TDbf = class(TDataSet)", fields), ""}}, unchanged},
+        {"a form's private fields", {{unitOf("TD = class(TForm)", "  private\n" + fields), ""}}, unchanged},
+        {"after a public section", {{unitOf("TD = class(TForm)", "  public\n  published\n" + fields), ""}}, unchanged},
+        {"a record's fields in the designer's part",
+         {{unitOf("TD = class(TForm)", "    Cli: TQuery;\n    R: record\n      CliNOME: TStringField;\n    end;\n"),
+           ""}},
+         unchanged},
+        {"a class of a form class of another unit, added after it",
+         {{unitOf("TFiche = class(TFicheBase)", fields), ""}, {unitOf("TFicheBase = class(TForm)", ""), ""}},
+         converted},
+        {"the root class of the unit's form",
+         {{unitOf("TFiche = class(TFicheBibliotheque)", fields), "inherited Fiche: TFiche\r\nend\r\n"}},
+         converted},
+        {"a class of a library class without a form",
+         {{unitOf("TFiche = class(TFicheBibliotheque)", fields), ""}},
+         unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PersistentFieldIndex index;
+        std::vector<UnitDeclarations> declarations;
+        for (const auto& [text, form] : c.units) {
+            declarations.push_back(readUnitDeclarations(text));
+            index.addClasses(declarations.back(), formRootClass(form));
+        }
+        for (std::size_t k = 0; k < c.units.size(); ++k) {
+            index.addUnit("U" + std::to_string(k) + ".pas", declarations[k], c.units[k].second);
+        }
+        EXPECT_EQ(rewritten(index, {unchanged}, "Other.pas"), Lines{c.expected});
+        EXPECT_EQ(rewritten(index, {unchanged}, "U0.pas"), Lines{c.expected});
+    }
+}
+
 struct UnitCase {
     const char* name;
     Lines unit;  // "implementation" and the reference line follow
@@ -210,31 +437,47 @@ struct UnitCase {
 // Pascal rewriting meets them.
 TEST(ConvertitLignePas, FieldReferencesOfAUnitConvertedAlone) {
     const UnitCase cases[] = {
-        {"the dataset and the field declared", {"type", "  TF = class(TForm)", "    Query1: TQuery;", "    Query1NOM: TStringField;", "  end;"},
-         "  S := Query1NOM.Value;", "  S := Query1.FieldByName('NOM').Value;"},
-        {"no declaration, no rewrite", {"type", "  TF = class(TForm)", "    Query1: TQuery;", "  end;"},
-         "  S := Query1NOM.Value;", "  S := Query1NOM.Value;"},
+        {"the dataset and the field declared",
+         {"type", "  TF = class(TForm)", "    Query1: TQuery;", "    Query1NOM: TStringField;", "  end;"},
+         "  S := Query1NOM.Value;",
+         "  S := Query1.FieldByName('NOM').Value;"},
+        {"no declaration, no rewrite",
+         {"type", "  TF = class(TForm)", "    Query1: TQuery;", "  end;"},
+         "  S := Query1NOM.Value;",
+         "  S := Query1NOM.Value;"},
         {"a commented-out declaration",
-         {"type", "  TF = class(TForm)", "    Query1: TQuery;", "    // Query1NOM: TStringField;", "    { Query1CODE: TStringField; }", "  end;"},
-         "  S := Query1NOM.Value + Query1CODE.Value;", "  S := Query1NOM.Value + Query1CODE.Value;"},
+         {"type", "  TF = class(TForm)", "    Query1: TQuery;", "    // Query1NOM: TStringField;",
+          "    { Query1CODE: TStringField; }", "  end;"},
+         "  S := Query1NOM.Value + Query1CODE.Value;",
+         "  S := Query1NOM.Value + Query1CODE.Value;"},
         {"a parameter is no field",
-         {"type", "  TF = class(TForm)", "    Query1: TQuery;", "    procedure P(A: Integer;", "      Query1NOM: TStringField);", "  end;"},
-         "  S := Query1NOM.Value;", "  S := Query1NOM.Value;"},
+         {"type", "  TF = class(TForm)", "    Query1: TQuery;", "    procedure P(A: Integer;",
+          "      Query1NOM: TStringField);", "  end;"},
+         "  S := Query1NOM.Value;",
+         "  S := Query1NOM.Value;"},
         {"a line naming a routine is not hidden",
-         {"type", "  TF = class(TForm)", "    Query1: TQuery;", "    Query1NOM: TStringField; function F: Integer;", "  end;"},
-         "  S := Query1NOM.Value;", "  S := Query1NOM.Value;"},
+         {"type", "  TF = class(TForm)", "    Query1: TQuery;", "    Query1NOM: TStringField; function F: Integer;",
+          "  end;"},
+         "  S := Query1NOM.Value;",
+         "  S := Query1NOM.Value;"},
         {"a private variable is no dataset",
          {"type", "  TF = class(TForm)", "    Query1NOM: TStringField;", "  private", "    Query1: TQuery;", "  end;"},
-         "  S := Query1NOM.Value;", "  S := Query1NOM.Value;"},
+         "  S := Query1NOM.Value;",
+         "  S := Query1NOM.Value;"},
         {"a dataset of another class",
-         {"type", "  TA = class(TForm)", "    Query1: TQuery;", "  end;", "  TB = class(TForm)", "    Query1NOM: TStringField;", "  end;"},
-         "  S := Query1NOM.Value;", "  S := Query1NOM.Value;"},
+         {"type", "  TA = class(TForm)", "    Query1: TQuery;", "  end;", "  TB = class(TForm)",
+          "    Query1NOM: TStringField;", "  end;"},
+         "  S := Query1NOM.Value;",
+         "  S := Query1NOM.Value;"},
         {"several names, several declarations on a line",
          {"type", "  TF = class(TForm)", "    Q1, Q2: TQuery; Q2A, Q2B: TIntegerField;", "  end;"},
-         "  Q2B.Value := Q2A.Value;", "  Q2.FieldByName('B').Value := Q2.FieldByName('A').Value;"},
+         "  Q2B.Value := Q2A.Value;",
+         "  Q2.FieldByName('B').Value := Q2.FieldByName('A').Value;"},
         {"a class reference and a forward declaration open no class",
-         {"type", "  TF = class;", "  TFClass = class of TF;", "  TF = class(TForm)", "    Query1: TQuery;", "    Query1NOM: TStringField;", "  end;"},
-         "  S := Query1NOM.Value;", "  S := Query1.FieldByName('NOM').Value;"},
+         {"type", "  TF = class;", "  TFClass = class of TF;", "  TF = class(TForm)", "    Query1: TQuery;",
+          "    Query1NOM: TStringField;", "  end;"},
+         "  S := Query1NOM.Value;",
+         "  S := Query1.FieldByName('NOM').Value;"},
     };
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -770,6 +770,26 @@ def logged_lines(log, root):
     return found
 
 
+def as_converted(orig, conv, logged):
+    """The log numbers a line as the file was read: the same line in the
+    converted file, found by comparing the two texts."""
+    found = set()
+    for rel, line in logged:
+        a_path, b_path = os.path.join(orig, rel), os.path.join(conv, rel)
+        if not (os.path.isfile(a_path) and os.path.isfile(b_path)):
+            found.add((rel, line))
+            continue
+        a, b = split_lines(read_text(a_path)), split_lines(read_text(b_path))
+        k = line - 1
+        for _tag, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
+            if i1 <= k < i2:
+                found.add((rel, j1 + min(k - i1, max(j2 - j1 - 1, 0)) + 1))
+                break
+        else:
+            found.add((rel, line))
+    return found
+
+
 def unit_name(rel):
     return os.path.splitext(os.path.basename(rel))[0].lower()
 
@@ -793,7 +813,7 @@ def cmd_hidden(orig, conv, log, out):
         decls = hidden_declarations(split_lines(a_text), split_lines(b_text))
         if decls:
             hidden[rel] = {name.lower(): (line, name) for line, name in decls}
-    logged = logged_lines(log, conv)
+    logged = as_converted(orig, conv, logged_lines(log, conv))
 
     def is_logged(rel, line):
         # The log may name the file from another directory than the tree's.
