@@ -462,7 +462,7 @@ void MigrerWindowTest::runControlsSitRightOfTheFormsControls() {
 void MigrerWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLastRun() {
     const QString longName = "doublecmd.bak.unite.form1.pas";  // 29 characters
     writeFile(dir_ + "/" + longName, "unit U;\nend.\n");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.resize(300, 200);
     window.show();
     window.DirectoryEdit->setDirectory(dir_);

@@ -374,7 +374,7 @@ void PorterWindowTest::stateComesBackAtNextStart() {
 void PorterWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLog() {
     const QString longName = "doublecmd.bak.unite.fr_FR.po";  // 28 characters
     writeFile(dir_ + "/" + longName, kFrench);
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.resize(300, 200);
     window.show();
     window.DirectoryEdit->setDirectory(dir_);

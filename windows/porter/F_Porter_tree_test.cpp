@@ -678,7 +678,7 @@ void TreeWindowTest::previewShowsABinaryFormAsItsText() {
 void TreeWindowTest::lazarusProjectsAfterTheConversion() {
     writeFile(top_ + "/Project1.dpr", "program Project1;\r\nuses\r\n  Forms,\r\n  Unit1 in 'Unit1.pas';\r\nbegin\r\nend.\r\n");
     writeFile(top_ + "/Unit1.pas", "unit Unit1;\r\n\r\ninterface\r\n\r\nuses Windows;\r\n\r\nimplementation\r\n\r\nend.");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     QCOMPARE(window.ch_Lazarus->text(), QString("Projet Lazarus"));
     QVERIFY(!window.ch_Lazarus->isChecked());
