@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/encoding.h"
 #include "common/line_list.h"
 #include "forms/form_files.h"
+#include "pipeline/worker_pool.h"
 
 namespace porter::cli {
 
@@ -94,6 +96,15 @@ std::string unifiedDiff(const std::string& path, std::string_view before, std::s
         return out;
     }
     return out + hunks(a, b, paint);
+}
+
+unsigned workersFromEnvironment() {
+    if (const char* jobs = std::getenv("PORTER_JOBS")) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(jobs, &end, 10);
+        if (end != jobs && *end == '\0' && n > 0 && n <= 1024) return static_cast<unsigned>(n);
+    }
+    return machineThreads();
 }
 
 RunHost::RunHost(RunOutput output)
