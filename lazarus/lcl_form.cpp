@@ -152,7 +152,8 @@ std::size_t indentOf(std::string_view line) {
 
 class FormFilter {
 public:
-    explicit FormFilter(LclFormResult& result) : result_(result) {}
+    FormFilter(LclFormResult& result, const std::function<bool(std::string_view)>& isProjectClass)
+        : result_(result), isProjectClass_(isProjectClass) {}
 
     void run(const std::vector<Line>& lines) {
         for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -228,8 +229,9 @@ private:
         }
         const LclClassInfo* info = lclClassFor(header.className);
         if (info == nullptr) {
-            byHand(n, "classe " + std::string(header.className) + " de " + std::string(header.name) +
-                          " inconnue de la LCL : paquet à installer, ou composant à remplacer");
+            if (!isProjectClass_ || !isProjectClass_(header.className))
+                byHand(n, "classe " + std::string(header.className) + " de " + std::string(header.name) +
+                              " inconnue de la LCL : paquet à installer, ou composant à remplacer");
             frames_.push_back({Frame::Object, indent, {}, {}});
             keep(line);
             return;
@@ -352,6 +354,7 @@ private:
     }
 
     LclFormResult& result_;
+    const std::function<bool(std::string_view)>& isProjectClass_;
     std::vector<Frame> frames_;
     bool dropping_ = false;
     std::size_t dropIndent_ = 0;
@@ -359,14 +362,14 @@ private:
 
 }  // namespace
 
-LclFormResult lclForm(std::string_view lfmText) {
+LclFormResult lclForm(std::string_view lfmText, const std::function<bool(std::string_view)>& isProjectClass) {
     LclFormResult result;
     if (const std::optional<forms::FormError> error = forms::findFormTextError(lfmText, "")) {
         result.text = std::string(lfmText);
         result.leftByHand.emplace_back(1, "fiche illisible, laissée telle quelle : " + error->message());
         return result;
     }
-    FormFilter(result).run(splitLines(lfmText));
+    FormFilter(result, isProjectClass).run(splitLines(lfmText));
     // The filter reads the layout Delphi and Lazarus write; a text laid out
     // otherwise could lose its shape, and then stays as it was.
     if (const std::optional<forms::FormError> error = forms::findFormTextError(result.text, "")) {

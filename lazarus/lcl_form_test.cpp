@@ -179,6 +179,24 @@ TEST(LclForm, SaysWhatIsLeftByHand) {
     EXPECT_NE(result.leftByHand[1].second.find("OnMouseActivate = ListBox1MouseActivate"), std::string::npos);
 }
 
+TEST(LclForm, AClassOfTheProjectItselfIsNoStepByHand) {
+    const std::string input = joined({
+        "object Form1: TForm1",
+        "  Caption = 'x'",
+        "  object Edit1: TIPEdit",
+        "    Anything = 1",
+        "  end",
+        "  object Tree: TVirtualStringTree",
+        "  end",
+        "end",
+    });
+    const LclFormResult result =
+        lclForm(input, [](std::string_view className) { return className == "TIPEdit"; });
+    EXPECT_EQ(result.text, input);
+    ASSERT_EQ(result.leftByHand.size(), 1u);
+    EXPECT_EQ(result.leftByHand[0].first, 6);
+}
+
 TEST(LclForm, TextThatIsNoFormStaysAsItWas) {
     for (const std::string& text : {std::string("object Form1: TForm1\n  Caption = 'x'\n"), std::string("")}) {
         const LclFormResult result = lclForm(text);
