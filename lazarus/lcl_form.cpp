@@ -116,6 +116,30 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
+// Integer properties whose setter refuses values Delphi accepts, which
+// stops the form loading: the LCL class, the property, the largest value it
+// takes. A larger value is left out, the property keeping its default.
+struct ValueLimit {
+    std::string_view lclClass;
+    std::string_view property;
+    long largest;
+};
+constexpr ValueLimit kValueLimits[] = {
+    // Free Pascal keeps a BCD field's scale within a Currency's four digits.
+    {"TBCDField", "Size", 4},
+};
+
+bool beyondLimit(std::string_view lclClass, std::string_view property, std::string_view value) {
+    for (const ValueLimit& limit : kValueLimits) {
+        if (!isWord(lowerAscii(lclClass), lowerAscii(limit.lclClass)) ||
+            !isWord(property, lowerAscii(limit.property)))
+            continue;
+        if (value.empty() || !std::all_of(value.begin(), value.end(), isDigit)) return false;
+        return value.size() > 9 || std::stol(std::string(value)) > limit.largest;
+    }
+    return false;
+}
+
 struct Frame {
     enum Kind { Object, Collection, Item } kind;
     std::size_t indent;
@@ -267,7 +291,8 @@ private:
         const bool known = owner.kind != Frame::Collection && !owner.lclClass.empty();
         const bool leftOut = owner.kind == Frame::Object && !owner.leftOut.empty() &&
                              lowerAscii(owner.leftOut) == lowerAscii(property.path);
-        if (!leftOut && (!known || lclPublishes(owner.lclClass, property.path))) {
+        const bool tooLarge = known && beyondLimit(owner.lclClass, property.path, property.value);
+        if (!leftOut && !tooLarge && (!known || lclPublishes(owner.lclClass, property.path))) {
             if (!known) {
                 keep(line);
             } else if (!keepValue(line, property, lclPropertyValues(owner.lclClass, property.path))) {
