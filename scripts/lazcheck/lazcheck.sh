@@ -144,7 +144,7 @@ standins=$work/forms-stand-in.txt
 # Loads the forms whose paths (NUL-separated) are in $2, from folder $1, with
 # the loader's options after $3, and appends its verdicts to $3. The loader
 # stops at the first form that does not load; the next one starts after it.
-load_forms() {
+load_forms_part() {
   local dir=$1 list=$2 out=$3 got count start=0
   shift 3
   local -a files=()
@@ -160,6 +160,24 @@ load_forms() {
     printf '%s\n' "$got" >>"$out"
     start=$((start + count))
   done
+}
+
+# The same, four loaders at a time, each with a quarter of the list.
+load_forms() {
+  local dir=$1 list=$2 out=$3 part
+  local -a loaders=()
+  shift 3
+  rm -f "$list".part*
+  tr '\0' '\n' <"$list" | split -n r/4 -d - "$list".part
+  for part in "$list".part?*; do
+    tr '\n' '\0' <"$part" >"$part.z"
+    load_forms_part "$dir" "$part.z" "$part.out" "$@" &
+    loaders+=($!)
+  done
+  # Not a bare wait: the X server is a child too.
+  [ ${#loaders[@]} -eq 0 ] || wait "${loaders[@]}"
+  cat "$list".part*.out >>"$out" 2>/dev/null || true
+  rm -f "$list".part*
 }
 
 rows=$work/rows.tsv
