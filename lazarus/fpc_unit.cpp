@@ -145,8 +145,45 @@ public:
     const std::vector<bool> delphiOnly_;
     TextEdits edits_;
     std::set<std::string> added_;  // units the replaced calls need
+    std::set<std::string> emitted_;  // lower-cased units the clauses so far name for FPC
 
     const std::vector<SourceToken>& code() const { return src_.code(); }
+
+    // The statement holding code token i, made Delphi's alone: from the
+    // token after the separator before it to the end of the statement.
+    void delphiStatement(std::size_t i) {
+        const auto& c = code();
+        std::size_t first = i;
+        while (first > 0) {
+            const SourceToken& p = c[first - 1];
+            if (src_.isSymbol(p, ';')) break;
+            bool opens = false;
+            for (std::string_view w : {"begin", "then", "else", "do", "try", "finally", "except", "repeat",
+                                       "initialization", "finalization"})
+                opens = opens || (p.kind == pascal::TokenKind::Keyword && src_.is(p, w));
+            if (opens) break;
+            --first;
+        }
+        if (first < wrappedUpTo_) return;  // already in a statement made Delphi's
+        int depth = 0;
+        std::size_t last = first;
+        for (; last < c.size(); ++last) {
+            const SourceToken& t = c[last];
+            if (t.kind == pascal::TokenKind::Keyword && (src_.is(t, "begin") || src_.is(t, "case") || src_.is(t, "try"))) ++depth;
+            else if (t.kind == pascal::TokenKind::Keyword && src_.is(t, "end")) {
+                if (depth == 0) break;
+                --depth;
+            } else if (depth == 0 && (src_.isSymbol(t, ';') || (t.kind == pascal::TokenKind::Keyword &&
+                                                                  (src_.is(t, "else") || src_.is(t, "until"))))) {
+                break;
+            }
+        }
+        if (last == first || last > c.size()) return;
+        edits_.insert(c[first].begin, "{$IFNDEF FPC}");
+        edits_.insert(c[last - 1].end, "{$ENDIF}");
+        wrappedUpTo_ = last;
+    }
+    std::size_t wrappedUpTo_ = 0;
     bool prevIs(std::size_t i, char c) const { return i > 0 && src_.isSymbol(code()[i - 1], c); }
 
     // The end of the heading "unit X;", or npos.
@@ -209,7 +246,10 @@ public:
     Mapped mapEntries(const UsesClause& clause, const std::function<bool(std::string_view)>& projectUnit,
                       const std::vector<std::string>& additions,
                       const std::function<void(const UsesEntry&, TextEdits&)>& inClause) {
-        std::set<std::string> emitted;
+        // Units an earlier clause of the unit names for FPC: named twice, a
+        // unit is a duplicate identifier (Windows in the interface and
+        // ShellAPI in the implementation both give LCLIntf).
+        std::set<std::string>& emitted = emitted_;
         std::vector<std::optional<std::vector<std::string>>> fates;  // nullopt: as written
         for (const UsesEntry& e : clause.entries) {
             result_.usesUnits.push_back(e.name);
@@ -282,7 +322,7 @@ public:
             tail = " " + tail.substr(2);
         } else {
             const UsesEntry& last = clause.entries[static_cast<std::size_t>(lastKept)];
-            // Before the removal of the entries after it, which starts at the same place.
+            // At the place where the removal of the entries after it starts.
             if (!tail.empty()) edits.insert(last.end - base, tail);
         }
         if (!extra.empty()) mapped.changed = true;
@@ -298,7 +338,8 @@ bool isStatementStart(const PascalSource& src, const std::vector<SourceToken>& c
     if (i == 0) return false;
     const SourceToken& p = code[i - 1];
     if (src.isSymbol(p, ';')) return true;
-    for (std::string_view w : {"begin", "then", "else", "do", "try", "finally", "except", "repeat"}) {
+    for (std::string_view w : {"begin", "then", "else", "do", "try", "finally", "except", "repeat", "initialization",
+                               "finalization"}) {
         if (p.kind == TokenKind::Keyword && src.is(p, w)) return true;
     }
     return false;
@@ -429,6 +470,15 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             continue;
         }
         if (t.kind != TokenKind::Identifier) continue;
+        // Windows.X and Messages.X: the LCL's units hold X under its own
+        // name, and the qualifier would name a unit FPC does not have.
+        if (usesWindows && i + 2 < code.size() && src.isSymbol(code[i + 1], '.') && !r.prevIs(i, '.') &&
+            (src.is(t, "Windows") || src.is(t, "Messages") || src.is(t, "ShellAPI"))) {
+            r.edits_.insert(t.begin, "{$IFNDEF FPC}");
+            r.edits_.insert(code[i + 1].end, "{$ENDIF}");
+            ++i;
+            continue;
+        }
         // A class of the form that the LCL has under another name.
         if (r.prevIs(i, ':')) {
             bool changed = false;
@@ -442,12 +492,28 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             }
             if (changed) continue;
         }
-        if (!usesWindows || r.prevIs(i, '.')) continue;
+        if (r.prevIs(i, '.')) continue;
         const WindowsCall* call = findWindowsCall(src.textOf(t));
         if (call == nullptr) continue;
+        if (call->fate == CallFate::VclStatement) {
+            if (statementDepth > 0) r.delphiStatement(i);
+            continue;
+        }
+        if (!usesWindows && call->fate != CallFate::VclRename) continue;
         const std::string name(src.textOf(t));
-        if (call->fate == CallFate::Rename) {
+        if (call->fate == CallFate::Rename || call->fate == CallFate::VclRename) {
             r.edits_.replace(t.begin, t.end, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}" + name + "{$ENDIF}");
+            continue;
+        }
+        if (call->fate == CallFate::Skip) {
+            const bool args = i + 1 < code.size() && src.isSymbol(code[i + 1], '(');
+            const std::size_t last = args ? closingParen(src, code, i + 1) : i;
+            if (last != std::string::npos && isStatementStart(src, code, i) && isStatementEnd(src, code, last + 1)) {
+                r.edits_.insert(t.begin, "{$IFNDEF FPC}");
+                r.edits_.insert(code[last].end, "{$ENDIF}");
+            } else {
+                r.tell(t.line, "appel " + name + " : inutile avec la LCL, à retirer pour FPC");
+            }
             continue;
         }
         if (i + 1 >= code.size() || !src.isSymbol(code[i + 1], '(')) continue;
@@ -503,6 +569,7 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
     for (const UsesClause& clause : r.clauses()) {
         if (clause.guarded) {
             for (const UsesEntry& e : clause.entries) {
+                r.emitted_.insert(lower(e.name));
                 result.usesUnits.push_back(e.name);
                 if (const std::optional<UnitMapping> m = mapDelphiUnit(e.name); m && !m->package.empty())
                     result.packages.insert(m->package);
@@ -555,7 +622,15 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
             // Delphi makes the project's own resource when it builds; Lazarus
             // builds without one.
             if (!own) r.tell(t.line, "ressource " + name + " introuvable : directive retirée");
-            r.edits_.replace(t.begin, t.end, "");
+            // Alone on its line, the line goes with it.
+            const std::string& text = src.text();
+            const std::size_t lineBegin = text.rfind('\n', t.begin == 0 ? 0 : t.begin - 1);
+            const std::size_t from = lineBegin == std::string::npos ? 0 : lineBegin + 1;
+            const std::size_t to = src.lineEnd(t.begin);
+            const bool alone = text.find_first_not_of(" \t", from) == t.begin &&
+                               (t.end == to || text.find_first_not_of(" \t", t.end) == to);
+            if (alone && to < text.size()) r.edits_.replace(from, to + 1, "");
+            else r.edits_.replace(t.begin, t.end, "");
             continue;
         }
         const std::string stem = onDisk->substr(0, onDisk->size() - 4);
@@ -564,6 +639,12 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
         if (directive != src.textOf(t)) r.edits_.replace(t.begin, t.end, directive);
     }
 
+    for (std::size_t i = 0; i < src.code().size(); ++i) {
+        const SourceToken& t = src.code()[i];
+        if (t.kind != TokenKind::Identifier || r.prevIs(i, '.')) continue;
+        if (const WindowsCall* call = findWindowsCall(src.textOf(t)); call && call->fate == CallFate::VclStatement)
+            r.delphiStatement(i);
+    }
     bool sawUses = false;
     for (const UsesClause& clause : r.clauses()) {
         const bool first = !sawUses;
@@ -581,7 +662,12 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
             const SourceToken& s = *e.inString;
             const std::string_view literal = src.textOf(s);
             const std::string path(literal.substr(1, literal.size() - 2));
-            const std::optional<std::string> onDisk = context.sourceOnDisk ? context.sourceOnDisk(path) : std::nullopt;
+            std::optional<std::string> onDisk = context.sourceOnDisk ? context.sourceOnDisk(path) : std::nullopt;
+            for (const auto& [unit, file] : context.namedFiles) {
+                // Found elsewhere when the path written leads nowhere.
+                if (!onDisk && equalsIgnoreCase(unit, e.name)) onDisk = file;
+                if (equalsIgnoreCase(unit, e.name)) named.insert(lower(unit));
+            }
             if (!onDisk) {
                 r.tell(s.line, "fichier " + path + " introuvable");
                 return;

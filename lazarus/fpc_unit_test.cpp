@@ -46,6 +46,10 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\ninterface\nuses Windows, XPMan, Forms, ShellAPI, jpeg;\nimplementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType, Forms\n"
          "  {$ELSE} Windows, XPMan, Forms, ShellAPI, jpeg\n  {$ENDIF};\nimplementation\nend.\n"},
+        {"a unit the interface names for FPC is not named again in the implementation",
+         "unit A;\ninterface\nuses Windows;\nimplementation\nuses ShellAPI, Forms;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} Windows\n"
+         "  {$ENDIF};\nimplementation\nuses\n  {$IFDEF FPC} Forms\n  {$ELSE} ShellAPI, Forms\n  {$ENDIF};\nend.\n"},
         {"a clause left with nothing for FPC is Delphi's alone",
          "unit A;\ninterface\nimplementation\nuses XPMan;\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\n{$IFNDEF FPC}uses XPMan;{$ENDIF}\nend.\n"},
@@ -66,6 +70,28 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "message {$IFDEF FPC}LM_PAINT{$ELSE}WM_PAINT{$ENDIF};\nend;\n"
          "implementation\nprocedure P;\nbegin\n  X := {$IFDEF FPC}GetLastOSError{$ELSE}GetLastError{$ENDIF};\n"
          "  Y := O.GetLastError;\nend;\nend.\n"},
+        {"a call the LCL does not need is Delphi's alone",
+         "unit A;\ninterface\nuses CommCtrl, Windows;\nimplementation\ninitialization\n  InitCommonControls;\n"
+         "  InitCommonControl(ICC_DATE_CLASSES);\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} CommCtrl, Windows\n"
+         "  {$ENDIF};\nimplementation\ninitialization\n  {$IFNDEF FPC}InitCommonControls{$ENDIF};\n"
+         "  {$IFNDEF FPC}InitCommonControl(ICC_DATE_CLASSES){$ENDIF};\nend.\n"},
+        {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
+         "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
+         "  T := Windows.GetTickCount;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} Windows, pngimage\n"
+         "  {$ENDIF};\nimplementation\nvar P: {$IFDEF FPC}TPortableNetworkGraphic{$ELSE}TPngImage{$ENDIF};\nprocedure Q;\nbegin\n"
+         "  T := {$IFNDEF FPC}Windows.{$ENDIF}GetTickCount;\nend;\nend.\n"},
+        {"statements naming VCL styles are Delphi's alone",
+         "unit A;\ninterface\nimplementation\nprocedure P;\nvar S: string;\nbegin\n  for S in TStyleManager.StyleNames do\n"
+         "    L.Add(S);\n  if B then TStyleManager.SetStyle(S) else Exit;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\nprocedure P;\nvar S: string;\nbegin\n"
+         "  {$IFNDEF FPC}for S in TStyleManager.StyleNames do\n    L.Add(S){$ENDIF};\n"
+         "  if B then {$IFNDEF FPC}TStyleManager.SetStyle(S){$ENDIF} else Exit;\nend;\nend.\n"},
+        {"the form's units added after the last unit kept, units dropped after it",
+         "unit A;\ninterface\nuses Forms, DB, ADODB;\nimplementation\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} Forms, DB, DateTimePicker\n"
+         "  {$ELSE} Forms, DB, ADODB\n  {$ENDIF};\nimplementation\nend.\n"},
         {"the form's classes the LCL names otherwise, in declarations only; the form's units added",
          "unit A;\ninterface\nuses Forms, ComCtrls;\ntype\n  TF = class(TForm)\n    R: TRichEdit;\n  end;\n"
          "implementation\nvar S: string = 'TRichEdit';\nend.\n",
@@ -164,11 +190,15 @@ TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
         {"unit-scope names, styles dropped, a resource named otherwise on disk, a missing one removed",
          "program Other;\nuses\n  Vcl.Forms, Vcl.Styles,\n  Main in 'Main.pas';\n{$R *.res}\n{$R extra.res}\nbegin\nend.\n",
          "program Other;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms,\n"
-         "  Main in 'Main.pas';\n\n{$R EXTRA.RES}\nbegin\nend.\n"},
+         "  Main in 'Main.pas';\n{$R EXTRA.RES}\nbegin\nend.\n"},
         {"units Free Pascal would not find by name get their files, in place or at the end",
          "program Demo;\nuses\n  Forms, MixedCase,\n  Main in 'Main.pas';\nbegin\nend.\n",
          "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, MixedCase in 'lib/mixedCASE.pas',\n"
          "  Main in 'Main.pas',\n  Other in 'lib/oTHER.pas';\nbegin\nend.\n"},
+        {"VCL styles set by the program are Delphi's alone",
+         "program Demo;\nuses\n  Vcl.Forms, Vcl.Themes, Vcl.Styles;\nbegin\n  TStyleManager.TrySetStyle('Windows10');\nend.\n",
+         "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, Themes;\nbegin\n"
+         "  {$IFNDEF FPC}TStyleManager.TrySetStyle('Windows10'){$ENDIF};\nend.\n"},
         {"a program with no uses clause",
          "program Bare;\nbegin\nend.\n",
          "program Bare;\n\n{$MODE Delphi}\n\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces;\nbegin\nend.\n"},

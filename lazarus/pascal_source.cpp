@@ -53,7 +53,12 @@ void TextEdits::replace(std::size_t begin, std::size_t end, std::string text) {
 std::string TextEdits::applyTo(std::string_view text) const {
     std::vector<const Edit*> order;
     for (const Edit& e : edits_) order.push_back(&e);
-    std::stable_sort(order.begin(), order.end(), [](const Edit* a, const Edit* b) { return a->begin < b->begin; });
+    // At one place, insertions come before a replacement that starts there,
+    // whatever the order the rules planned them in.
+    std::stable_sort(order.begin(), order.end(), [](const Edit* a, const Edit* b) {
+        if (a->begin != b->begin) return a->begin < b->begin;
+        return (a->begin == a->end) && (b->begin != b->end);
+    });
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;

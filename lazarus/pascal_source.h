@@ -48,7 +48,8 @@ private:
 };
 
 // Replacements of ranges of a text, applied together. Ranges must not overlap;
-// an insertion is an empty range. Two insertions at one place keep their order.
+// an insertion is an empty range. Two insertions at one place keep their
+// order, and come before a replacement starting there.
 class TextEdits {
 public:
     void replace(std::size_t begin, std::size_t end, std::string text);

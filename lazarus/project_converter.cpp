@@ -14,6 +14,7 @@
 #include "lazarus/fpc_unit.h"
 #include "lazarus/lazarus_project.h"
 #include "lazarus/lcl_form.h"
+#include "lazarus/pascal_source.h"
 #include "lazarus/uses_mapping.h"
 
 namespace porter::lazarus {
@@ -161,14 +162,11 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
     const std::string dprName = baseName(dprPath);
     const std::string name = stemOf(dprName);
     const std::string dprText = disk_.read(dprPath);
-    // A library or a package is no program Lazarus can run.
-    {
-        const std::string lowered = lowerAscii(dprText.substr(0, 4096));
-        if (lowered.find("library ") != std::string::npos && lowered.find("program ") == std::string::npos) {
-            pipeline_.settle();
-            host_.addMessage("-> " + dprPath + " : bibliothèque (library), pas de projet Lazarus fait pour elle");
-            return;
-        }
+    // A library is no program Lazarus can start.
+    if (const PascalSource source(dprText); !source.code().empty() && source.is(source.code().front(), "library")) {
+        pipeline_.settle();
+        host_.addMessage("-> " + dprPath + " : bibliothèque (library), pas de projet Lazarus fait pour elle");
+        return;
     }
 
     DelphiOptions options;
@@ -248,6 +246,8 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
     const UnitResult dprRead = makeLazarusProgram(dprText, program);
     for (const std::string& rel : inClauseUnits) units.emplace(lowerAscii(stemOf(baseName(rel))), rel);
     program.projectUnit = [&](std::string_view unit) { return findUnit(unit).has_value(); };
+    // The in-clauses are known now: the program, made at the end, only reads them.
+    program.sourceOnDisk = [&](std::string_view path) { return resolve(projectDir, std::string(path)); };
 
     std::set<std::string> packages;
     std::deque<std::string> queue(inClauseUnits.begin(), inClauseUnits.end());
@@ -292,17 +292,21 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
             context.formUnits = forms.result.units;
             packages.insert(forms.result.packages.begin(), forms.result.packages.end());
         }
-        if (unitsDone_.insert(realPath(path)).second) {
+        const std::string real = realPath(path);
+        if (unitsDone_.count(real) == 0) {
             TextRewriter rewriter([&](std::string_view text, ManualSteps& steps) {
                 UnitResult result = rewriteUnitForFpc(text, context);
                 addSteps(result.leftByHand, steps);
-                packages.insert(result.packages.begin(), result.packages.end());
-                for (const std::string& u : result.usesUnits) {
-                    if (const std::optional<std::string> found = findUnit(plainUnitName(u))) queue.push_back(*found);
-                }
+                unitsDone_[real] = {result.packages, result.usesUnits};
                 return std::move(result.text);
             });
             pipeline_.process(path, unitName, rewriter);
+        }
+        if (const auto done = unitsDone_.find(real); done != unitsDone_.end()) {
+            packages.insert(done->second.packages.begin(), done->second.packages.end());
+            for (const std::string& u : done->second.usesUnits) {
+                if (const std::optional<std::string> found = findUnit(plainUnitName(u))) queue.push_back(*found);
+            }
         }
     }
 

@@ -71,7 +71,14 @@ private:
     std::optional<std::multimap<std::string, std::string>> unitFiles_;  // lower-cased unit name -> path
     std::map<std::string, std::vector<std::string>> listings_;
     ManualSteps projectSteps_;
-    std::set<std::string> unitsDone_;
+    // What each unit converted in this run needs, by real path: a unit two
+    // projects share is converted once, and the second project still
+    // requires its packages and reaches the units it uses.
+    struct UnitNeeds {
+        std::set<std::string> packages;
+        std::vector<std::string> usesUnits;
+    };
+    std::map<std::string, UnitNeeds> unitsDone_;
     FilePipeline pipeline_;
 };
 

@@ -64,6 +64,7 @@ TEST_F(ProjectConverterTest, MakesTheProjectBesideTheDprAndASecondRunChangesNoth
                              "<PackageName Value=\"LCL\"/>", "<Filename Value=\"src/Main.pas\"/>",
                              "<SyntaxMode Value=\"Delphi\"/>"})
         EXPECT_NE(lpi.find(part), std::string::npos) << part;
+    EXPECT_EQ(lpi.find("src/Main.pas"), lpi.rfind("src/Main.pas")) << "a unit listed twice";
     EXPECT_EQ(tmp_.get("proj/src/Main.lfm"), "object MainForm: TMainForm\n  Caption = 'Fen\xC3\xAAtre'\nend\n");
     EXPECT_NE(tmp_.get("proj/shared/helper.pas").find("{$IFDEF FPC} LCLIntf, LCLType"), std::string::npos);
     EXPECT_NE(tmp_.get("proj/src/Main.pas").find("{$IFDEF FPC}{$R *.lfm}{$ELSE}{$R *.dfm}{$ENDIF}"), std::string::npos);
@@ -91,6 +92,29 @@ TEST_F(ProjectConverterTest, UnitElsewhereInTheTreeIsFoundAndSearched) {
         << tmp_.get("proj/Demo.lpi");
     EXPECT_NE(tmp_.get("components/WIDGETS.PAS").find("{$IFDEF FPC} LMessages"), std::string::npos);
     for (const FileEvent& e : host.events) EXPECT_TRUE(e.leftByHand.empty()) << e.leftByHand.front();
+}
+
+// Two projects sharing a unit: it is converted once, and both projects
+// require the package it needs.
+TEST_F(ProjectConverterTest, UnitSharedByTwoProjectsServesBoth) {
+    tmp_.put("proj/shared/helper.pas", "unit Helper;\ninterface\nuses Printers;\nimplementation\nend.\n");
+    tmp_.put("proj/Other.dpr", "program Other;\nuses\n  Forms,\n  Main in 'src\\Main.pas';\nbegin\nend.\n");
+    tmp_.put("proj/Other.dof", "[Directories]\nSearchPath=shared\n");
+    const std::vector<std::string> log = runOnce();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "  - Fichier helper.pas converti..."), 1);
+    for (const char* lpi : {"proj/Demo.lpi", "proj/Other.lpi"})
+        EXPECT_NE(tmp_.get(lpi).find("<PackageName Value=\"Printer4Lazarus\"/>"), std::string::npos) << lpi;
+}
+
+// A library, even one whose comment speaks of a program, gets no Lazarus project.
+TEST_F(ProjectConverterTest, LibraryIsNamedAndLeftWithoutProject) {
+    tmp_.put("proj/Demo.dpr", "{ Checks for the main program }\nlibrary Demo;\nexports Check;\nbegin\nend.\n");
+    const std::vector<std::string> log = runOnce();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "-> " + tmp_.path("proj/Demo.dpr") + " : bibliothèque (library), pas de projet Lazarus fait pour elle"),
+              log.end());
+    EXPECT_FALSE(tmp_.getIfAny("proj/Demo.lpi").has_value());
+    EXPECT_FALSE(tmp_.getIfAny("proj/Demo.lpr").has_value());
 }
 
 TEST_F(ProjectConverterTest, WhatIsLeftByHandNamesTheFileAndLine) {

@@ -48,6 +48,7 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"DBClient", UnitFate::Replaced, "BufDataset", ""},
     {"Printers", UnitFate::Same, "", "Printer4Lazarus"},
     // Units whose content the LCL holds elsewhere, or that only tune Windows.
+    {"System", UnitFate::Dropped, "", ""},  // always there; named, a duplicate identifier for FPC
     {"XPMan", UnitFate::Dropped, "", ""},
     {"jpeg", UnitFate::Dropped, "", ""},
     {"pngimage", UnitFate::Dropped, "", ""},
@@ -83,6 +84,29 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"Notification", UnitFate::Missing, "", ""},
     {"TitleBarCtrls", UnitFate::Missing, "", ""},
     {"Sharing", UnitFate::Missing, "", ""},
+    // Data access the LCL does otherwise: the forms' components become
+    // SQLdb and BufDataset ones, whose units the form step adds.
+    {"BDE", UnitFate::Missing, "", ""},
+    {"DBXpress", UnitFate::Missing, "", ""},
+    {"SqlExpr", UnitFate::Missing, "", ""},
+    {"DBLocal", UnitFate::Missing, "", ""},
+    {"SimpleDS", UnitFate::Missing, "", ""},
+    {"MConnect", UnitFate::Missing, "", ""},
+    {"Midas", UnitFate::Missing, "", ""},
+    {"DBCGrids", UnitFate::Missing, "", ""},
+    {"IBDatabase", UnitFate::Missing, "", ""},
+    {"IBTable", UnitFate::Missing, "", ""},
+    {"IBQuery", UnitFate::Missing, "", ""},
+    {"IBCustomDataSet", UnitFate::Missing, "", ""},
+    {"mxgrid", UnitFate::Missing, "", ""},
+    {"mxDB", UnitFate::Missing, "", ""},
+    {"mxstore", UnitFate::Missing, "", ""},
+    {"mxpivsrc", UnitFate::Missing, "", ""},
+    // COM servers and their type libraries.
+    {"ComServ", UnitFate::Missing, "", ""},
+    {"VCLCom", UnitFate::Missing, "", ""},
+    {"StdVCL", UnitFate::Missing, "", ""},
+    {"DataBkr", UnitFate::Missing, "", ""},
     // The same unit under the same name.
     {"SysUtils", UnitFate::Same, "", ""},
     {"Classes", UnitFate::Same, "", ""},
@@ -168,6 +192,8 @@ std::string plainUnitName(std::string_view name) {
 }
 
 std::optional<UnitMapping> mapDelphiUnit(std::string_view name) {
+    // FireDAC's many units: its components become SQLdb ones.
+    if (startsWithIgnoreCase(name, "FireDAC.")) return UnitMapping{UnitFate::Missing, {}, ""};
     const std::string plain = plainUnitName(name);
     for (const UnitRow& row : kUnits) {
         if (!equalsIgnoreCase(plain, row.delphi)) continue;

@@ -14,6 +14,15 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"ShellExecute", CallFate::OpenDocument},
     {"ShellExecuteA", CallFate::OpenDocument},
     {"ShellExecuteW", CallFate::OpenDocument},
+    // VCL styles: the program runs with the look of the desktop.
+    {"TStyleManager", CallFate::VclStatement},
+    // A title bar drawn by the form itself: the desktop's stays.
+    {"CustomTitleBar", CallFate::VclStatement},
+    {"TPngImage", CallFate::VclRename, "TPortableNetworkGraphic"},
+    {"TPNGObject", CallFate::VclRename, "TPortableNetworkGraphic"},
+    {"InitCommonControls", CallFate::Skip},
+    {"InitCommonControl", CallFate::Skip},
+    {"InitCommonControlsEx", CallFate::Skip},
     {"GetLastError", CallFate::Rename, "GetLastOSError"},
     // Message handlers: the LCL's messages are LMessages' LM_ and TLM types.
     {"TMessage", CallFate::Rename, "TLMessage"},
@@ -127,6 +136,12 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"GetPrivateProfileString", CallFate::NoCounterpart},
     {"WritePrivateProfileString", CallFate::NoCounterpart},
     {"CoInitialize", CallFate::NoCounterpart},
+    {"Shell_NotifyIcon", CallFate::NoCounterpart},  // the LCL's TTrayIcon does it
+    {"SHGetSpecialFolderPath", CallFate::NoCounterpart},
+    {"SHGetFolderPath", CallFate::NoCounterpart},
+    {"SHBrowseForFolder", CallFate::NoCounterpart},
+    {"DragAcceptFiles", CallFate::NoCounterpart},  // the form's AllowDropFiles and OnDropFiles
+    {"DragQueryFile", CallFate::NoCounterpart},
     {"CreateOleObject", CallFate::NoCounterpart},
 });
 

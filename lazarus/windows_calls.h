@@ -1,5 +1,6 @@
 #pragma once
-// Windows API calls, message types and constants in a unit: those the LCL
+// Windows API calls, message types and constants in a unit (and the VCL
+// classes a statement names that the LCL lacks): those the LCL
 // has a counterpart for are replaced for FPC, the others named to the user.
 // One ordered table of rows.
 
@@ -9,7 +10,10 @@ namespace porter::lazarus {
 
 enum class CallFate {
     OpenDocument,  // ShellExecute(h, verb, FILE, params, dir, show) as a statement: OpenDocument/OpenURL(FILE)
+    Skip,          // a statement the LCL does not need (InitCommonControls): Delphi's alone
+    VclStatement,  // a VCL class the LCL lacks (TStyleManager): every statement naming it is Delphi's alone
     Rename,        // the LCL's name for it (a message type or constant of LMessages, a routine of SysUtils)
+    VclRename,     // a VCL class the LCL names otherwise, in any unit
     NoCounterpart, // left as it is and told
 };
 
