@@ -116,26 +116,38 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
-// Integer properties whose setter refuses values Delphi accepts, which
-// stops the form loading: the LCL class, the property, the largest value it
-// takes. A larger value is left out, the property keeping its default.
-struct ValueLimit {
+// Values Delphi accepts that the LCL's setter refuses, which would stop the
+// form loading: a larger number, one number, or a text starting so. The
+// property is left out and keeps its default. Each row was found by loading
+// real forms in the LCL.
+enum class Refused { Above, Equal, StartingWith };
+struct RefusedValue {
     std::string_view lclClass;
     std::string_view property;
-    long largest;
+    Refused refused;
+    long number;
+    std::string_view text;
 };
-constexpr ValueLimit kValueLimits[] = {
+constexpr RefusedValue kRefusedValues[] = {
     // Free Pascal keeps a BCD field's scale within a Currency's four digits.
-    {"TBCDField", "Size", 4},
+    {"TBCDField", "Size", Refused::Above, 4, {}},
+    // A client dataset's 0 (fetch on demand) has no meaning in memory.
+    {"TBufDataset", "PacketRecords", Refused::Equal, 0, {}},
+    // The VCL shell view names a special folder where the LCL's wants a path.
+    {"TShellTreeView", "Root", Refused::StartingWith, 0, "'rf"},
+    {"TShellListView", "Root", Refused::StartingWith, 0, "'rf"},
 };
 
-bool beyondLimit(std::string_view lclClass, std::string_view property, std::string_view value) {
-    for (const ValueLimit& limit : kValueLimits) {
-        if (!isWord(lowerAscii(lclClass), lowerAscii(limit.lclClass)) ||
-            !isWord(property, lowerAscii(limit.property)))
+bool refusedValue(std::string_view lclClass, std::string_view property, std::string_view value) {
+    for (const RefusedValue& row : kRefusedValues) {
+        if (lowerAscii(lclClass) != lowerAscii(row.lclClass) || lowerAscii(property) != lowerAscii(row.property))
             continue;
-        if (value.empty() || !std::all_of(value.begin(), value.end(), isDigit)) return false;
-        return value.size() > 9 || std::stol(std::string(value)) > limit.largest;
+        if (row.refused == Refused::StartingWith) return value.starts_with(row.text);
+        const bool negative = value.starts_with('-');
+        const std::string_view digits = negative ? value.substr(1) : value;
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), isDigit)) return false;
+        const long n = (negative ? -1 : 1) * std::stol(std::string(digits));
+        return row.refused == Refused::Above ? n > row.number : n == row.number;
     }
     return false;
 }
@@ -291,8 +303,8 @@ private:
         const bool known = owner.kind != Frame::Collection && !owner.lclClass.empty();
         const bool leftOut = owner.kind == Frame::Object && !owner.leftOut.empty() &&
                              lowerAscii(owner.leftOut) == lowerAscii(property.path);
-        const bool tooLarge = known && beyondLimit(owner.lclClass, property.path, property.value);
-        if (!leftOut && !tooLarge && (!known || lclPublishes(owner.lclClass, property.path))) {
+        const bool refused = known && refusedValue(owner.lclClass, property.path, property.value);
+        if (!leftOut && !refused && (!known || lclPublishes(owner.lclClass, property.path))) {
             if (!known) {
                 keep(line);
             } else if (!keepValue(line, property, lclPropertyValues(owner.lclClass, property.path))) {

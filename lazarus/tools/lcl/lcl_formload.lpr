@@ -180,7 +180,9 @@ begin
     Binary.Free;
   end;
   // The root is left: freeing a half-read form can fault, and the program
-  // ends soon.
+  // ends soon. The verdict is out before the next form is read, which could
+  // crash the program.
+  Flush(Output);
 end;
 
 var
