@@ -109,11 +109,15 @@ std::string_view rootBaseClass(const std::vector<std::string_view>& rootProperti
     return "TDataModule";
 }
 
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+// Pascal's names ignore letter case.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) return false;
+    }
+    return true;
 }
 
 // Values Delphi accepts that the LCL's setter refuses, which would stop the
@@ -140,7 +144,7 @@ constexpr RefusedValue kRefusedValues[] = {
 
 bool refusedValue(std::string_view lclClass, std::string_view property, std::string_view value) {
     for (const RefusedValue& row : kRefusedValues) {
-        if (lowerAscii(lclClass) != lowerAscii(row.lclClass) || lowerAscii(property) != lowerAscii(row.property))
+        if (!sameName(lclClass, row.lclClass) || !sameName(property, row.property))
             continue;
         if (row.refused == Refused::StartingWith) return value.starts_with(row.text);
         const bool negative = value.starts_with('-');
@@ -281,7 +285,7 @@ private:
         if (info->name == header.className) {
             keep(line);
         } else {
-            if (lowerAscii(info->name) != lowerAscii(header.className)) noteClassChange(header.className, info->name);
+            if (!sameName(info->name, header.className)) noteClassChange(header.className, info->name);
             const std::string_view text = line.text;
             result_.text += text.substr(0, header.classStart);
             result_.text += info->name;
@@ -302,7 +306,7 @@ private:
         const Frame& owner = frames_.back();
         const bool known = owner.kind != Frame::Collection && !owner.lclClass.empty();
         const bool leftOut = owner.kind == Frame::Object && !owner.leftOut.empty() &&
-                             lowerAscii(owner.leftOut) == lowerAscii(property.path);
+                             sameName(owner.leftOut, property.path);
         const bool refused = known && refusedValue(owner.lclClass, property.path, property.value);
         if (!leftOut && !refused && (!known || lclPublishes(owner.lclClass, property.path))) {
             if (!known) {
@@ -341,7 +345,7 @@ private:
         }
         const auto known = [&](std::string_view name) {
             return std::any_of(values.names.begin(), values.names.end(),
-                               [&](std::string_view v) { return lowerAscii(v) == lowerAscii(name); });
+                               [&](std::string_view v) { return sameName(v, name); });
         };
         const std::string_view v = property.value;
         const bool isName = skipIdentifier(v, 0) == v.size() && !v.empty();
