@@ -154,7 +154,11 @@ load_forms_part() {
       grep -E '^(ok|ko|skip) ' || true)
     count=$(printf '%s' "$got" | grep -c . || true)
     if [ "$count" -eq 0 ]; then
-      got="ko ${files[start]}: le chargeur s'est arrêté sans verdict"
+      # The loader died on this form, maybe from what the forms before it
+      # left: the form alone gets a loader of its own.
+      got=$( (cd "$dir" && DISPLAY=$display timeout 60 "$loader_dir/lcl_formload" "$@" "${files[start]}") 2>/dev/null |
+        grep -E '^(ok|ko|skip) ' || true)
+      [ -n "$got" ] || got="ko ${files[start]}: le chargeur s'est arrêté sans verdict"
       count=1
     fi
     printf '%s\n' "$got" >>"$out"
