@@ -16,6 +16,7 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"ShellExecuteW", CallFate::OpenDocument},
     // VCL styles: the program runs with the look of the desktop.
     {"TStyleManager", CallFate::VclStatement},
+    {"StyleServices", CallFate::VclStatement},
     // A title bar drawn by the form itself: the desktop's stays.
     {"CustomTitleBar", CallFate::VclStatement},
     {"TPngImage", CallFate::VclRename, "TPortableNetworkGraphic"},
