@@ -161,7 +161,8 @@ TEST_F(ConvertCliTest, BinaryFormsBecomeTextAndDamagedOnesAreLeftAlone) {
     EXPECT_EQ(get("c/sub/deep/Unit1.pas"), "interface\nuses Forms;\n");
     EXPECT_EQ(get("c/sub/Form1.dfm"), kFormConverted);
     EXPECT_EQ(get("c/Form2.dfm"), damaged);
-    const std::string why = "c/Form2.dfm: octet 16 : flux tronqué : nom de composant incomplet (1 octets attendus, 0 restants)";
+    const std::string why =
+        "c/Form2.dfm: octet 16 : flux tronqué : nom de composant incomplet (1 octets attendus, 0 restants)";
     EXPECT_EQ(run.out, lines({"-> Parcours de c", "-> Parcours de c/sub", "-> Parcours de c/sub/deep",
                               "  - Fichier Unit1.pas converti...", "-> Fin pour c/sub/deep.",
                               "  - Fichier Form1.dfm converti...", "-> Fin pour c/sub.",
@@ -310,8 +311,8 @@ TEST_F(ConvertCliTest, DryRunWritesNothingAndShowsEachFilesDiffAfterItsLine) {
     EXPECT_NE(run.out.find("  - Fichier Ends.pas converti...\n--- d/Ends.pas\n+++ d/Ends.pas\n@@ fins de ligne"),
               std::string::npos) << "a change of line ends alone is still shown";
     EXPECT_EQ(run.out.substr(run.out.size() - 19), "-> Tout est fini .\n");
-    EXPECT_EQ(run.err, "porter-cli : Essai à blanc : 2 fichiers seraient modifiés, 1 inchangé, 0 fiche serait "
-                       "laissée inchangée par le contrôle, 0 erreur.\n");
+    EXPECT_EQ(run.err, "porter-cli : Essai à blanc : 2 fichiers seraient modifiés (dont 1 seulement par ses fins "
+                       "de ligne), 1 inchangé, 0 fiche serait laissée inchangée par le contrôle, 0 erreur.\n");
 
     // Nor does a dry run make backups, or the directory for them.
     const CliRun backedUp = cli({"convert", "--dry-run", "--backup", "bak", "d"});

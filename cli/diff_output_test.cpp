@@ -22,7 +22,8 @@ using porter::cli_test::CliTreeTest;
 
 // A unit in Windows-1252 whose uses line the current rules change, its
 // comment accented, and a binary form holding a property the rules rename.
-const std::string kUnit = "unit U;\r\ninterface\r\n// \xe9t\xe9\r\nuses Windows, Forms, cxGrid;\r\nimplementation\r\nend.\r\n";
+const std::string kUnit =
+    "unit U;\r\ninterface\r\n// \xe9t\xe9\r\nuses Windows, Forms, cxGrid;\r\nimplementation\r\nend.\r\n";
 const std::string kBinaryForm("TPF0\x06TForm1\x05" "Form1\x0c" "SauvePosForm\x09\0\0", 34);
 
 class DiffOutputTest : public CliTreeTest {

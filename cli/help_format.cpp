@@ -89,7 +89,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kTypeNam
 }};
 
 template <std::size_t N>
-std::string translated(std::string_view text, const std::array<std::pair<std::string_view, std::string_view>, N>& rows) {
+std::string translated(std::string_view text,
+                       const std::array<std::pair<std::string_view, std::string_view>, N>& rows) {
     for (const auto& [english, french] : rows)
         if (text == english) return std::string(french);
     return std::string(text);
@@ -311,7 +312,8 @@ void useFrenchHelp(CLI::App& app, std::size_t width) {
             const auto option = std::find_if(extras.begin(), extras.end(),
                                              [](const std::string& a) { return a.size() > 1 && a[0] == '-'; });
             if (option != extras.end()) message = "option inconnue : " + *option;
-            else if (!extras.empty() && (reached.empty() || inHelp)) message = "sous-commande inconnue : " + extras.front();
+            else if (!extras.empty() && (reached.empty() || inHelp))
+                message = "sous-commande inconnue : " + extras.front();
         }
         return "porter-cli : " + message + "\nVoir « " + command + " --help ».\n";
     });

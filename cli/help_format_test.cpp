@@ -158,7 +158,8 @@ TEST(PorterCliHelp, EveryHelpIsFrenchAndFitsTheWidth) {
             const CliRun run = runWithColumns(call, w.columns);
             ASSERT_EQ(run.status, 0);
             EXPECT_NE(flattened(run.out).find("-h,--help Affiche cette aide et quitte"), std::string::npos) << run.out;
-            for (const char* word : english) EXPECT_EQ(run.out.find(word), std::string::npos) << word << "\n" << run.out;
+            for (const char* word : english)
+                EXPECT_EQ(run.out.find(word), std::string::npos) << word << "\n" << run.out;
             for (const std::string& word : wordsOf(run.out)) {
                 EXPECT_EQ(std::find(englishWords.begin(), englishWords.end(), word), englishWords.end())
                     << word << "\n" << run.out;
@@ -197,7 +198,8 @@ TEST(PorterCliHelp, UsageErrorsInFrenchPointToTheRightHelp) {
         {{"convert", "x", "--bogus"}, "porter-cli : option inconnue : --bogus\nVoir « porter-cli convert --help ».\n"},
         {{"check", "--bogus=1", "x"}, "porter-cli : option inconnue : --bogus=1\nVoir « porter-cli check --help ».\n"},
         {{"lfm", "-z", "x"}, "porter-cli : option inconnue : -z\nVoir « porter-cli lfm --help ».\n"},
-        {{"merge-po", "a", "b", "c", "-o", "x"}, "porter-cli : argument inattendu : c\nVoir « porter-cli merge-po --help ».\n"},
+        {{"merge-po", "a", "b", "c", "-o", "x"},
+         "porter-cli : argument inattendu : c\nVoir « porter-cli merge-po --help ».\n"},
         {{"migrate", "--mask", "", "."},
          "porter-cli : --mask : masque vide : donner par exemple \"*.pas;*.dfm\" ou \"*\"\n"
          "Voir « porter-cli migrate --help ».\n"},

@@ -12,8 +12,9 @@
 namespace porter::cli {
 namespace {
 
-// Every subcommand: the name it is called by, its help, and what declares its
-// arguments and runs it.
+// Every subcommand: the name it is called by, the line the top-level help
+// gives it, the paragraph its own help adds, and what declares its arguments
+// and runs it. "help" is added apart: it needs the others.
 constexpr std::array<Command, 7> kCommands{{
     {"merge-po", "Fusionne deux fichiers de traduction (.po)",
      "Fusionne deux fichiers de traduction (.po) extraits de deux versions linguistiques : "

@@ -45,8 +45,9 @@ TEST(MigrateCommand, FileKindsLineEndsAndNameOrder) {
     for (const auto& [name, form] : files) dir.put(name, kProbe);
     const CliRun r = migrate({"--mask", "*", dir.path()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "porter-cli : 6 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, "
-                     "0 erreur.\n");
+    // The units and the project file only lose their CR: their line ends alone change.
+    EXPECT_EQ(r.err, "porter-cli : 6 fichiers modifiés (dont 3 seulement par leurs fins de ligne), 0 inchangé, "
+                     "0 fiche laissée inchangée par le contrôle, 0 erreur.\n");
     EXPECT_EQ(r.out, logOf(dir.path(), {"  - Fichier Project1.dpr converti...", "  - Fichier Unit1.DFM converti...",
                                         "  - Fichier Unit1.dfm.bak converti...", "  - Fichier Unit1.dfm~ converti...",
                                         "  - Fichier Unit1.lfmxy converti...", "  - Fichier Unit1.pas converti..."}));
@@ -193,8 +194,9 @@ TEST(MigrateCommand, BackupAndDryRun) {
                          "/a.pas\n@@ -1,1 +1,1 @@\n-uses ADODB;\n+uses ZDataset;\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(r.err, "porter-cli : Essai à blanc : 2 fichiers seraient modifiés, 1 inchangé, 0 fiche serait laissée "
-                     "inchangée par le contrôle, 0 erreur.\n");
+    EXPECT_EQ(r.err,
+              "porter-cli : Essai à blanc : 2 fichiers seraient modifiés, 1 inchangé, 0 fiche serait laissée "
+              "inchangée par le contrôle, 0 erreur.\n");
 
     r = migrate({"--backup", bak, "--mask", "*.pas;*.dfm", proj});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -54,7 +54,7 @@ void addDiffOutputOptions(CLI::App& command, ColorMode& color, bool& noPager) {
         ->check(CLI::IsMember({"auto", "always", "never"}))
         ->option_text("{auto,always,never}");
     command.add_flag("--no-pager", noPager,
-                     "N'envoie pas le diff au programme de pagination ($PAGER, sinon less -R) quand la sortie est "
+                     "N'envoie pas le diff au programme de pagination (celui de $PAGER, à défaut less) quand la sortie est "
                      "un terminal");
 }
 

@@ -52,7 +52,8 @@ protected:
 };
 
 // Inputs each tool really changes, so that a write is always attempted.
-const std::string kUnit = "unit Unit1;\ninterface\nuses Forms, cxGrid, ADODB;\nvar q: TADOQuery;\nimplementation\nend.\n";
+const std::string kUnit =
+    "unit Unit1;\ninterface\nuses Forms, cxGrid, ADODB;\nvar q: TADOQuery;\nimplementation\nend.\n";
 const std::string kForm =
     "object Form1: TForm1\n  object Q: TADOQuery\n    Left = 8\n    object QNOM: TStringField\n"
     "      FieldName = 'NOM'\n    end\n  end\n  object B: TJvXPButton\n"
@@ -305,7 +306,8 @@ std::vector<HostileCase> hostileCases() {
         {"a uses clause of 100,000 units", "Uses.pas",
          [] {
              std::string s = "unit U;\ninterface\nuses Forms";
-             for (int i = 0; i < 100'000; ++i) s += i % 10 == 0 ? ",\n  cxGrid" + std::to_string(i) : ",\n  Unit" + std::to_string(i);
+             for (int i = 0; i < 100'000; ++i)
+                 s += i % 10 == 0 ? ",\n  cxGrid" + std::to_string(i) : ",\n  Unit" + std::to_string(i);
              return s + ";\nimplementation\nend.\n";
          }},
     };
@@ -386,7 +388,8 @@ TEST_F(Robustness, CrOnlyFilesConvertLikeLfFiles) {
             put(std::string("x/") + c.file, text);
             const CliRun r = cli(expand(c.command, root().string()));
             ASSERT_EQ(r.status, 0) << r.err;
-            results[text == cr ? "cr" : "lf"] = slurp(path(c.command[0] == "lfm" ? "x/Form1.lfm" : std::string("x/") + c.file));
+            results[text == cr ? "cr" : "lf"] =
+                slurp(path(c.command[0] == "lfm" ? "x/Form1.lfm" : std::string("x/") + c.file));
         }
         EXPECT_EQ(results["cr"], results["lf"]);
         EXPECT_NE(results["lf"], c.text) << "the case must make the tool change something";

@@ -44,6 +44,7 @@ struct FileEvent {
     std::string path;
     std::string name;             // as the log names it
     bool fromBinaryForm = false;  // a binary form, turned into text before the rules
+    bool lineEndsOnly = false;    // changed: only its line ends (CR LF or CR made LF, a last one added)
     std::string detail;           // the error, "Form1.dfm:812:7: ...", when refused or failed
     // What the rules could not do in this file and left to the user, each
     // "Unit1.pas:42: what to do", in the order of the file's lines. Logged

@@ -63,6 +63,7 @@ namespace {
 void replaceEvery(std::string& s, const Substitution& row, std::vector<std::size_t>& placedAt, std::string& out) {
     const Case c = row.mode == ReplaceMode::Every ? Case::Sensitive : Case::Ignore;
     std::size_t i = find(s, row.oldText, 0, c);
+    while (i != std::string::npos && !takesOccurrence(s, i, row)) i = find(s, row.oldText, i + 1, c);
     if (i == std::string::npos) return;
     out.clear();
     out.reserve(s.size() + s.size() / 4);
@@ -73,6 +74,7 @@ void replaceEvery(std::string& s, const Substitution& row, std::vector<std::size
         out.append(row.newText);
         done = i + row.oldText.size();
         i = find(s, row.oldText, done, c);
+        while (i != std::string::npos && !takesOccurrence(s, i, row)) i = find(s, row.oldText, i + 1, c);
     }
     out.append(s, done, std::string::npos);
     s.swap(out);
@@ -95,7 +97,9 @@ void SubstitutionAutomaton::checkRows(std::span<const OwnRule> ownRules) {
     for (const OwnRule& own : ownRules) ownRule_.at(own.row) = own.rewrite;
     for (const Substitution& row : rows_) {
         const bool withCase = row.mode == ReplaceMode::Every;
-        if (row.oldText.empty() || (!withCase && row.mode != ReplaceMode::EveryIgnoreCase) ||
+        const bool ignoringCase = row.mode == ReplaceMode::EveryIgnoreCase || row.mode == ReplaceMode::EveryName ||
+                                  row.mode == ReplaceMode::EveryNameStart;
+        if (row.oldText.empty() || (!withCase && !ignoringCase) ||
             (withCase && std::any_of(row.oldText.begin(), row.oldText.end(), isAsciiLetter)) ||
             row.oldText.find('\n') != std::string_view::npos || row.newText.find('\n') != std::string_view::npos) {
             throw std::invalid_argument("a row the automaton cannot apply exactly");

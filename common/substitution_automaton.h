@@ -11,7 +11,8 @@
 // again, since a later row's old text lying wholly in untouched text was there
 // before and is already known.
 //
-// Every row must replace every occurrence, and a row matched with case must have
+// Every row must replace every occurrence (every whole name, or every name start,
+// in the name modes), and a row matched with case must have
 // no ASCII letter in its old text (so that the case-folding automaton finds
 // exactly its occurrences). No old or new text may hold a line feed: no row can
 // then match across a line end nor move one, so the rows give the same result

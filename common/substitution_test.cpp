@@ -34,5 +34,26 @@ TEST(Substitution, Modes) {
     }
 }
 
+// The name modes look at the bytes around each occurrence as the text stands
+// when the row applies; an occurrence they refuse does not hide one that
+// starts inside it.
+TEST(Substitution, NameModes) {
+    struct Case_ {
+        ReplaceMode mode;
+        const char* text;
+        const char* want;
+    };
+    const Case_ cases[] = {
+        {ReplaceMode::EveryName, "ab AB_ab xab (ab),\xE9" "ab ab", "X AB_ab xab (X),\xE9" "ab X"},
+        {ReplaceMode::EveryNameStart, "ab abc xab _ab 1ab .abab", "X Xc xab _ab 1ab .Xab"},
+        {ReplaceMode::EveryName, "aab ab", "aab X"},
+    };
+    for (const auto& t : cases) {
+        std::string s = t.text;
+        applySubstitution(s, {"ab", "X", t.mode});
+        EXPECT_EQ(s, t.want) << t.text;
+    }
+}
+
 }  // namespace
 }  // namespace porter

@@ -3,22 +3,9 @@
 // it, the command line and the tests use it directly. It talks to its host
 // only through porter::Host and reads and writes through its Disk.
 //
-// The passes, each a file pair of its own:
-//   pascal_rewriter      Pascal unit rewriting (ConvertitLignePas): what a unit
-//                        goes through, line by line, is PascalPass::kSteps
-//   form_rewriter        text form rewriting (ConvertitLigneDFM): FormPass's
-//                        kLineRules and the tables they lead to
-//   renaming             the renaming within one line (ConvertitLigneDFMPas),
-//                        shared by both; the earlier rules' whole rewriting
-//   unwanted             the unwanted-component and field tests, the removal
-//                        of blocks (DeleteUntilEnd, ConvertitLigneLFM)
-//   persistent_fields    field references become FieldByName calls
-//                        (ConvertitField), from the fields the run declares
-//   pipeline_index       the report pipeline searches of the form rewriting
-//   lazarus_form         the Lazarus-form pass (P_SetLignes): kLazarusFormSteps
-//   driver               the walk of a tree, each file through the pipeline
-//   po_merge             the translation-file merge (ConvertitFichierPO)
-//   package_registry     the packages registered at start-up
+// The passes are file pairs of their own; converter/CMakeLists.txt lists them
+// with the role of each. What runs on each kind of file, in order, is the one
+// table of conversion_table.h.
 //
 // Two rule revisions exist. The current one is the full rewriting; the earlier
 // one (the tree converter's build) only renames the two form-state properties
@@ -62,6 +49,23 @@ struct Switches {
     bool posIfNdefFpc = gb_PosIfNdef_FPC;
 };
 
+// What the passes read of the engine that runs them: the rule revision, the
+// build switches, the line operations and the run's persistent fields.
+struct RuleContext {
+    Revision revision = Revision::Current;
+    Switches switches;
+    const LineRules* lineRules = &kLineRules;
+    const PersistentFieldIndex* fields = nullptr;
+
+    // Renames button classes and flattens property paths within one line
+    // (ConvertitLigneDFMPas).
+    void renameLine(std::string& line) const { lineRules->renameLine(line, revision, switches.report); }
+};
+
+// The engine is the face the windows, the command line and the tests see: its
+// operations, under their traditional names, each forward to the pass or the
+// driver that does the work (converter_engine.cpp), with the rule context its
+// settings make.
 class ConverterEngine {
 public:
     explicit ConverterEngine(Host& host, Revision revision = Revision::Current,
@@ -83,11 +87,15 @@ public:
     const LineRules& lineRules() const { return *lineRules_; }
     void setLineRules(const LineRules& rules) { lineRules_ = &rules; }
 
+    // What the passes get to read.
+    RuleContext rules() const { return {revision_, switches_, lineRules_, fields_}; }
+
     // The two overridable whole-file rewriters, in this order. The driver calls
     // them through this dispatch, so a descendant that overrides one changes what
-    // the driver does for that kind of file. as_Lignes is the file's path.
-    virtual void ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes);
-    virtual void ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& as_Lignes);
+    // the driver does for that kind of file. lines holds the file's text,
+    // path names the file.
+    virtual void ConvertitLignePas(TStringList& lines, const std::string& path);
+    virtual void ConvertitLigneDFM(TStringList& lines, const std::string& path);
 
     // Renames button classes and flattens property paths within one line
     // (earlier revision: the two form-state property renames only).

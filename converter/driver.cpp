@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
+#include "converter/conversion_table.h"
 #include "converter/lazarus_form.h"
 #include "forms/form_files.h"
 
@@ -30,14 +31,9 @@ DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk) {
     return listing;
 }
 
-void Driver::Rewriter::rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps&) {
-    lines.setText(text);
-    if (isFormFile(path)) {
-        engine_.ConvertitLigneDFM(lines, path);
-    } else {
-        engine_.ConvertitLignePas(lines, path);
-    }
-    host_.processMessages();
+void Driver::Rewriter::rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
+                               ManualSteps&) {
+    convertText(engine_, host_, kind, text, lines, path);
 }
 
 Driver::Driver(ConverterEngine& engine, Host& host)
@@ -117,8 +113,7 @@ bool Driver::staysInTree(const std::string& path) const {
 }
 
 void Driver::convertFile(const std::string& FilePath, const std::string& FileName) {
-    const FileKind kind = fileKindOf(FilePath);
-    if (kind != FileKind::Form && kind != FileKind::Pascal) return;
+    if (!conversionRoute(fileKindOf(FilePath), engine_.revision())) return;
     // The same file reached a second time through a link has already been
     // converted; converting it again would apply the rewriting twice.
     if (const FileStatus status = disk_.status(FilePath); status.exists() && pipeline_.seen(status.id)) {
@@ -130,7 +125,7 @@ void Driver::convertFile(const std::string& FilePath, const std::string& FileNam
 
 void Driver::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
     pipeline_.settle();
-    rewriteLazarusForm(engine_, ast_Lignes, FilePath);
+    rewriteLazarusForm(engine_.rules(), host_, ast_Lignes, FilePath);
     disk_.write(lazarusFormPath(FilePath), ast_Lignes.text());
 }
 
@@ -151,19 +146,6 @@ void Driver::convertToLazarusForm(const std::string& formPath) {
 std::string Driver::lazarusFormPath(const std::string& formPath) {
     const std::size_t keep = formPath.size() >= 3 ? formPath.size() - 3 : 0;
     return formPath.substr(0, keep) + "lfm";
-}
-
-// The engine's own entry points each run one fresh driver.
-void ConverterEngine::ConvertirDir(const std::string& as_Directory) {
-    Driver(*this, host()).ConvertirDir(as_Directory);
-}
-
-void ConverterEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
-    Driver(*this, host()).ConvertitFichier(FilePath, FileName);
-}
-
-void ConverterEngine::P_SetLignes(TStringList& ast_Lignes, const std::string& FilePath) {
-    Driver(*this, host()).P_SetLignes(ast_Lignes, FilePath);
 }
 
 }  // namespace porter::converter

@@ -100,7 +100,8 @@ private:
     class Rewriter : public FileRewriter {
     public:
         explicit Rewriter(ConverterEngine& engine, Host& host) : engine_(engine), host_(host) {}
-        void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override;
+        void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
+                     ManualSteps& leftByHand) override;
 
     private:
         ConverterEngine& engine_;

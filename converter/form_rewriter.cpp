@@ -23,6 +23,7 @@
 #include "common/text_ops.h"
 #include "converter/pipeline_index.h"
 #include "converter/renaming.h"
+#include "converter/unwanted.h"
 
 namespace porter::converter {
 namespace {
@@ -63,6 +64,8 @@ constexpr std::string_view kTreeColumnsHeader = "              Header.Columns = 
 constexpr std::string_view kItemLine = "              item";
 constexpr std::string_view kItemEndLine = "              end";
 constexpr std::string_view kLookupDisplayStart = "  LookupDisplay = '";
+// The name, after its last dot, of the collections that go whole.
+constexpr std::string_view kItemsProperty = "Items";
 
 // The rules' searches are all for a fixed word, with case. Most lines are
 // short and lack the word's first byte: a memchr for it settles them.
@@ -142,8 +145,8 @@ struct FormRule {
 
 class FormPass {
 public:
-    FormPass(ConverterEngine& engine, Host& host, TStringList& lines)
-        : engine_(engine), host_(host), rules_(engine.lineRules()), ast_Lignes(lines), pipelines_(lines) {}
+    FormPass(const RuleContext& context, Host& host, TStringList& lines)
+        : context_(context), host_(host), rules_(*context.lineRules), ast_Lignes(lines), pipelines_(lines) {}
 
     void run() {
         while (li_Pos1 < ast_Lignes.count() - 1) {
@@ -247,7 +250,7 @@ private:
     void nextColumn();
     void dropBandedViewHead();
 
-    ConverterEngine& engine_;
+    const RuleContext& context_;
     Host& host_;
     const LineRules& rules_;
     TStringList& ast_Lignes;
@@ -256,13 +259,21 @@ private:
     int li_Pos1 = -1;
     std::string ls_Ligne;
     int headerColumn_ = 0;  // what blockHeaderColumn says of the current line
-    int li_Pos2 = -1;
-    int li_Pos3 = -1;
-    int li_Pos4 = -1;
-    bool lb_Grid = false;
-    bool lb_Tree = false;
-    bool lb_Double = false;
-    bool lb_Columns = false;
+    // The column at which the closing line the rules wait for stands: the
+    // grid's or the tree's, then the view level's, then the column objects'.
+    int levelColumn_ = -1;
+    int itemColumn_ = -1;  // the column of the column objects, the collection's items
+    bool inGrid_ = false;
+    // Inside a tree; read while no column collection is open.
+    bool inTree_ = false;
+    // The column collection was opened at the view level's closing line, the
+    // columns following the view as its siblings; read while it is open.
+    bool openedAtViewEnd_ = false;
+    bool underView_ = false;  // the columns sit under a view level
+    bool inColumns_ = false;  // inside the column collection
+    // The tree flag of the state the pass is in: the detection of a grid or a
+    // tree reads and sets it in every state.
+    bool& treeFlag() { return inColumns_ ? openedAtViewEnd_ : inTree_; }
 };
 
 // --- Each line ---
@@ -272,34 +283,35 @@ bool FormPass::removeUnwantedBlock() {
     // hint is ordinary text and goes on through the rules.
     if (headerColumn_ == 0 || !rules_.posUnwanted("", ls_Ligne, false)) return false;
     const int before = ast_Lignes.count();
-    engine_.DeleteUntilEnd(ast_Lignes, li_Pos1, headerColumn_);
+    deleteBlock(ast_Lignes, li_Pos1, headerColumn_);
     if (ast_Lignes.count() != before) pipelines_.erased(li_Pos1);
     --li_Pos1;
     return true;
 }
 
 bool FormPass::detectGridOrTree() {
-    if (lb_Grid || lb_Tree) return false;
+    bool& tree = treeFlag();
+    if (inGrid_ || tree) return false;
     // Both class names hold a "T".
     if (ls_Ligne.find('T') == std::string::npos) {
-        lb_Grid = false;
-        lb_Tree = false;
+        inGrid_ = false;
+        tree = false;
     } else {
-        lb_Grid = ls_Ligne.find(kGridClass) != std::string::npos;
-        lb_Tree = !lb_Grid && ls_Ligne.find(kTreeClass) != std::string::npos;
+        inGrid_ = ls_Ligne.find(kGridClass) != std::string::npos;
+        tree = !inGrid_ && ls_Ligne.find(kTreeClass) != std::string::npos;
     }
     // The block's column is read only inside a grid, a tree or a column
     // collection, and only this rule enters them from outside all three:
     // outside them it would not be read before the next line sets it again.
-    if (lb_Grid || lb_Tree || lb_Columns) li_Pos2 = blockColumn(ls_Ligne, headerColumn_);
-    lb_Double = false;
+    if (inGrid_ || tree || inColumns_) levelColumn_ = blockColumn(ls_Ligne, headerColumn_);
+    underView_ = false;
     return false;
 }
 
 bool FormPass::applyRulesOfState() {
-    if (lb_Columns) {
+    if (inColumns_) {
         applyRules(kColumnRules);
-    } else if (lb_Grid || lb_Tree) {
+    } else if (inGrid_ || inTree_) {
         applyRules(kGridRules);
     } else {
         applyRules(kGeneralRules);
@@ -312,15 +324,15 @@ bool FormPass::applyRulesOfState() {
 // A Lazarus grid has no view level: its header goes, its plain properties
 // stay where they are, ahead of the column collection.
 bool FormPass::skipViewLevel() {
-    li_Pos4 = 0;
     if (ls_Ligne.find('T') == std::string::npos) return false;  // every view class holds one
+    int found = 0;
     for (std::string_view view : kViewClasses) {
-        li_Pos4 = position(view, ls_Ligne);
-        if (li_Pos4 > 0) break;
+        found = position(view, ls_Ligne);
+        if (found > 0) break;
     }
-    if (li_Pos4 == 0) return false;
-    lb_Double = true;
-    li_Pos2 = blockColumn(ls_Ligne);
+    if (found == 0) return false;
+    underView_ = true;
+    levelColumn_ = blockColumn(ls_Ligne);
     deleteCurrentAndStepBack();
     while (!FB_IsGridColumn(ls_Ligne)) {
         ++li_Pos1;
@@ -336,24 +348,24 @@ bool FormPass::skipViewLevel() {
 }
 
 bool FormPass::openColumnCollection() {
-    const std::string_view header = lb_Tree ? kTreeColumnsHeader : kColumnsHeader;
-    if (lb_Double && position("end", ls_Ligne) == li_Pos2) {
+    const std::string_view header = inTree_ ? kTreeColumnsHeader : kColumnsHeader;
+    if (underView_ && position("end", ls_Ligne) == levelColumn_) {
         // The view closed before any column: the columns follow it as its
         // siblings, one level further left.
-        li_Pos3 = li_Pos2 - 2;
+        itemColumn_ = levelColumn_ - 2;
         putLine(li_Pos1, std::string(header));
-        lb_Tree = true;  // from now on: the collection opened at a closing line
-        lb_Columns = true;
+        openedAtViewEnd_ = true;
+        inColumns_ = true;
         ++li_Pos1;
         insertLine(li_Pos1, std::string(kItemLine));
     } else if (FB_IsGridColumn(ls_Ligne)) {
-        li_Pos3 = blockColumn(ls_Ligne);
+        itemColumn_ = blockColumn(ls_Ligne);
         putLine(li_Pos1, std::string(header));
-        lb_Tree = false;
-        lb_Columns = true;
+        openedAtViewEnd_ = false;
+        inColumns_ = true;
         ++li_Pos1;
         insertLine(li_Pos1, std::string(kItemLine));
-        li_Pos2 = li_Pos3;
+        levelColumn_ = itemColumn_;
     }
     return false;
 }
@@ -364,10 +376,10 @@ bool FormPass::endOfGridOrTree() {
     // the grid's own closing line, left of the view's column, then ends the
     // grid. Without this the rest of the form would pass through here
     // untouched, and a second conversion would convert it.
-    const bool closedWithoutColumns = lb_Double && !lb_Columns && end > 0 && end < li_Pos2;
-    if ((!lb_Double && end == li_Pos2) || closedWithoutColumns) {
-        lb_Tree = false;
-        lb_Grid = false;
+    const bool closedWithoutColumns = underView_ && !inColumns_ && end > 0 && end < levelColumn_;
+    if ((!underView_ && end == levelColumn_) || closedWithoutColumns) {
+        inTree_ = false;
+        inGrid_ = false;
     }
     return true;
 }
@@ -405,7 +417,7 @@ void FormPass::nextColumn() {
     const std::string& previous = ast_Lignes.get(li_Pos1 - 1);
     if (contains(previous, "item")) {
         deleteCurrentAndStepBack();
-    } else if (!lb_Double && position("end", previous) == li_Pos3) {
+    } else if (!underView_ && position("end", previous) == itemColumn_) {
         // Without a view level the previous column's own closing line was
         // kept as its item's end; a second "end" would leave the form
         // unreadable.
@@ -420,35 +432,35 @@ void FormPass::nextColumn() {
 // A line holding "end": false when it is none of the closing lines the
 // collection cares about (the column properties rule then sees it).
 bool FormPass::closingLine() {
-    li_Pos4 = position("end", ls_Ligne);
-    if (li_Pos4 == 0) return false;
-    if (lb_Double && li_Pos4 == li_Pos2) {
+    const int end = position("end", ls_Ligne);
+    if (end == 0) return false;
+    if (underView_ && end == levelColumn_) {
         // A column's closing line under a view level goes; the last one makes
         // the view's closing line the collection's "end>".
         std::string next = ast_Lignes.get(li_Pos1 + 1);
         if (contains(next, "end")) {
-            if (lb_Tree) return true;
+            if (openedAtViewEnd_) return true;
             replaceFirst(next, "end", "end>");
             putLine(li_Pos1 + 1, std::move(next));
         }
         deleteCurrentAndStepBack();
         return true;
     }
-    if (li_Pos4 < li_Pos2) {
+    if (end < levelColumn_) {
         // A closing line left of the columns ends the grid's collection.
-        if (lb_Tree) {
+        if (openedAtViewEnd_) {
             std::string previous = ast_Lignes.get(li_Pos1 - 1);
             if (contains(previous, "end")) {
                 replaceFirst(previous, "end", "end>");
                 putLine(li_Pos1 - 1, std::move(previous));
             }
         }
-        lb_Columns = false;
-        lb_Tree = false;
-        lb_Grid = false;
+        inColumns_ = false;
+        inTree_ = false;
+        inGrid_ = false;
         return true;
     }
-    if (li_Pos4 == li_Pos3) {
+    if (end == itemColumn_) {
         if (contains(ast_Lignes.get(li_Pos1 + 2), "TExtDBGridDBBandedTableView")) {
             dropBandedViewHead();
         }
@@ -472,7 +484,7 @@ void FormPass::dropBandedViewHead() {
     for (;; ++stop) {
         const std::string& line = ast_Lignes.get(stop);
         if (FB_IsGridColumn(line)) break;
-        if (contains(line, " end") && position("end", line) <= li_Pos3) break;
+        if (contains(line, " end") && position("end", line) <= itemColumn_) break;
     }
     eraseLines(first, stop - first);
 }
@@ -527,13 +539,17 @@ bool FormPass::lookupListColumns() {
     return true;
 }
 
-// An "Items" collection (summary items and the like) has nothing to map to;
-// it goes whole, through its own closing line and never further.
+// An "Items" collection (a bar's or a menu's items) has nothing to map to;
+// it goes whole, through its own closing line and never further. Only a
+// property named Items after its last dot is one: ItemsEx, SummaryItems and
+// the like hold data of their own and stay with their items.
 bool FormPass::itemsCollection() {
     // The name is part of the line.
-    if (ls_Ligne.find("Items") == std::string::npos) return false;
+    if (ls_Ligne.find(kItemsProperty) == std::string::npos) return false;
     const PropertyLine property = propertyLine(ls_Ligne);
-    if (property.column == 0 || !contains(property.name, "Items")) return false;
+    if (property.column == 0) return false;
+    const std::size_t dot = property.name.rfind('.');
+    if (property.name.substr(dot == std::string_view::npos ? 0 : dot + 1) != kItemsProperty) return false;
     if (property.value == "<>") {
         deleteCurrentAndStepBack();
         return true;
@@ -597,7 +613,7 @@ bool FormPass::reportPipeline() {
 }
 
 bool FormPass::rename() {
-    engine_.ConvertitLigneDFMPas(ls_Ligne);
+    context_.renameLine(ls_Ligne);
     // Storing an unchanged line would only make the pipeline index forget
     // what it knows from here on.
     if (ls_Ligne != ast_Lignes.get(li_Pos1)) putLine(li_Pos1, ls_Ligne);
@@ -606,14 +622,6 @@ bool FormPass::rename() {
 
 }  // namespace
 
-void rewriteForm(ConverterEngine& engine, Host& host, TStringList& lines) { FormPass(engine, host, lines).run(); }
-
-void ConverterEngine::ConvertitLigneDFM(TStringList& ast_Lignes, const std::string& /*as_Lignes*/) {
-    if (revision() == Revision::Earlier) {
-        renameEveryLine(*this, host(), ast_Lignes);
-        return;
-    }
-    rewriteForm(*this, host(), ast_Lignes);
-}
+void rewriteForm(const RuleContext& context, Host& host, TStringList& lines) { FormPass(context, host, lines).run(); }
 
 }  // namespace porter::converter

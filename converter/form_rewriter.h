@@ -22,6 +22,6 @@ namespace porter::converter {
 
 // The current rules' rewriting of a form's lines, in place: the engine's
 // ConvertitLigneDFM.
-void rewriteForm(ConverterEngine& engine, Host& host, TStringList& lines);
+void rewriteForm(const RuleContext& context, Host& host, TStringList& lines);
 
 }  // namespace porter::converter

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "common/host.h"
 #include "common/line_list.h"
 #include "converter/converter_engine.h"
 
@@ -16,6 +17,6 @@ namespace porter::converter {
 
 // Runs the pass on the lines of the form at path, in place. A block that
 // never closes raises a FileError naming the header's line in the file.
-void rewriteLazarusForm(ConverterEngine& engine, TStringList& lines, const std::string& path);
+void rewriteLazarusForm(const RuleContext& context, Host& host, TStringList& lines, const std::string& path);
 
 }  // namespace porter::converter

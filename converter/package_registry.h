@@ -1,8 +1,8 @@
 #pragma once
-// The package-registration list: the component packages linked into the
-// converter put their names here at start-up, each with its registration
-// procedure. The tools themselves never read it; it is there for the component
-// library's units that look their packages up.
+// The package-registration list: porter registers the two component packages
+// it links at start-up, each with its registration procedure. Nothing in the
+// tools reads the list; it stays because that registration is a step of
+// porter's start-up.
 
 #include <string>
 #include <vector>

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "common/chars.h"
+#include "common/pascal_lexer.h"
 #include "common/text_ops.h"
 #include "converter/persistent_fields.h"
 #include "converter/renaming.h"
+#include "converter/uses_clause.h"
 
 namespace porter::converter {
 namespace {
@@ -44,85 +46,6 @@ bool beginsWithAny(std::string_view line, const std::array<std::string_view, N>&
     }
     return false;
 }
-
-// Empty, or spaces and control characters only.
-bool isBlankLine(std::string_view s) { return std::all_of(s.begin(), s.end(), isSpaceOrControl); }
-
-// Removes from a uses-clause line every unit whose name starts with prefix,
-// with its comma; a unit last on its line takes the comma before it instead.
-// line and lower stay the same length throughout.
-void removeUnitsWithPrefix(std::string& line, std::string& lower, std::string_view prefix) {
-    std::size_t i = 0;
-    while ((i = lower.find(prefix, i)) != std::string::npos) {
-        if (i != 0 && lower[i - 1] != ' ' && lower[i - 1] != ',') {
-            ++i;
-            continue;
-        }
-        const std::size_t comma = line.find(',', i);
-        if (comma != std::string::npos) {
-            line.erase(i, comma - i + 1);
-            lower.erase(i, comma - i + 1);
-            continue;
-        }
-        const std::size_t before = i == 0 ? std::string::npos : line.rfind(',', i - 1);
-        const std::size_t cut = before == std::string::npos ? 0 : before;
-        line.resize(cut);
-        lower.resize(cut);
-        return;
-    }
-}
-
-// A clause that lost its closing ";" gets it back after its last unit: a
-// trailing comma becomes ";", otherwise ";" goes after the last letter.
-void repairSeparator(std::string& line, std::string& lower) {
-    lower = lowerAscii(line);
-    for (std::size_t k = line.size(); k >= 2; --k) {
-        const char c = lower[k - 1];
-        if (isAsciiLetter(c)) break;  // the lower copy holds no capital
-        if (c == ',') {
-            line[k - 1] = ';';
-            lower[k - 1] = ';';
-            return;
-        }
-    }
-    line += ';';
-    lower += ';';
-}
-
-// Tells whether a stretch of clause text holds anything but blanks,
-// separators and comments; brace and (* *) comments may span lines.
-// A compiler directive counts as content.
-class UnitTextScanner {
-public:
-    bool holdsUnit(std::string_view s) {
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (comment_ == Comment::Brace) {
-                if (s[i] == '}') comment_ = Comment::None;
-            } else if (comment_ == Comment::Paren) {
-                if (s[i] == '*' && i + 1 < s.size() && s[i + 1] == ')') {
-                    comment_ = Comment::None;
-                    ++i;
-                }
-            } else if (s.substr(i, 2) == "{$") {
-                return true;  // a directive would lose its partner if the clause went whole
-            } else if (s[i] == '{') {
-                comment_ = Comment::Brace;
-            } else if (s.substr(i, 2) == "(*") {
-                comment_ = Comment::Paren;
-                ++i;
-            } else if (s.substr(i, 2) == "//") {
-                return false;
-            } else if (isIdentifierChar(s[i])) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    enum class Comment { None, Brace, Paren };
-    Comment comment_ = Comment::None;
-};
 
 // Conditional directives, by name in upper case.
 constexpr std::array<std::string_view, 4> kConditionalOpeners = {"IF", "IFDEF", "IFNDEF", "IFOPT"};
@@ -277,20 +200,17 @@ private:
 };
 
 struct UsesClause {
-    bool open = false;    // the clause has begun
     bool closed = false;  // the clause is over, or can no longer come
-    int start = -1;       // index of the line holding "uses"
-    std::string keyword;  // that line up to the end of "uses", as written
 };
 
 class PascalPass {
 public:
-    PascalPass(const ConverterEngine& engine, Host& host, TStringList& lines, const std::string& path)
-        : engine_(engine),
+    PascalPass(const RuleContext& context, Host& host, TStringList& lines, const std::string& path)
+        : context_(context),
           host_(host),
           lines_(lines),
-          rules_(engine.lineRules()),
-          references_(engine.persistentFields(), path, lines) {}
+          rules_(*context.lineRules),
+          references_(context.fields, path, lines) {}
 
     void run();
 
@@ -326,23 +246,9 @@ private:
         &PascalPass::rename,
     };
 
-    bool usesStep(UsesClause& clause);
-    bool clauseLostEveryUnit(const UsesClause& clause) const;
+    void editUsesClause();
 
-    // Words are looked for in the lower-case copy as the uses-clause step left
-    // it when it made one (it then may no longer match ls_Ligne, which the step
-    // can replace by the line before), else in ls_Ligne, ignoring case.
-    std::string_view subject() const { return lowerReady_ ? std::string_view(lower_) : std::string_view(ls_Ligne); }
-
-    // The lower-case copy of the line, made the first time it is needed in an
-    // iteration; the uses-clause step keeps it in step with its own edits.
-    void lower() {
-        if (lowerReady_) return;
-        lower_ = lowerAscii(ls_Ligne);
-        lowerReady_ = true;
-    }
-
-    const ConverterEngine& engine_;
+    const RuleContext& context_;
     Host& host_;
     TStringList& lines_;
     const LineRules& rules_;
@@ -350,13 +256,15 @@ private:
 
     int li_Pos1 = -1;
     std::string ls_Ligne;
-    std::string lower_;
-    bool lowerReady_ = false;
     bool lineGone_ = false;     // the current line went with its emptied uses clause
     bool earlierLine_ = false;  // a uses clause handed the iteration the line before
     bool interfaceSeen_ = false;
     bool implementationSeen_ = false;
     bool conditionalOpen_ = false;
+    // Comments left open at the start of the current line, followed while a
+    // uses clause can still come: "uses" inside a comment starts nothing.
+    pascal::LexState lexState_ = pascal::LexState::Code;
+    std::vector<pascal::Token> tokens_;
     ConditionalTracker conditionals_;
     ConditionalTracker::LineFacts lineFacts_;
     UsesClause interfaceUses_;
@@ -368,7 +276,6 @@ void PascalPass::run() {
         ++li_Pos1;
         host_.processMessages();
         ls_Ligne = lines_.get(li_Pos1);
-        lowerReady_ = false;
         lineGone_ = false;
         earlierLine_ = false;
         Next next = Next::Step;
@@ -406,74 +313,51 @@ PascalPass::Next PascalPass::followConditionals() {
     return Next::Step;
 }
 
+// A uses clause is read whole on the line that starts it: removing a unit
+// may take a comma from the next line, and the ";" that closes the clause is
+// the first one outside comments. Its later lines then go through the other
+// steps as any line does.
 PascalPass::Next PascalPass::followUsesClauses() {
     const int read = li_Pos1;
-    if (interfaceSeen_ && !interfaceUses_.closed) interfaceUses_.closed = usesStep(interfaceUses_);
-    if (implementationSeen_ && !implementationUses_.closed && !lineGone_) {
-        implementationUses_.closed = usesStep(implementationUses_);
+    const bool interfaceListens = interfaceSeen_ && !interfaceUses_.closed;
+    const bool implementationListens = implementationSeen_ && !implementationUses_.closed;
+    if ((interfaceListens || implementationListens) && opensUsesClause(ls_Ligne, lexState_)) {
+        // Without an interface clause, the implementation's clause is
+        // followed for both sections: it closes both.
+        if (interfaceListens) interfaceUses_.closed = true;
+        if (implementationListens) implementationUses_.closed = true;
+        editUsesClause();
     }
     if (lineGone_) return Next::Line;
+    if (!interfaceUses_.closed || !implementationUses_.closed) pascal::lexLine(ls_Ligne, lexState_, tokens_);
     earlierLine_ = li_Pos1 < read;
     return Next::Step;
 }
 
-// Follows one uses clause through the current line; returns whether the
-// clause closes on it.
-bool PascalPass::usesStep(UsesClause& clause) {
-    if (!clause.open) {
-        // "uses" first found at the first or the second character.
-        const std::string_view line = subject();
-        const std::size_t at = beginsWith(line, "uses")                                  ? 1
-                               : !line.empty() && beginsWith(line.substr(1), "uses") ? 2
-                                                                                       : 0;
-        clause.open = at != 0;
-        if (!clause.open) return false;
-        clause.start = li_Pos1;
-        clause.keyword = ls_Ligne.substr(0, at + 3);
+// Puts the clause's lines as removeUnits left them in place of the ones it
+// read; when the "uses" line went, the iteration goes on with what follows.
+void PascalPass::editUsesClause() {
+    UsesClauseEdit edit = removeUnits(lines_, li_Pos1, lexState_, kRemovedUnitPrefixes);
+    if (edit.spanned == 0) return;
+    std::size_t next = 0;
+    if (edit.keywordLineKept) {
+        ls_Ligne = std::move(edit.lines.front());
+        next = 1;
     }
-    const bool closed = contains(ls_Ligne, ";");
-    lower();
-    for (std::string_view prefix : kRemovedUnitPrefixes) removeUnitsWithPrefix(ls_Ligne, lower_, prefix);
-    if (closed && clauseLostEveryUnit(clause)) {
-        // "uses;" or a lone ";" would break the unit: the clause goes whole.
-        lines_.eraseRange(clause.start, li_Pos1 - clause.start + 1);
-        // Without an interface clause, the implementation's clause is
-        // followed for both sections; it is gone for both.
-        for (UsesClause* other : {&interfaceUses_, &implementationUses_}) {
-            if (other->open && other->start >= clause.start) other->closed = true;
-        }
-        li_Pos1 = clause.start - 1;
-        lineGone_ = true;
-        return true;
+    int at = edit.keywordLineKept ? li_Pos1 + 1 : li_Pos1;
+    const int end = li_Pos1 + edit.spanned;
+    for (; next < edit.lines.size(); ++next, ++at) {
+        if (lines_.get(at) != edit.lines[next]) lines_.put(at, std::move(edit.lines[next]));
     }
-    // A line emptied by the removal goes, and its predecessor in the clause
-    // takes its place in this iteration so that it can receive the ";".
-    while (isBlankLine(ls_Ligne) && li_Pos1 > clause.start) {
-        lines_.erase(li_Pos1);
+    lines_.eraseRange(at, end - at);
+    if (!edit.keywordLineKept) {
         --li_Pos1;
-        ls_Ligne = lines_.get(li_Pos1);
+        lineGone_ = true;
     }
-    // The clause goes on below a "uses" line whose units all went.
-    if (isBlankLine(ls_Ligne)) ls_Ligne = clause.keyword;
-    if (closed && !contains(ls_Ligne, ";")) repairSeparator(ls_Ligne, lower_);
-    return closed;
-}
-
-bool PascalPass::clauseLostEveryUnit(const UsesClause& clause) const {
-    UnitTextScanner scanner;
-    for (int k = clause.start; k <= li_Pos1; ++k) {
-        std::string_view text = k == li_Pos1 ? std::string_view(ls_Ligne) : lines_.get(k);
-        if (k == clause.start) {
-            const std::size_t at = pos("uses", text, Case::Ignore);
-            if (at == 1 || at == 2) text.remove_prefix(at + 3);
-        }
-        if (scanner.holdsUnit(text)) return false;
-    }
-    return true;
 }
 
 PascalPass::Next PascalPass::markSections() {
-    const std::string_view subject = this->subject();
+    const std::string_view subject = ls_Ligne;
     if (implementationSeen_ && !implementationUses_.closed) {
         implementationUses_.closed = beginsWith(subject, kImplementationUsesCloser);
     }
@@ -495,7 +379,7 @@ PascalPass::Next PascalPass::wrapFieldDeclaration() {
     for (std::string_view w : kRoutineWords) field = field && !contains(ls_Ligne, w);
     field = field && !lineFacts_.skippedByFpc && lineFacts_.wholeInBlock;
     if (field) {
-        if (conditionalOpen_ || engine_.switches().posIfNdefFpc) return Next::Step;
+        if (conditionalOpen_ || context_.switches.posIfNdefFpc) return Next::Step;
         lines_.insert(li_Pos1, std::string(kOpenConditional));
         ++li_Pos1;
         conditionalOpen_ = true;
@@ -510,27 +394,19 @@ PascalPass::Next PascalPass::wrapFieldDeclaration() {
 // A uses clause that lost its last line hands the iteration the line before,
 // whose references have been rewritten already.
 PascalPass::Next PascalPass::rewriteFieldReferences() {
-    if (!earlierLine_) engine_.ConvertitField(ls_Ligne, references_);
+    if (!earlierLine_) references_.rewrite(ls_Ligne);
     return Next::Step;
 }
 
 PascalPass::Next PascalPass::rename() {
-    engine_.ConvertitLigneDFMPas(ls_Ligne);
+    context_.renameLine(ls_Ligne);
     return Next::Step;
 }
 
 }  // namespace
 
-void rewritePascalUnit(const ConverterEngine& engine, Host& host, TStringList& lines, const std::string& path) {
-    PascalPass(engine, host, lines, path).run();
-}
-
-void ConverterEngine::ConvertitLignePas(TStringList& ast_Lignes, const std::string& as_Lignes) {
-    if (revision() == Revision::Earlier) {
-        renameEveryLine(*this, host(), ast_Lignes);
-        return;
-    }
-    rewritePascalUnit(*this, host(), ast_Lignes, as_Lignes);
+void rewritePascalUnit(const RuleContext& context, Host& host, TStringList& lines, const std::string& path) {
+    PascalPass(context, host, lines, path).run();
 }
 
 }  // namespace porter::converter

@@ -25,6 +25,6 @@ namespace porter::converter {
 // The current rules' rewriting of a unit, in place: the engine's
 // ConvertitLignePas. path names the unit, whose own field declarations count
 // when the run's index does not hold it.
-void rewritePascalUnit(const ConverterEngine& engine, Host& host, TStringList& lines, const std::string& path);
+void rewritePascalUnit(const RuleContext& context, Host& host, TStringList& lines, const std::string& path);
 
 }  // namespace porter::converter

@@ -74,6 +74,74 @@ TEST(ConvertitLignePas, UsesClauses) {
         {"only the first uses clause of a section is followed",
          {"interface", "uses Forms;", "type", "uses cxGrid;"},
          {"interface", "uses Forms;", "type", "uses cxGrid;"}},
+        {"a clause without its ';' is left as it is",
+         {"interface", "uses Forms, cxGrid", "type", "  TForm1 = class(TForm)"},
+         {"interface", "uses Forms, cxGrid", "type", "  TForm1 = class(TForm)"}},
+    };
+    for (const UnitCase& c : cases) expectConverted(c);
+}
+
+// A ";" or a unit name inside a comment ends or names nothing, and the
+// comments stay where they are.
+TEST(ConvertitLignePas, UsesClauseComments) {
+    const UnitCase cases[] = {
+        {"a commented-out list ending with ';' before the real one",
+         {"interface", "uses", "  {Winapi.Windows, Winapi.Messages,", "  Vcl.Dialogs; }", "  Windows, Forms, cxGrid;",
+          "type"},
+         {"interface", "uses", "  {Winapi.Windows, Winapi.Messages,", "  Vcl.Dialogs; }", "  Windows, Forms;", "type"}},
+        {"commented-out lines",
+         {"interface", "uses", "//  Windows, Messages,", "//  Forms, Dialogs;", "  Windows, cxGrid, Forms;", "type"},
+         {"interface", "uses", "//  Windows, Messages,", "//  Forms, Dialogs;", "  Windows,  Forms;", "type"}},
+        {"a comment between an entry and its comma",
+         {"interface", "uses Forms, cxGrid { grids }, Dialogs;", "type"},
+         {"interface", "uses Forms,  { grids } Dialogs;", "type"}},
+        {"a comment after the ';' of a last unit",
+         {"interface", "uses Forms, cxGrid; // grids", "type"},
+         {"interface", "uses Forms; // grids", "type"}},
+        {"a ';' left alone joins the last unit kept, before its comment",
+         {"interface", "uses", "  Forms, // the forms", "  cxGrid;", "type"},
+         {"interface", "uses", "  Forms; // the forms", "type"}},
+        {"uses in a comment opens no clause",
+         {"interface", "{uses cxGrid;}", "uses Forms, cxGrid;", "type"},
+         {"interface", "{uses cxGrid;}", "uses Forms;", "type"}},
+        {"uses in a comment over several lines opens no clause",
+         {"interface", "(*", "uses cxGrid;", "*)", "uses Forms, cxGrid;", "type"},
+         {"interface", "(*", "uses cxGrid;", "*)", "uses Forms;", "type"}},
+        {"unit names inside a string are a file name",
+         {"interface", "uses Forms, Grid in 'cx, dx.pas';", "type"},
+         {"interface", "uses Forms, Grid in 'cx, dx.pas';", "type"}},
+    };
+    for (const UnitCase& c : cases) expectConverted(c);
+}
+
+// Removing an entry removes exactly one comma beside it: the one on its own
+// line where it has one on each side, and not one across a directive.
+TEST(ConvertitLignePas, UsesClauseSeparators) {
+    const UnitCase cases[] = {
+        {"leading commas, first entry",
+         {"interface", "uses", "    cxGridExportLink", "  , Controller.Tabela", "  , Forms;", "type"},
+         {"interface", "uses", "  Controller.Tabela", "  , Forms;", "type"}},
+        {"leading commas, middle and last entries",
+         {"interface", "uses", "    Forms", "  , cxGrid", "  , Dialogs", "  , dxBar;", "type"},
+         {"interface", "uses", "    Forms", "  , Dialogs;", "type"}},
+        {"trailing commas, entry alone on its line",
+         {"interface", "uses", "  Forms,", "  cxGrid,", "  Dialogs;", "type"},
+         {"interface", "uses", "  Forms,", "  Dialogs;", "type"}},
+        {"blanks the removal did not leave stay",
+         {"interface", "uses Windows, cxGrid, Forms;  ", "type"},
+         {"interface", "uses Windows,  Forms;  ", "type"}},
+        {"first entry of a line takes the line's indentation",
+         {"interface", "uses Forms,", "  cxGrid, Dialogs;", "type"},
+         {"interface", "uses Forms,", "  Dialogs;", "type"}},
+        {"two removed entries in a row, then the last one",
+         {"interface", "uses Forms, cxA, dxB, Dialogs, cxC;", "type"},
+         {"interface", "uses Forms,  Dialogs;", "type"}},
+        {"the comma inside the conditional goes with its entry",
+         {"interface", "uses Forms {$IFDEF X}, cxGrid {$ELSE}, Dialogs {$ENDIF};", "type"},
+         {"interface", "uses Forms {$IFDEF X} {$ELSE}, Dialogs {$ENDIF};", "type"}},
+        {"an entry between two conditionals",
+         {"interface", "uses Forms, {$IFDEF X} cxGrid {$ENDIF}, Dialogs;", "type"},
+         {"interface", "uses Forms, {$IFDEF X}  {$ENDIF} Dialogs;", "type"}},
     };
     for (const UnitCase& c : cases) expectConverted(c);
 }
@@ -97,15 +165,21 @@ TEST(ConvertitLignePas, UsesClauseLosingEveryUnitGoesWhole) {
         {"several lines, keyword with a unit",
          {"interface", "uses cxGrid,", "  dxBar;", "type"},
          {"interface", "type"}},
-        {"several lines with a comment, implementation",
+        {"several lines with a comment, implementation: the comment stays",
          {"interface", "implementation", "uses", "  { grid }", "  cxGrid, dxBar;", "begin"},
-         {"interface", "implementation", "begin"}},
+         {"interface", "implementation", "  { grid }", "begin"}},
+        {"a comment after the clause stays",
+         {"interface", "uses cxGrid; // grids", "type"},
+         {"interface", "// grids", "type"}},
+        {"directives stay, without the clause they held",
+         {"interface", "uses {$IFDEF X} cxGrid {$ENDIF};", "type"},
+         {"interface", "{$IFDEF X}  {$ENDIF}", "type"}},
         {"a clause shared by both sections goes once",
          {"interface", "implementation", "uses", "  cxGrid;", "// keep; this", "begin"},
          {"interface", "implementation", "// keep; this", "begin"}},
-        {"the clause goes on below an emptied keyword line",
+        {"the clause goes on below an emptied keyword line, without the comma",
          {"interface", "uses cxGrid", "  , Forms;", "type"},
-         {"interface", "uses", "  , Forms;", "type"}},
+         {"interface", "uses", "  Forms;", "type"}},
     };
     for (const UnitCase& c : cases) expectConverted(c);
 }

@@ -554,8 +554,4 @@ void FieldReferences::rewrite(std::string& line) {
     line = std::move(out);
 }
 
-void ConverterEngine::ConvertitField(std::string& as_Ligne, FieldReferences& references) const {
-    references.rewrite(as_Ligne);
-}
-
 }  // namespace porter::converter

@@ -66,7 +66,9 @@ TEST(PipelineIndex, AgreesWithAScanOfTheListThroughRandomEdits) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        auto anyLine = [&] { return kVocabulary[static_cast<std::size_t>(pick(static_cast<int>(kVocabulary.size())))]; };
+        auto anyLine = [&] {
+            return kVocabulary[static_cast<std::size_t>(pick(static_cast<int>(kVocabulary.size())))];
+        };
 
         Lines start;
         for (int i = 0; i < 60; ++i) start.push_back(anyLine());

@@ -316,9 +316,11 @@ PoMergeResult mergePoLines(const TStringList& file1, std::string_view file1Name,
     return result;
 }
 
-void ConverterEngine::ConvertitFichierPO(const std::string& file1Path, const std::string& file1Name,
-                                         const std::string& file2Path, const std::string& file2Name,
-                                         MergeDialogs& dialogs) {
+void mergePoFiles(Disk& disk, Host& host, const PoFile& first, const PoFile& second, MergeDialogs& dialogs) {
+    const std::string& file1Path = first.path;
+    const std::string& file1Name = first.name;
+    const std::string& file2Path = second.path;
+    const std::string& file2Name = second.name;
     FileEvent event;  // a file written, whose log line names the first file
     event.path = file1Path;
     event.name = file1Name;
@@ -326,20 +328,20 @@ void ConverterEngine::ConvertitFichierPO(const std::string& file1Path, const std
     try {
         TStringList file1;
         TStringList file2;
-        loadPoFile(file1, file1Path, disk());
-        loadPoFile(file2, file2Path, disk());
+        loadPoFile(file1, file1Path, disk);
+        loadPoFile(file2, file2Path, disk);
 
-        PoMergeResult merged = mergePoLines(file1, file1Name, file2, file2Name, host());
+        PoMergeResult merged = mergePoLines(file1, file1Name, file2, file2Name, host);
         // After a mismatch the pairs merged so far are still offered for saving.
         if (merged.mismatchMessage) dialogs.showMessage(*merged.mismatchMessage);
         if (const std::optional<std::string> target = dialogs.askSavePath(directoryOf(file1Path))) {
-            disk().write(*target, merged.output.text());
+            disk.write(*target, merged.output.text());
         }
     } catch (...) {
-        host().addMessage(logged);
+        host.addMessage(logged);
         throw;
     }
-    host().addMessage(logged);
+    host.addMessage(logged);
 }
 
 }  // namespace porter::converter

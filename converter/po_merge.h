@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/disk.h"
 #include "common/host.h"
 #include "common/line_list.h"
 
@@ -74,5 +75,16 @@ struct PoMergeResult {
 // when the pairing stopped at once.
 PoMergeResult mergePoLines(const TStringList& file1, std::string_view file1Name,
                            const TStringList& file2, std::string_view file2Name, Host& host);
+
+// A translation file of the merge: its full path and the name the log gives it.
+struct PoFile {
+    std::string path;
+    std::string name;
+};
+
+// The merge of two files on disk (ConvertitFichierPO): loads both, merges,
+// shows a reference mismatch and asks where to save through dialogs, writes
+// there and logs the first file's line, even when something fails.
+void mergePoFiles(Disk& disk, Host& host, const PoFile& first, const PoFile& second, MergeDialogs& dialogs);
 
 }  // namespace porter::converter

@@ -119,7 +119,8 @@ ButtonClassPlaces firstOldButtonClasses(std::string_view line) {
     anyButtonWord(line, [line, &first](std::size_t at) {
         const std::size_t end = at + kButtonWord.size();
         for (std::size_t k = 0; k < kButtonClasses.size(); ++k) {
-            if (oldButtonClassEndsAt(line, k, end)) first[k] = std::min(first[k], end - kButtonClasses[k].oldClass.size());
+            if (oldButtonClassEndsAt(line, k, end))
+                first[k] = std::min(first[k], end - kButtonClasses[k].oldClass.size());
         }
         return false;
     });
@@ -254,7 +255,7 @@ void renameLine(std::string& line, Revision revision, bool report) {
     if (report) applySubstitutions(line, kReportProperties);
 }
 
-void renameEveryLine(const ConverterEngine& engine, Host& host, TStringList& lines) {
+void renameEveryLine(const RuleContext& context, Host& host, TStringList& lines) {
     // One buffer for every line, and only a changed line is stored back: most
     // lines hold neither property.
     std::string line;
@@ -262,13 +263,9 @@ void renameEveryLine(const ConverterEngine& engine, Host& host, TStringList& lin
         host.processMessages();
         const std::string& current = lines.get(i);
         line.assign(current);
-        engine.ConvertitLigneDFMPas(line);
+        context.renameLine(line);
         if (line != current) lines.put(i, line);
     }
-}
-
-void ConverterEngine::ConvertitLigneDFMPas(std::string& as_Ligne) const {
-    lineRules().renameLine(as_Ligne, revision(), switches().report);
 }
 
 }  // namespace porter::converter

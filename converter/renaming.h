@@ -104,7 +104,7 @@ void P_ReplaceButton(std::string& as_Ligne, std::string_view as_ReplaceEnd);
 void renameLine(std::string& line, Revision revision, bool report);
 
 // The earlier rules' whole rewriting of a unit or a form: each line, in turn,
-// through the engine's ConvertitLigneDFMPas, with the host's yield hook.
-void renameEveryLine(const ConverterEngine& engine, Host& host, TStringList& lines);
+// through the renaming (ConvertitLigneDFMPas), with the host's yield hook.
+void renameEveryLine(const RuleContext& context, Host& host, TStringList& lines);
 
 }  // namespace porter::converter

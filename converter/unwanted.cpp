@@ -139,7 +139,7 @@ bool isDatasetFieldClass(std::string_view typeName) {
     return false;
 }
 
-void ConverterEngine::DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd) {
+void deleteBlock(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd) {
     (void)ast_Lignes.get(ai_Pos1);  // a header outside the list is an index error
     // Find the closing line before touching the list: a block that never closes
     // must not cost the rest of the file. The header itself is a candidate, as
@@ -154,18 +154,18 @@ void ConverterEngine::DeleteUntilEnd(TStringList& ast_Lignes, int ai_Pos1, int a
     throw RuleError(ai_Pos1 + 1, "pas de ligne « end » fermant le bloc ouvert ici");
 }
 
-void ConverterEngine::ConvertitLigneLFM(TStringList& ast_Lignes) {
+void removeFieldBlocks(const RuleContext& context, Host& host, TStringList& ast_Lignes) {
     int li_Pos1 = -1;
     while (li_Pos1 < ast_Lignes.count() - 1) {
         ++li_Pos1;
-        host().processMessages();
+        host.processMessages();
         const std::string& ls_Ligne = ast_Lignes.get(li_Pos1);
-        if (!lineRules().isField(ls_Ligne, revision())) continue;
+        if (!context.lineRules->isField(ls_Ligne, context.revision)) continue;
         // Only a header opens a block; an OEM call on a property line, say,
         // has no block to remove and stays.
         const int column = blockHeaderColumn(ls_Ligne);
         if (column == 0) continue;
-        DeleteUntilEnd(ast_Lignes, li_Pos1, column);
+        deleteBlock(ast_Lignes, li_Pos1, column);
         --li_Pos1;  // the line that moved up is examined next
     }
 }

@@ -6,8 +6,8 @@
 // declarations are hidden from the Lazarus compiler), to text forms (blocks
 // of unwanted components go) and to the Lazarus form (blocks of dataset
 // fields go). The rewriters of units and forms ask the two line tests through
-// their engine's LineRules; the removals are the engine's DeleteUntilEnd and
-// ConvertitLigneLFM, written in unwanted.cpp.
+// their rule context's LineRules; the removals are deleteBlock (the engine's
+// DeleteUntilEnd) and removeFieldBlocks (its ConvertitLigneLFM).
 //
 // Rule rows: kUnwantedClasses and kGridPartClasses (FB_PosUnwanted),
 // kFieldClasses and kOemFragments (FB_IsField). Patterns are exact,
@@ -17,6 +17,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/host.h"
+#include "common/line_list.h"
 #include "converter/converter_engine.h"
 
 namespace porter::converter {
@@ -79,5 +81,14 @@ bool FB_IsField(std::string_view as_Ligne, Revision revision = Revision::Current
 // Whether a declaration of this type is a dataset field that the field test
 // hides: the type holds one of the field classes (the Indy classes aside).
 bool isDatasetFieldClass(std::string_view typeName);
+
+// Removes the block whose header is at ai_Pos1, through the first later line
+// whose first "end" stands at the 1-based column ai_PosEnd (-1: any column).
+// When there is no such line the list is left unchanged and RuleError names
+// the header's 1-based line number.
+void deleteBlock(TStringList& ast_Lignes, int ai_Pos1, int ai_PosEnd);
+// Removes every block whose header line the field test accepts, with the
+// host's yield hook on every line.
+void removeFieldBlocks(const RuleContext& context, Host& host, TStringList& ast_Lignes);
 
 }  // namespace porter::converter

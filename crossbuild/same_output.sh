@@ -51,8 +51,8 @@ run() {
         step earlier "$@" convert --revision earlier earlier
         step current "$@" convert --revision current current
         step lfm "$@" lfm lfm/Unit1.dfm lfm/sub/Form2.dfm
-        step migrate "$@" migrate migrate
-        step migrate-utf8 "$@" migrate --utf8 migrate-utf8
+        step migrate "$@" migrate --mask "*" migrate
+        step migrate-utf8 "$@" migrate --mask "*" --utf8 migrate-utf8
     )
 }
 

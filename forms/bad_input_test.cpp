@@ -60,8 +60,11 @@ TEST(BadInput, DamagedStreams) {
     const std::string head = Bytes().raw("TPF0").str("TF").str("F").str("P");
     const Case_ cases[] = {
         {"no signature", "TPF1", "F.dfm: octet 0 : signature « TPF0 » absente"},
-        {"truncated value", head + "\x04\x01\x02", "F.dfm: octet 12 : flux tronqué : vaInt32 incomplet (4 octets attendus, 2 restants)"},
-        {"truncated short string", head + "\x06\x05" "ab",
+        {"truncated value", head + "\x04\x01\x02",
+         "F.dfm: octet 12 : flux tronqué : vaInt32 incomplet (4 octets attendus, 2 restants)"},
+        {"truncated short string",
+         head + "\x06\x05"
+                "ab",
          "F.dfm: octet 12 : flux tronqué : vaString incomplet (5 octets attendus, 2 restants)"},
         {"length past the end", head + Bytes().u8(12).le(1000, 4).raw("abc").s,
          "F.dfm: octet 12 : longueur 1000 au-delà de la fin du flux (vaLString, 3 octets restants)"},
@@ -78,11 +81,14 @@ TEST(BadInput, DamagedStreams) {
         {"empty class name", Bytes().raw("TPF0").u8(0).s, "F.dfm: octet 4 : nom de classe vide"},
         {"no end markers", Bytes().raw("TPF0").str("TF").str("F").s,
          "F.dfm: octet 9 : flux tronqué : liste de propriétés incomplet (1 octets attendus, 0 restants)"},
-        {"resource size past the end", Bytes().u8(0xFF).le(10, 2).raw("TF").u8(0).le(0x1030, 2).le(100, 4).raw("TPF0").s,
+        {"resource size past the end",
+         Bytes().u8(0xFF).le(10, 2).raw("TF").u8(0).le(0x1030, 2).le(100, 4).raw("TPF0").s,
          "F.dfm: octet 8 : taille de ressource 100 au-delà de la fin du fichier (4 octets restants)"},
-        {"resource smaller than the signature", Bytes().u8(0xFF).le(10, 2).raw("TF").u8(0).le(0x1030, 2).le(2, 4).raw("TPF0").s,
+        {"resource smaller than the signature",
+         Bytes().u8(0xFF).le(10, 2).raw("TF").u8(0).le(0x1030, 2).le(2, 4).raw("TPF0").s,
          "F.dfm: octet 12 : signature « TPF0 » absente"},
-        {"resource name without its zero", "\xFF\x0A\x00TFORM1"s, "F.dfm: octet 3 : en-tête de ressource : nom sans zéro final"},
+        {"resource name without its zero", "\xFF\x0A\x00TFORM1"s,
+         "F.dfm: octet 3 : en-tête de ressource : nom sans zéro final"},
         // A stream may not run on into what follows its resource.
         {"stream longer than its resource",
          Bytes().u8(0xFF).le(10, 2).raw("TF").u8(0).le(0x1030, 2).le(6, 4).raw("TPF0").str("TF").str("F").u8(0).u8(0).s,

@@ -145,7 +145,8 @@ TEST(BinaryForm, ResourceHeader) {
     EXPECT_EQ(form.trailer, "after");
     EXPECT_EQ(writeBinaryForm(form), named);
 
-    const std::string numbered = Bytes().u8(0xFF).le(10, 2).u8(0xFF).le(7, 2).le(0x1030, 2).le(stream.size(), 4).raw(stream);
+    const std::string numbered =
+        Bytes().u8(0xFF).le(10, 2).u8(0xFF).le(7, 2).le(0x1030, 2).le(stream.size(), 4).raw(stream);
     form = readBinaryForm(numbered, "F.dfm");
     ASSERT_TRUE(form.resource.has_value());
     EXPECT_TRUE(form.resource->nameIsNumber);
@@ -194,7 +195,8 @@ TEST(BinaryForm, ModelsTheStreamCannotHold) {
     const Case_ cases[] = {
         {"long short string", [](Form& f) { f.values[0].bytes = std::string(256, 'x'); },
          "vaString de plus de 255 octets"},
-        {"integer too wide", [](Form& f) { f.values[0] = {ValueType::Int8, 200, {}, {}}; }, "200 hors limites pour vaInt8"},
+        {"integer too wide", [](Form& f) { f.values[0] = {ValueType::Int8, 200, {}, {}}; },
+         "200 hors limites pour vaInt8"},
         {"short extended", [](Form& f) { f.values[0] = {ValueType::Extended, 0, "123456789", {}}; },
          "vaExtended qui n'a pas 10 octets"},
         {"odd wide string", [](Form& f) { f.values[0] = {ValueType::WString, 0, "abc", {}}; }, "nombre impair"},

@@ -131,7 +131,8 @@ private:
         if (b < ' ' || b >= 0x80) fail(expected + ", octet " + std::to_string(b) + " trouvé");
         constexpr std::size_t kShown = 40;
         const std::string_view w = peekWord();
-        const std::string shown = w.empty() ? std::string(1, c) : std::string(w.substr(0, kShown)) + (w.size() > kShown ? "…" : "");
+        const std::string shown =
+            w.empty() ? std::string(1, c) : std::string(w.substr(0, kShown)) + (w.size() > kShown ? "…" : "");
         fail(expected + ", « " + shown + " » trouvé");
     }
 
@@ -237,7 +238,8 @@ private:
             case Level::Properties:
             case Level::Children: return "le bloc ouvert ligne " + std::to_string(o.line) + " n'a pas de « end »";
             case Level::List: return "la liste ouverte ligne " + std::to_string(o.line) + " n'a pas de « ) »";
-            case Level::Collection: return "la collection ouverte ligne " + std::to_string(o.line) + " n'a pas de « > »";
+            case Level::Collection:
+                return "la collection ouverte ligne " + std::to_string(o.line) + " n'a pas de « > »";
             case Level::Item: return "l'élément ouvert ligne " + std::to_string(o.line) + " n'a pas de « end »";
         }
         return {};
@@ -420,7 +422,8 @@ private:
             isFloat = true;
             ++p_;
             if (peek() == '+' || peek() == '-') ++p_;
-            if (!isDigit(peek())) fail(at, "nombre réel mal formé : « " + std::string(s_.substr(start, p_ - start)) + " »");
+            if (!isDigit(peek()))
+                fail(at, "nombre réel mal formé : « " + std::string(s_.substr(start, p_ - start)) + " »");
             while (isDigit(peek())) ++p_;
         }
         const std::string_view digits = s_.substr(start, p_ - start);
@@ -612,7 +615,9 @@ private:
                 ++p_;
                 break;
             }
-            if (atEnd()) fail("fin du texte : les données ouvertes ligne " + std::to_string(opened.line) + " n'ont pas de « } »");
+            if (atEnd())
+                fail("fin du texte : les données ouvertes ligne " + std::to_string(opened.line) +
+                     " n'ont pas de « } »");
             const int high = hexValue(peek());
             if (high < 0) unexpected("chiffre hexadécimal ou « } » attendu");
             ++p_;

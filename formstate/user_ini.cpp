@@ -195,7 +195,7 @@ bool ReadStringList(const TIniFile& ini, const std::string& section, std::vector
     return true;
 }
 
-// ---- the process-wide objects ----
+// ---- where the file lies ----
 
 namespace {
 
@@ -232,34 +232,6 @@ bool liesUnder(const std::string& path, std::string home) {
     return home == "/" || path.size() == home.size() || path[home.size()] == '/';
 }
 
-struct Globals {
-    std::optional<IniPaths> paths;
-    std::function<std::string()> timestamp;
-    std::optional<std::string> chosen[2];  // directory chosen per run, user and machine
-    std::unique_ptr<TIniFile> ini[2];
-    std::function<void(const std::string&)> reporter;
-
-    // Freeing at program end stores what was not yet stored.
-    ~Globals() {
-        for (auto& obj : ini) {
-            if (obj && obj->Dirty()) {
-                try { obj->UpdateFile(); } catch (...) {}
-            }
-        }
-    }
-};
-
-Globals& globals() {
-    static Globals g;
-    return g;
-}
-
-const IniPaths& currentPaths() {
-    auto& g = globals();
-    if (!g.paths) g.paths = DefaultIniPaths();
-    return *g.paths;
-}
-
 }  // namespace
 
 IniPaths DefaultIniPaths() {
@@ -276,19 +248,7 @@ IniPaths DefaultIniPaths() {
     return p;
 }
 
-void SetIniEnvironment(IniPaths paths, std::function<std::string()> timestamp) {
-    auto& g = globals();
-    g.paths = std::move(paths);
-    g.timestamp = std::move(timestamp);
-    g.chosen[0].reset();
-    g.chosen[1].reset();
-}
-
-bool IniEnvironmentIsSet() { return globals().paths.has_value(); }
-
 std::string IniTimestamp() {
-    auto& g = globals();
-    if (g.timestamp) return g.timestamp();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -332,30 +292,37 @@ std::string IniFileName(bool machine, const std::string& name) {
     return machine ? "root_config.ini" : "user_config.ini";
 }
 
-TIniFile* GetUserIni(bool machine, const std::string& fileName) {
-    auto& g = globals();
-    auto& slot = g.ini[machine ? 1 : 0];
+UserIni::UserIni(IniPaths paths, Clock clock) : paths_(std::move(paths)), clock_(std::move(clock)) {}
+
+UserIni::~UserIni() {
+    FreeUserIni(false);
+    FreeUserIni(true);
+}
+
+std::string UserIni::timestamp() const { return clock_ ? clock_() : IniTimestamp(); }
+
+TIniFile* UserIni::GetUserIni(bool machine, const std::string& fileName) {
+    auto& slot = ini_[machine ? 1 : 0];
     if (slot) return slot.get();
 
-    const IniPaths& paths = currentPaths();
-    auto& chosen = g.chosen[machine ? 1 : 0];
-    if (!chosen) chosen = IniDirectory(paths, machine);
+    auto& chosen = chosen_[machine ? 1 : 0];
+    if (!chosen) chosen = IniDirectory(paths_, machine);
     const std::string name = IniFileName(machine, fileName);
     const std::string file = *chosen + name;
 
     // A template of the same name shipped beside the program seeds a first run.
     std::error_code ec;
-    const std::string model = programDirectory(paths.executablePath) + name;
+    const std::string model = programDirectory(paths_.executablePath) + name;
     if (!fs::exists(file, ec) && model != file && fs::is_regular_file(model, ec))
         fs::copy_file(model, file, ec);  // a failed copy only means starting empty
 
     slot = std::make_unique<TIniFile>(file);
-    if (!slot->SectionExists(kIniSection)) slot->WriteString(kIniSection, kIniCreationKey, IniTimestamp());
-    slot->WriteString(kIniSection, kIniLaunchKey, IniTimestamp());
+    if (!slot->SectionExists(kIniSection)) slot->WriteString(kIniSection, kIniCreationKey, timestamp());
+    slot->WriteString(kIniSection, kIniLaunchKey, timestamp());
     return slot.get();
 }
 
-bool FlushUserIni(TIniFile* ini, bool showError) {
+bool UserIni::FlushUserIni(TIniFile* ini, bool showError) {
     if (!ini) return false;
     try {
         ini->UpdateFile();
@@ -364,25 +331,18 @@ bool FlushUserIni(TIniFile* ini, bool showError) {
         if (showError) {
             const std::string message =
                 "Impossible d'enregistrer le fichier de configuration " + ini->FileName() + " : " + e.what();
-            auto& g = globals();
-            if (g.reporter) g.reporter(message);
+            if (reporter_) reporter_(message);
             else std::cerr << message << '\n';
         }
         return false;
     }
 }
 
-void FreeUserIni(bool machine) {
-    auto& slot = globals().ini[machine ? 1 : 0];
+void UserIni::FreeUserIni(bool machine) {
+    auto& slot = ini_[machine ? 1 : 0];
     if (!slot) return;
     if (slot->Dirty()) FlushUserIni(slot.get(), false);
     slot.reset();
-}
-
-bool UserIniIsOpen(bool machine) { return globals().ini[machine ? 1 : 0] != nullptr; }
-
-void SetIniErrorReporter(std::function<void(const std::string&)> reporter) {
-    globals().reporter = std::move(reporter);
 }
 
 }  // namespace porter

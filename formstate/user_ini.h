@@ -1,9 +1,9 @@
 #pragma once
 // The user's INI file: one file per user shared by every window of the program,
 // holding the saved state of each window in a section named after it. All access
-// goes through one process-wide object opened on first request (GetUserIni) and
-// freed on request or at exit; a second object does the same for the machine-wide
-// file. The file stays a plain "key=value" file that other programs of the
+// goes through one object opened on first request (UserIni::GetUserIni) and freed
+// on request or with its owner; a second object does the same for the
+// machine-wide file. The file stays a plain "key=value" file that other programs of the
 // component library read too, so values use their formats: booleans "1"/"0",
 // integers in decimal, string lists as "L1".."Ln" plus "Count".
 //
@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,13 +79,7 @@ struct IniPaths {
 // (or ~/.config) and /etc/xdg, each followed by the program's name.
 IniPaths DefaultIniPaths();
 
-// Replaces the paths (and, when given, the clock that stamps "lancement" and
-// "creation ini") used by later openings, and forgets the directory chosen so far.
-// Objects already open stay open.
-void SetIniEnvironment(IniPaths paths, std::function<std::string()> timestamp = {});
-bool IniEnvironmentIsSet();
-
-// "le " + short date + " " + long time, e.g. "le 05/03/2024 14:07:09".
+// "le " + short date + " " + long time, e.g. "le 05/03/2024 14:07:09", from the clock.
 std::string IniTimestamp();
 
 inline constexpr const char* kIniSection = "parametres";
@@ -100,19 +95,45 @@ std::string IniDirectory(const IniPaths& paths, bool machine);
 // "user_config.ini", "root_config.ini" or "soft_" + name + ".ini".
 std::string IniFileName(bool machine, const std::string& name);
 
-// The process-wide object (or its machine-wide twin), opened on first request.
-// Callers never free it.
-TIniFile* GetUserIni(bool machine = false, const std::string& fileName = "");
-// Stores the object; false on failure, and then, when showError is set, the error
-// reporter is told which file could not be written and why.
-bool FlushUserIni(TIniFile* ini, bool showError);
-// Frees the process-wide object after storing what was not yet stored (silently);
-// the next GetUserIni reopens the file.
-void FreeUserIni(bool machine = false);
-// Whether the process-wide object is open now.
-bool UserIniIsOpen(bool machine = false);
+// The user's INI object and its machine-wide twin, each opened on first request
+// and kept until freed. A window owns one (through its form-state component) and
+// shares it with the windows it opens; destroying it stores, silently, what was
+// not yet stored.
+class UserIni {
+public:
+    using Clock = std::function<std::string()>;
+    using Reporter = std::function<void(const std::string&)>;
 
-// Receives the flush failure message; by default it goes to standard error.
-void SetIniErrorReporter(std::function<void(const std::string&)> reporter);
+    // clock stamps "lancement" and "creation ini" (IniTimestamp when empty).
+    explicit UserIni(IniPaths paths, Clock clock = {});
+    ~UserIni();
+    UserIni(const UserIni&) = delete;
+    UserIni& operator=(const UserIni&) = delete;
+
+    const IniPaths& Paths() const { return paths_; }
+
+    // The object (or its machine-wide twin), opened on first request; the
+    // directory is chosen at the first opening and kept. Callers never free it.
+    TIniFile* GetUserIni(bool machine = false, const std::string& fileName = "");
+    // Stores the object; false on failure, and then, when showError is set, the
+    // reporter is told which file could not be written and why.
+    bool FlushUserIni(TIniFile* ini, bool showError);
+    // Frees the object after storing what was not yet stored (silently); the next
+    // GetUserIni reopens the file.
+    void FreeUserIni(bool machine = false);
+    bool IsOpen(bool machine = false) const { return ini_[machine ? 1 : 0] != nullptr; }
+
+    // Receives the flush failure message; by default it goes to standard error.
+    void SetErrorReporter(Reporter reporter) { reporter_ = std::move(reporter); }
+
+private:
+    std::string timestamp() const;
+
+    IniPaths paths_;
+    Clock clock_;
+    Reporter reporter_;
+    std::optional<std::string> chosen_[2];  // user and machine-wide directory
+    std::unique_ptr<TIniFile> ini_[2];
+};
 
 }  // namespace porter

@@ -22,21 +22,15 @@ void touch(const fs::path& p, const std::string& content = "") {
 
 class UserIniTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FreeUserIni(false);
-        FreeUserIni(true);
-        SetIniErrorReporter([this](const std::string& m) { reported_.push_back(m); });
-    }
-    void TearDown() override {
-        FreeUserIni(false);
-        FreeUserIni(true);
-        SetIniErrorReporter({});
-    }
+    void TearDown() override { files_.reset(); }
 
     // A clock that gives "t1", "t2", ... so every stamp can be told apart.
     void useEnvironment(IniPaths paths) {
-        SetIniEnvironment(std::move(paths), [this] { return "t" + std::to_string(++ticks_); });
+        files_.reset();
+        files_.emplace(std::move(paths), [this] { return "t" + std::to_string(++ticks_); });
+        files_->SetErrorReporter([this](const std::string& m) { reported_.push_back(m); });
     }
+    UserIni& files() { return *files_; }
 
     // Program under the home directory, configuration directory outside it.
     IniPaths underHome() const {
@@ -53,6 +47,7 @@ protected:
     const fs::path root_ = tmp_.root();
     int ticks_ = 0;
     std::vector<std::string> reported_;
+    std::optional<UserIni> files_;
 };
 
 TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirectory) {
@@ -91,14 +86,13 @@ TEST_F(UserIniTest, FileLiesBesideAProgramUnderHomeElseInTheConfigurationDirecto
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FreeUserIni(c.machine);
         useEnvironment({c.exe, c.home, c.userCfg, c.systemCfg});
-        TIniFile* ini = GetUserIni(c.machine, c.fileName);
+        TIniFile* ini = files().GetUserIni(c.machine, c.fileName);
         ASSERT_NE(ini, nullptr);
         EXPECT_EQ(ini->FileName(), r + "/" + c.expected);
-        ASSERT_TRUE(FlushUserIni(ini, true));
+        ASSERT_TRUE(files().FlushUserIni(ini, true));
         EXPECT_TRUE(fs::is_regular_file(root_ / c.expected));
-        FreeUserIni(c.machine);
+        files().FreeUserIni(c.machine);
     }
     EXPECT_TRUE(reported_.empty());
 }
@@ -123,13 +117,13 @@ TEST_F(UserIniTest, FreshHomeGetsItsConfigurationDirectoryMade) {
     const IniPaths paths = DefaultIniPaths();
     ASSERT_FALSE(paths.executablePath.starts_with(root_.string())) << "the test program must lie outside HOME";
     useEnvironment(paths);
-    TIniFile* ini = GetUserIni();
+    TIniFile* ini = files().GetUserIni();
     const fs::path expected = fresh / ".config" / fs::path(paths.executablePath).filename() / "user_config.ini";
     EXPECT_EQ(ini->FileName(), expected.string());
     ini->WriteString("Form1", "DirectoryEdit", "/tmp");
-    ASSERT_TRUE(FlushUserIni(ini, true));
+    ASSERT_TRUE(files().FlushUserIni(ini, true));
     EXPECT_NE(readFile(expected.string()).find("DirectoryEdit=/tmp"), std::string::npos);
-    FreeUserIni();
+    files().FreeUserIni();
     // The user's own directories are private to them.
     EXPECT_EQ(fs::status(fresh / ".config").permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(expected.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -139,14 +133,30 @@ TEST_F(UserIniTest, FreshHomeGetsItsConfigurationDirectoryMade) {
 TEST_F(UserIniTest, SameObjectUntilFreedThenReopened) {
     useEnvironment(underHome());
     touch(root_ / "home/ann/bin/porter");
-    TIniFile* first = GetUserIni();
-    EXPECT_EQ(GetUserIni(), first);
-    EXPECT_NE(GetUserIni(true), first);
+    TIniFile* first = files().GetUserIni();
+    EXPECT_EQ(files().GetUserIni(), first);
+    EXPECT_NE(files().GetUserIni(true), first);
     first->WriteString("Form1", "ch_utf8", "1");
-    FreeUserIni();
-    EXPECT_FALSE(UserIniIsOpen());
+    files().FreeUserIni();
+    EXPECT_FALSE(files().IsOpen());
     // What was written before freeing is on disk and read again.
-    EXPECT_EQ(GetUserIni()->ReadString("Form1", "ch_utf8", ""), "1");
+    EXPECT_EQ(files().GetUserIni()->ReadString("Form1", "ch_utf8", ""), "1");
+}
+
+// The window that owns the object goes: both files keep what was written to
+// them, and a later owner on the same places reads it back.
+TEST_F(UserIniTest, OwnerGoingStoresWhatWasNotStored) {
+    useEnvironment(outsideHome());
+    touch(root_ / "opt/bin/porter");
+    files().GetUserIni()->WriteString("Form1", "ch_utf8", "0");
+    files().GetUserIni(true)->WriteString("Form1", "DirectoryEdit", "/srv");
+    const std::string user = files().GetUserIni()->FileName();
+    const std::string machine = files().GetUserIni(true)->FileName();
+    files_.reset();
+    EXPECT_NE(readFile(user).find("ch_utf8=0\n"), std::string::npos) << readFile(user);
+    EXPECT_NE(readFile(machine).find("DirectoryEdit=/srv\n"), std::string::npos) << readFile(machine);
+    useEnvironment(outsideHome());
+    EXPECT_FALSE(files().GetUserIni()->ReadBool("Form1", "ch_utf8", true));
 }
 
 TEST_F(UserIniTest, TemplateBesideTheProgramSeedsTheFirstFile) {
@@ -168,12 +178,12 @@ TEST_F(UserIniTest, TemplateBesideTheProgramSeedsTheFirstFile) {
         touch(root_ / "opt/bin/user_config.ini", c.templ);
         ticks_ = 0;
         useEnvironment(outsideHome());
-        TIniFile* ini = GetUserIni();
+        TIniFile* ini = files().GetUserIni();
         EXPECT_EQ(ini->FileName(), (root_ / "cfg/porter/user_config.ini").string());
         EXPECT_FALSE(ini->ReadBool("Form1", "ch_utf8", true));
         EXPECT_EQ(ini->ReadString("parametres", "creation ini", ""), c.creation);
         EXPECT_EQ(ini->ReadString("parametres", "lancement", ""), "t" + std::to_string(ticks_));
-        FreeUserIni();
+        files().FreeUserIni();
         // The template itself is left as shipped.
         EXPECT_EQ(readFile((root_ / "opt/bin/user_config.ini").string()), c.templ);
     }
@@ -182,20 +192,19 @@ TEST_F(UserIniTest, TemplateBesideTheProgramSeedsTheFirstFile) {
 TEST_F(UserIniTest, CreationStampedOnceLaunchAtEveryOpening) {
     touch(root_ / "home/ann/bin/porter");
     useEnvironment(underHome());
-    TIniFile* ini = GetUserIni();
+    TIniFile* ini = files().GetUserIni();
     EXPECT_EQ(ini->ReadString("parametres", "creation ini", ""), "t1");
     EXPECT_EQ(ini->ReadString("parametres", "lancement", ""), "t2");
-    FreeUserIni();
-    FreeUserIni();  // freeing twice is harmless
-    ini = GetUserIni();
+    files().FreeUserIni();
+    files().FreeUserIni();  // freeing twice is harmless
+    ini = files().GetUserIni();
     EXPECT_EQ(ini->ReadString("parametres", "creation ini", ""), "t1");
     EXPECT_EQ(ini->ReadString("parametres", "lancement", ""), "t3");
-    ASSERT_TRUE(FlushUserIni(ini, false));
+    ASSERT_TRUE(files().FlushUserIni(ini, false));
     EXPECT_EQ(readFile(ini->FileName()), "[parametres]\ncreation ini=t1\nlancement=t3\n");
 }
 
 TEST(IniTimestamp, SaysLeThenDateThenTime) {
-    SetIniEnvironment(DefaultIniPaths());
     const std::string stamp = IniTimestamp();
     // "le dd/mm/yyyy hh:nn:ss"
     ASSERT_EQ(stamp.size(), 22u) << stamp;
@@ -210,20 +219,20 @@ TEST(IniTimestamp, SaysLeThenDateThenTime) {
 TEST_F(UserIniTest, FailedFlushIsSilentOnlyWhenAsked) {
     touch(root_ / "home/ann/bin/porter");
     useEnvironment(underHome());
-    TIniFile* ini = GetUserIni();
-    FreeUserIni();
+    TIniFile* ini = files().GetUserIni();
+    files().FreeUserIni();
     // The program's directory turned into a file: nothing can be stored there.
     fs::remove_all(root_ / "home/ann/bin");
     touch(root_ / "home/ann/bin");
-    ini = GetUserIni();
+    ini = files().GetUserIni();
     ini->WriteString("Form1", "DirectoryEdit", "/tmp");
-    EXPECT_FALSE(FlushUserIni(ini, false));
+    EXPECT_FALSE(files().FlushUserIni(ini, false));
     EXPECT_TRUE(reported_.empty());
-    EXPECT_FALSE(FlushUserIni(ini, true));
+    EXPECT_FALSE(files().FlushUserIni(ini, true));
     ASSERT_EQ(reported_.size(), 1u);
     EXPECT_NE(reported_[0].find(ini->FileName()), std::string::npos) << reported_[0];
     // Freeing after a failed store does not raise and says nothing.
-    FreeUserIni();
+    files().FreeUserIni();
     EXPECT_EQ(reported_.size(), 1u);
 }
 

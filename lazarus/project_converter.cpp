@@ -38,7 +38,8 @@ bool endsWithIgnoreCase(std::string_view s, std::string_view suffix) {
 class TextRewriter : public FileRewriter {
 public:
     explicit TextRewriter(std::function<std::string(std::string_view, ManualSteps&)> f) : f_(std::move(f)) {}
-    void rewrite(const std::string&, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override {
+    void rewrite(const std::string&, FileKind, std::string_view text, TStringList& lines,
+                 ManualSteps& leftByHand) override {
         lines.setText(f_(text, leftByHand));
     }
 
@@ -56,9 +57,10 @@ void addSteps(const std::vector<LeftByHand>& told, ManualSteps& steps) {
 class FormRewriter : public FileRewriter {
 public:
     explicit FormRewriter(converter::ConverterEngine& engine) : engine_(engine) {}
-    void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override {
+    void rewrite(const std::string& path, FileKind, std::string_view text, TStringList& lines,
+                 ManualSteps& leftByHand) override {
         lines.setText(text);
-        converter::rewriteLazarusForm(engine_, lines, path);
+        converter::rewriteLazarusForm(engine_.rules(), quiet_, lines, path);
         // The pass changes no line's place: the form step's lines are the file's.
         result = lclForm(lines.text());
         lines.setText(result.text);
@@ -69,6 +71,7 @@ public:
 
 private:
     converter::ConverterEngine& engine_;
+    NullHost quiet_;  // the run's host hears of the file from the pipeline
 };
 
 }  // namespace

@@ -28,65 +28,65 @@ bool isLine(std::string_view line, std::string_view structure) { return trimRigh
 
 }  // namespace
 
-void MigrationEngine::ConvertitColumn(TStringList& ASL_LIGNES, std::string AS_LIGNE, int& LI_POS1,
-                                      int& LI_POS2, int& LI_ENDCOL, int LI_NODATA) const {
-    if (LI_POS2 < 0) {
+void MigrationEngine::ConvertitColumn(TStringList& lines, std::string line, int& at, int& sourcesStart, int& sourcesEnd,
+                                      int sourceItem) const {
+    if (sourcesStart < 0) {
         // The collection opens where the first moved line stood.
-        LI_POS2 = LI_POS1;
-        LI_ENDCOL = LI_POS1;
-        ASL_LIGNES.put(LI_POS1, std::move(AS_LIGNE));
-        ASL_LIGNES.insert(LI_POS1 + 1, std::string(kCollectionEnd));
-        ASL_LIGNES.insert(LI_POS1, std::string(kItem));
-        ASL_LIGNES.insert(LI_POS1, std::string(kSourcesOpen));
-        LI_ENDCOL += 3;
+        sourcesStart = at;
+        sourcesEnd = at;
+        lines.put(at, std::move(line));
+        lines.insert(at + 1, std::string(kCollectionEnd));
+        lines.insert(at, std::string(kItem));
+        lines.insert(at, std::string(kSourcesOpen));
+        sourcesEnd += 3;
         // Empty items in front, so that the line's item number is its source's.
-        for (int i = 0; i < LI_NODATA; ++i) {
-            ASL_LIGNES.insertRange(LI_POS2 + 1, {std::string(kItem), std::string(kItemEnd)});
-            LI_ENDCOL += 2;
+        for (int i = 0; i < sourceItem; ++i) {
+            lines.insertRange(sourcesStart + 1, {std::string(kItem), std::string(kItemEnd)});
+            sourcesEnd += 2;
         }
-        LI_POS1 = LI_ENDCOL;
+        at = sourcesEnd;
         return;
     }
 
-    ASL_LIGNES.erase(LI_POS1);
-    if (LI_NODATA == 0) {
+    lines.erase(at);
+    if (sourceItem == 0) {
         // Item 0 always exists: it was created empty if the first moved line
         // belonged to another item.
-        ASL_LIGNES.insert(LI_POS2 + 2, std::move(AS_LIGNE));
-        ++LI_ENDCOL;
-        LI_POS1 = LI_ENDCOL;
+        lines.insert(sourcesStart + 2, std::move(line));
+        ++sourcesEnd;
+        at = sourcesEnd;
         return;
     }
 
     int item = -1;
-    for (int i = LI_POS2; i < LI_ENDCOL; ++i) {
-        if (!isLine(ASL_LIGNES.get(i), kItem)) continue;
+    for (int i = sourcesStart; i < sourcesEnd; ++i) {
+        if (!isLine(lines.get(i), kItem)) continue;
         ++item;
-        if (item == LI_NODATA) {
+        if (item == sourceItem) {
             // Within an item the property moved last stands first.
-            ASL_LIGNES.insert(i + 1, std::move(AS_LIGNE));
-            ++LI_ENDCOL;
-            LI_POS1 = LI_ENDCOL;
+            lines.insert(i + 1, std::move(line));
+            ++sourcesEnd;
+            at = sourcesEnd;
             return;
         }
     }
 
     // The item does not exist yet: append it, and the empty ones before it.
-    int newItem = LI_ENDCOL;
-    ASL_LIGNES.insertRange(newItem, {std::string(kItem), std::move(AS_LIGNE)});
-    LI_ENDCOL += 2;
+    int newItem = sourcesEnd;
+    lines.insertRange(newItem, {std::string(kItem), std::move(line)});
+    sourcesEnd += 2;
     // The previous last item was closed by the collection's closing line.
-    if (!isLine(ASL_LIGNES.get(newItem - 1), kItemEnd)) {
-        ASL_LIGNES.insert(newItem, std::string(kItemEnd));
+    if (!isLine(lines.get(newItem - 1), kItemEnd)) {
+        lines.insert(newItem, std::string(kItemEnd));
         ++newItem;
-        ++LI_ENDCOL;
+        ++sourcesEnd;
     }
-    for (int number = item + 2; number <= LI_NODATA; ++number) {
-        ASL_LIGNES.insertRange(newItem, {std::string(kItem), std::string(kItemEnd)});
+    for (int number = item + 2; number <= sourceItem; ++number) {
+        lines.insertRange(newItem, {std::string(kItem), std::string(kItemEnd)});
         newItem += 2;
-        LI_ENDCOL += 2;
+        sourcesEnd += 2;
     }
-    LI_POS1 = LI_ENDCOL;
+    at = sourcesEnd;
 }
 
 void MigrationEngine::ConvertitPanelDFM(TStringList& ASL_LIGNES, int AI_POSLIGNE, std::string AS_LIGNE,

@@ -104,12 +104,13 @@ const std::vector<Case> kCases = {
     // A form inheriting from another declares its children with "inherited"
     // (or "inline", for a frame): the header ends at such a child as well, so
     // a grid's header, which the main source's "DBGrid" row would change, stays
-    // where it is (its class is only renamed by the replacement list).
+    // where it is; its class, which only ends with the letters of an old
+    // class, keeps its name.
     {"inherited form ends its header at an inherited child",
      {"inherited FrmCadastro: TFrmCadastro", "  Caption = 'Cadastro'", "  Datasource2 = ds2",
       "  inherited grid: TSoftDBGrid", "    DataSource = ds", "    Datasource2 = ds3", "  end", "end"},
      {"inherited FrmCadastro: TFrmCadastro", "  Caption = 'Cadastro'", "  Sources = <", "    Item", "    end",
-      "    Item", "  Datasource = ds2", "    end>", "  inherited grid: TSofTExtDBGrid", "    DataSource = ds",
+      "    Item", "  Datasource = ds2", "    end>", "  inherited grid: TSoftDBGrid", "    DataSource = ds",
       "    Datasource2 = ds3", "  end", "end"}},
     {"header ends at an inline frame",
      {"object Form1: TForm1", "  inline Frame1: TFrameDBGrid", "    Datasource2 = late", "  end", "end"},

@@ -12,18 +12,20 @@
 #include "migrator/form_migration.h"
 #include "migrator/migration_pass.h"
 #include "migrator/pascal_migration.h"
+#include "migrator/repeated_units.h"
 #include "migrator/replacement_list.h"
 
 namespace porter::migrator {
 
 namespace {
 
-// The passes of each kind of file, in the order they run, once the file has
-// been through the replacement list (Rewriter::rewrite). A pass over the lines
-// asks a search of the text made before the split (findPanelLines,
-// findButtonLines) which lines may hold its word.
-constexpr std::array<MigrationPass, 4> kPascalPasses{{
-    onText<applyPascalRows>,
+// The passes over a file's text and lines, once the whole text has been through
+// the text steps below. A pass over the lines asks a search of the text made
+// before the split (findPanelLines, findButtonLines) which lines may hold its
+// word.
+constexpr std::array<MigrationPass, 5> kPascalPasses{{
+    rewritePascalRows,
+    onText<dropRepeatedUnits>,
     findButtonLines,
     splitIntoLines,
     chooseButtonClasses,
@@ -60,6 +62,51 @@ void endLinesWithLf(std::string& text) {
     if (!text.empty() && text.back() != '\n') text.push_back('\n');
 }
 
+// When the window's check box asks for it. A file already in UTF-8 (a second
+// run after one that stopped on an error, say) would have each of its accented
+// letters encoded again.
+void reencode(const MigrationEngine& engine, Host& /*host*/, std::string& text) {
+    if (engine.utf8Checked() && !isMultiByteUtf8(text)) text = toUtf8(text, "ISO-8859-1");
+}
+
+void lineEndsToLf(const MigrationEngine& /*engine*/, Host& /*host*/, std::string& text) { endLinesWithLf(text); }
+
+void yieldToHost(const MigrationEngine& /*engine*/, Host& host, std::string& /*text*/) { host.processMessages(); }
+
+void replacementList(const MigrationEngine& /*engine*/, Host& /*host*/, std::string& text) {
+    applyReplacementList(text);
+}
+
+using TextStep = void (*)(const MigrationEngine& engine, Host& host, std::string& text);
+
+// Every file, whatever its kind, before the passes of its kind.
+constexpr std::array<TextStep, 4> kTextSteps = {reencode, lineEndsToLf, yieldToHost, replacementList};
+
+struct MigrationRoute {
+    FileKind kind;
+    std::span<const TextStep> textSteps;
+    // The engine's overridable rewriter, which makes the lines from the text.
+    void (MigrationEngine::*rewriter)(TStringList& lines, const std::string& text);
+    // What that rewriter runs unless overridden.
+    std::span<const MigrationPass> passes;
+};
+
+// What a file of each kind goes through, in order: the text steps, then the
+// rewriter of its kind with its passes; the host yields once more after them.
+// A form is migrated as a form, any other file as Pascal source.
+constexpr std::array<MigrationRoute, 4> kMigrationRoutes = {{
+    {FileKind::Form, kTextSteps, &MigrationEngine::ConvertitLigneDFM, kFormPasses},
+    {FileKind::Pascal, kTextSteps, &MigrationEngine::ConvertitLignePas, kPascalPasses},
+    {FileKind::Project, kTextSteps, &MigrationEngine::ConvertitLignePas, kPascalPasses},
+    {FileKind::Other, kTextSteps, &MigrationEngine::ConvertitLignePas, kPascalPasses},
+}};
+
+const MigrationRoute& migrationRoute(FileKind kind) {
+    for (const MigrationRoute& route : kMigrationRoutes)
+        if (route.kind == kind) return route;
+    return kMigrationRoutes.back();
+}
+
 void runPasses(std::span<const MigrationPass> passes, MigratingFile& file) {
     for (const MigrationPass pass : passes) pass(file);
 }
@@ -74,14 +121,14 @@ void splitIntoLines(MigratingFile& file) {
 
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
 
-void MigrationEngine::ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES) {
-    MigratingFile file{.engine = *this, .host = host_, .text = AS_LIGNES, .lines = AST_LIGNES};
-    runPasses(kPascalPasses, file);
+void MigrationEngine::ConvertitLignePas(TStringList& lines, const std::string& text) {
+    MigratingFile file{.engine = *this, .host = host_, .text = text, .lines = lines};
+    runPasses(migrationRoute(FileKind::Pascal).passes, file);
 }
 
-void MigrationEngine::ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES) {
-    MigratingFile file{.engine = *this, .host = host_, .text = AS_LIGNES, .lines = ASL_LIGNES};
-    runPasses(kFormPasses, file);
+void MigrationEngine::ConvertitLigneDFM(TStringList& lines, const std::string& text) {
+    MigratingFile file{.engine = *this, .host = host_, .text = text, .lines = lines};
+    runPasses(migrationRoute(FileKind::Form).passes, file);
 }
 
 void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::string& FileName) {
@@ -90,20 +137,12 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
     pipeline.run([&] { pipeline.process(FilePath, FileName, rewriter); });
 }
 
-void MigrationEngine::Rewriter::rewrite(const std::string& path, std::string_view original, TStringList& lines, ManualSteps&) {
-    // A file already in UTF-8 (a second run after one that stopped on an
-    // error, say) would have each of its accented letters encoded again.
-    std::string text = engine_.utf8Checked() && !isMultiByteUtf8(original) ? toUtf8(original, "ISO-8859-1")
-                                                                           : std::string(original);
-    endLinesWithLf(text);
-    engine_.host_.processMessages();
-    applyReplacementList(text);
-    // The rewriter makes the list from the text.
-    if (isFormFile(path)) {
-        engine_.ConvertitLigneDFM(lines, text);
-    } else {
-        engine_.ConvertitLignePas(lines, text);
-    }
+void MigrationEngine::Rewriter::rewrite(const std::string& /*path*/, FileKind kind, std::string_view original,
+                                        TStringList& lines, ManualSteps&) {
+    const MigrationRoute& route = migrationRoute(kind);
+    std::string text(original);
+    for (const TextStep step : route.textSteps) step(engine_, engine_.host_, text);
+    (engine_.*route.rewriter)(lines, text);
     engine_.host_.processMessages();
 }
 
@@ -114,6 +153,12 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
     // migrated: the user pointed at this directory, not at where the link leads.
     TreeBounds tree;
     tree.addRoot(directory);
+    run_ = {&directory, &entries, &tree, false, {}};
+    // Forgotten when the run ends, by an error too.
+    struct Forget {
+        Run& run;
+        ~Forget() { run = {}; }
+    } forget{run_};
     FilePipeline pipeline(host_, disk());
     Rewriter rewriter(*this);
     pipeline.run([&] {
@@ -128,6 +173,26 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
         }
     });
     host_.addMessage("-> Fin pour " + directory + ".");
+}
+
+const pascal::Declarations& MigrationEngine::projectDeclarations() {
+    if (run_.directory == nullptr || run_.read) return run_.exports;
+    run_.read = true;
+    for (const std::string& entry : *run_.entries) {
+        const std::string path = *run_.directory + "/" + entry;
+        if (fileKindOf(path) != FileKind::Pascal || run_.tree->leadsOutside(path)) continue;
+        std::string text;
+        try {
+            text = disk().read(path);
+        } catch (const std::exception&) {
+            continue;  // the run reports it when it comes to the file
+        }
+        if (text.find('\0') != std::string::npos) continue;
+        endLinesWithLf(text);
+        applyReplacementList(text);
+        run_.exports.addExportsOf(pascal::Declarations(text, pascal::Declarations::Part::Interface));
+    }
+    return run_.exports;
 }
 
 }  // namespace porter::migrator

@@ -9,14 +9,17 @@
 // the replacement list (replacement_list.h), then the passes of its kind:
 // a form file those of form_migration.h, any other file the Pascal rows
 // (pascal_migration.h); both end with the button classes (button_classes.h).
+// All of it, in order, is one table: kMigrationRoutes in migration_engine.cpp.
 
 #include <string>
 #include <vector>
 
 #include "common/disk.h"
+#include "common/pascal_declarations.h"
 #include "pipeline/file_pipeline.h"
 #include "common/host.h"
 #include "common/line_list.h"
+#include "common/tree_bounds.h"
 
 namespace porter::migrator {
 
@@ -26,17 +29,18 @@ public:
 
     // The two overridable whole-file rewriters, in this order and ahead of every
     // other virtual function, so a descendant window keeps their dispatch slots.
-    // Each makes the list hold the lines of AS_LIGNES (the file's text after the
+    // Each makes the list hold the lines of text (the file's text after the
     // replacement list) and rewrites them in place: the passes of a Pascal
-    // source and of a form file, whose order is written once, in the tables of
+    // source and of a form file, whose order is written once, in the table of
     // migration_engine.cpp.
-    virtual void ConvertitLignePas(TStringList& AST_LIGNES, const std::string& AS_LIGNES);
-    virtual void ConvertitLigneDFM(TStringList& ASL_LIGNES, const std::string& AS_LIGNES);
+    virtual void ConvertitLignePas(TStringList& lines, const std::string& text);
+    virtual void ConvertitLigneDFM(TStringList& lines, const std::string& text);
 
     virtual ~MigrationEngine() = default;
 
     // Whether files are re-encoded from ISO-8859-1 to UTF-8 before they are
-    // migrated (a file already in UTF-8 is left as it is); read once per file. The window overrides it with its check box.
+    // migrated (a file already in UTF-8 is left as it is); read once per file.
+    // The window overrides it with its check box.
     virtual bool utf8Checked() const { return utf8_; }
     void setUtf8Checked(bool checked) { utf8_ = checked; }
 
@@ -51,6 +55,14 @@ public:
     // the file as it was and goes on to the caller.
     void ConvertitFichier(const std::string& FilePath, const std::string& FileName);
 
+    // What the Pascal units of the current run export: names of the project
+    // that the form-property rows leave as they are in every unit. Read from
+    // the run's files, as the replacement list leaves them, the first time a
+    // unit of the run asks (a unit migrated by then is read as it is now: the
+    // rows never rewrite a name a unit declares, so it exports the same names);
+    // empty outside a run.
+    const pascal::Declarations& projectDeclarations();
+
     // The run over a file list: every entry of directory, in the given order,
     // between an opening and a closing log line. The first failure ends the run
     // without the closing line. An empty directory name is refused. An entry
@@ -61,11 +73,14 @@ public:
     // from the button's name.
     void ConvertitLigneDFMPas(std::string& AS_LIGNE) const;
 
-    // Moves one rewritten header line into the form's Sources collection, at
-    // item LI_NODATA, creating the collection (LI_POS2 < 0) or the missing items
-    // as needed. On return LI_POS1 is the index of the collection's closing line.
-    void ConvertitColumn(TStringList& ASL_LIGNES, std::string AS_LIGNE, int& LI_POS1,
-                         int& LI_POS2, int& LI_ENDCOL, int LI_NODATA) const;
+    // Moves the rewritten header line, which stands at index at, into item
+    // number sourceItem of the form's Sources collection, creating the collection
+    // (sourcesStart < 0: then at its place) or the missing items as needed.
+    // sourcesStart is the index of the collection's opening line, sourcesEnd
+    // that of its closing line; on return at is sourcesEnd, where the header
+    // pass goes on.
+    void ConvertitColumn(TStringList& lines, std::string line, int& at, int& sourcesStart, int& sourcesEnd,
+                         int sourceItem) const;
 
     // Wraps the line at AI_POSLIGNE in a Panels collection of one item, its
     // AS_REPLACESTRING (any case) renamed to Panel.
@@ -77,18 +92,29 @@ protected:
 
 private:
     // What the migration does to one file's text, for the file pipeline: the
-    // re-encoding, the replacement list, then the rewriter of its kind.
+    // route of its kind (kMigrationRoutes).
     class Rewriter : public FileRewriter {
     public:
         explicit Rewriter(MigrationEngine& engine) : engine_(engine) {}
-        void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override;
+        void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
+                     ManualSteps& leftByHand) override;
 
     private:
         MigrationEngine& engine_;
     };
 
+    // The run whose units projectDeclarations() reads.
+    struct Run {
+        const std::string* directory = nullptr;  // null outside a run
+        const std::vector<std::string>* entries = nullptr;
+        const TreeBounds* tree = nullptr;
+        bool read = false;
+        pascal::Declarations exports;
+    };
+
     Host& host_;
     bool utf8_ = false;
+    Run run_;
     Disk* disk_ = &realDisk();
 };
 

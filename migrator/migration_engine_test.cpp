@@ -233,6 +233,29 @@ TEST(MigrateFileList, StopRequestedEndsTheRunBetweenTwoFiles) {
     }
 }
 
+// A data module's component is the project's own in every unit of the run,
+// where a form of the old set still has its property moved; a second run
+// changes nothing.
+TEST(MigrateFileList, NamesAnotherUnitExportsStay) {
+    TempDir dir;
+    dir.put("dmo.pas",
+            "unit dmo;\ninterface\ntype\n  TDM = class(TDataModule)\n    DataSource2: TDataSource;\n"
+            "    procedure Open(DataKey: Integer);\n  end;\nimplementation\nend.\n");
+    const std::string main =
+        "unit main;\ninterface\nuses dmo;\nimplementation\nprocedure TForm1.Go;\nbegin\n"
+        "  dm.DataSource2.DataSet := nil;\n  DataKey := 1;\nend;\nend.\n";
+    dir.put("main.pas", main);
+    const std::string migrated =
+        "unit main;\ninterface\nuses dmo;\nimplementation\nprocedure TForm1.Go;\nbegin\n"
+        "  dm.DataSource2.DataSet := nil;\n  Sources[0].Key := 1;\nend;\nend.\n";
+    RecordingHost host;
+    MigrationEngine engine(host);
+    engine.migrateFileList(dir.path(), {"main.pas", "dmo.pas"});
+    EXPECT_EQ(readFile(dir.path() + "/main.pas"), migrated);
+    engine.migrateFileList(dir.path(), {"main.pas", "dmo.pas"});
+    EXPECT_EQ(readFile(dir.path() + "/main.pas"), migrated);
+}
+
 TEST(MigrateFileList, EmptyDirectoryNameIsRefused) {
     RecordingHost host;
     MigrationEngine engine(host);

@@ -4,20 +4,33 @@
 // names of uses clauses, the old per-data-source form properties turned into
 // items of the Sources collection, tabs expanded.
 
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/substitution.h"
-#include "common/substitution_automaton.h"
+#include "migrator/migration_pass.h"
 
 namespace porter::migrator {
 
-// Applies the rows, in order, to text, in one read of it.
-void applyPascalRows(std::string& text);
+// Whether another unit of the project declares a name for all units to see
+// (dm.DataSource2 is a data module's component): asked only of names a
+// form-property row would rewrite.
+using ProjectExports = std::function<bool(std::string_view name)>;
 
-// The rows, in order, and the one that keeps a rule of its own (the
-// unqualified "ControlFocus"): what applyPascalRows applies.
-std::span<const Substitution> pascalRows();
-std::span<const SubstitutionAutomaton::OwnRule> pascalOwnRules();
+// Applies the three steps below, in order, to text. The form-property rows
+// leave the names the project exports as they are too.
+void applyPascalRows(std::string& text, const ProjectExports& project = {});
+
+// The same as a pass, with what the file's engine knows of the project.
+void rewritePascalRows(MigratingFile& file);
+
+// The steps, for a test to apply one by one: the rows before the form
+// properties (unit names of the older libraries), the form properties moved
+// into the Sources collection, the rows after them (two renames, tabs).
+std::span<const Substitution> pascalRowsBeforeSources();
+void moveFormPropertiesIntoSources(std::string& text, const ProjectExports& project = {});
+std::span<const Substitution> pascalRowsAfterSources();
 
 }  // namespace porter::migrator

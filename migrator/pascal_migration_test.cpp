@@ -14,6 +14,10 @@ struct Case {
     const char* name;
     std::vector<std::string> input;
     std::vector<std::string> expected;
+    // The expected lines, migrated again, stay as they are. Two outcomes of the
+    // rows' own order do not: "fonctions_db," is a unit the replacement list
+    // renames, and "Data3LookupField" a name of the third source.
+    bool stable = true;
 };
 
 // Each case goes through the whole chain of a Pascal source: the replacement
@@ -28,8 +32,11 @@ const std::vector<Case> kCases = {
     {"grid unit repaired after the replacement list", {"uses U_ExtDBGrid;"}, {"uses U_ExtDBGrid;"}},
     {"old library units",
      {"uses U_FormFrameWork, qv_fonctions_string, qv_fonction_db, qv_constantes_messages;"},
-     {"uses U_FormDico, fonctions_string, fonctions_db, unite_messages;"}},
+     {"uses U_FormDico, fonctions_string, fonctions_db, unite_messages;"}, false},
     {"old message constant", {"ShowMessage(CST_QV_ERREUR);"}, {"ShowMessage(CST_ERREUR);"}},
+    {"old prefixes and units only at a name's start",
+     {"uses MydxCore, Unit_QVPageControl;", "x := MyCST_QV_A + Myqv_fonctions_b;"},
+     {"uses MydxCore, Unit_QVPageControl;", "x := MyCST_QV_A + Myqv_fonctions_b;"}},
     {"second data source, any case", {"datasource2.DataSet"}, {"Sources[1].Datasource.DataSet"}},
     {"third data source", {"Datasource3.DataSet := nil;"}, {"Sources[2].Datasource.DataSet := nil;"}},
     {"first data source after a blank", {"  with Datasource do"}, {"  with Sources[0].Datasource do"}},
@@ -46,7 +53,7 @@ const std::vector<Case> kCases = {
      {"Data2Key := Data3Table + Data2NavEdit + Data3Navigator;"},
      {"Sources[1].Key := Sources[2].Table + Sources[1].NavEdit + Sources[2].Navigator;"}},
     {"grid lookup field left unqualified", {"DataGridLookupField := DataGridOnScroll;"},
-     {"Data3LookupField := Data2OnScroll;"}},
+     {"Data3LookupField := Data2OnScroll;"}, false},
     {"leading tab", {"\tx := 1;"}, {"  x := 1;"}},
     {"tab in a string literal", {"s := 'a\tb';"}, {"s := 'a  b';"}},
     {"old button class through the whole chain", {"bt_ok: TdxButton;"}, {"bt_ok: TFWOK;"}},
@@ -54,11 +61,48 @@ const std::vector<Case> kCases = {
      {"bt_fermer := TFWClose.Create(Self);"}},
     {"table class and unit", {"uses ADODB;", "q: TADOTable;"}, {"uses ZDataset;", "q: TZQuery;"}},
     {"empty source", {}, {}},
+    // The form-property rows and the unit's own names.
+    {"a unit's own names stay, the old form's properties move",
+     {"type", "  TForm1 = class(TFormDico)", "    DataSource1: TDataSource;", "    procedure DataKeyDown(Sender: TObject);",
+      "    procedure EdDataKeyDown(Sender: TObject);", "    function IsControlFocused: Boolean;", "  end;",
+      "implementation", "procedure TForm1.DataKeyDown(Sender: TObject);", "begin", "  DataSource1.DataSet := nil;",
+      "  EdDataKeyDown(nil); DataKey := 'ID';", "  if IsControlFocused then ControlFocus.SetFocus;", "end;"},
+     {"type", "  TForm1 = class(TFormDico)", "    DataSource1: TDataSource;", "    procedure DataKeyDown(Sender: TObject);",
+      "    procedure EdDataKeyDown(Sender: TObject);", "    function IsControlFocused: Boolean;", "  end;",
+      "implementation", "procedure TForm1.DataKeyDown(Sender: TObject);", "begin", "  DataSource1.DataSet := nil;",
+      "  EdDataKeyDown(nil); Sources[0].Key := 'ID';", "  if IsControlFocused then Sources[0].ControlFocus.SetFocus;",
+      "end;"}},
+    {"a parameter named like the data source stays, and its uses",
+     {"procedure Open(const DataSource: TDataSource);", "begin", "  with DataSource do", "    DataSet.Open;", "end;"},
+     {"procedure Open(const DataSource: TDataSource);", "begin", "  with DataSource do", "    DataSet.Open;", "end;"}},
+    {"a variable and a constant named like old properties stay",
+     {"const", "  DataTableName = 'T';", "var", "  DataKey, Datasource2: Integer;", "begin", "  DataKey := Datasource2;",
+      "end."},
+     {"const", "  DataTableName = 'T';", "var", "  DataKey, Datasource2: Integer;", "begin", "  DataKey := Datasource2;",
+      "end."}},
+    {"longer names than a data source or a focused control are other names",
+     {"begin", "  x := DataSource1 + DataSourceX + ControlFocused + Datasource2Key;", "end;"},
+     {"begin", "  x := DataSource1 + DataSourceX + ControlFocused + Datasource2Key;", "end;"}},
+    {"comments and strings keep their text",
+     {"begin", "  s := ' DataKey'; // ControlFocus", "  { DataTable", "    Datasource2 }", "end;"},
+     {"begin", "  s := ' DataKey'; // ControlFocus", "  { DataTable", "    Datasource2 }", "end;"}},
+    {"names in a with statement's body may be its object's",
+     {"begin", "  with DBGrid1 do", "    DataSource.DataSet.First;", "  with Datasource do begin", "    DataKey := 1;",
+      "    with Q do if DataTable = '' then DataKey := 2 else DataKey := 3;", "  end;", "  DataKey := 4;", "end;"},
+     {"begin", "  with DBGrid1 do", "    DataSource.DataSet.First;", "  with Sources[0].Datasource do begin",
+      "    DataKey := 1;", "    with Q do if DataTable = '' then DataKey := 2 else DataKey := 3;", "  end;",
+      "  Sources[0].Key := 4;", "end;"}},
+    {"an item's control focus is not qualified again", {"Sources[1].ControlFocus.SetFocus;"},
+     {"Sources[1].ControlFocus.SetFocus;"}},
 };
 
+// Each case is also migrated a second time, which must leave it as it is.
 TEST(PascalMigration, TableOfCases) {
     for (const Case& c : kCases) {
         EXPECT_EQ(migrateLines(c.input, false), c.expected) << c.name;
+        if (c.stable) {
+            EXPECT_EQ(migrateLines(c.expected, false), c.expected) << c.name << " (migrated again)";
+        }
     }
 }
 

@@ -11,33 +11,36 @@ namespace porter::migrator {
 namespace {
 
 // Every row replaces every occurrence, ASCII letters of either case, and works
-// on what the row before it produced, so the order is part of the data: row 16
-// turns the "tDBGrid" inside "TExtDBGrid" into "TExTExtDBGrid", which row 17
-// turns back; row 40 turns "TADOConnection" into "TConnection", which row 66
-// turns back. No old or new text may hold a line feed: the list is applied in
+// on what the row before it produced, so the order is part of the data: row 40
+// turns "TADOConnection" into "TConnection", which row 66 turns back. A class
+// or unit row takes a whole name only: the names of other libraries and of the
+// project end with or hold the same letters (TSoftDBGrid, TcxDBEdit,
+// rmQuantizeWindows). The label row also takes the names of its family
+// (TLabeledEdit); the prefix and property rows take their letters wherever they
+// stand. No old or new text may hold a line feed: the list is applied in
 // one read of the text, line by line (common/substitution_automaton.h).
 constexpr std::array<Substitution, 112> kReplacementList{{
     // Data access, a procedure name, component-name prefixes, buttons, the
     // Windows unit, lookup and edit classes, units, grids.
-    every("TADOTable", "TZQuery"),
+    wholeName("TADOTable", "TZQuery"),
     every("p_ExecuteFonction", "ffor_ExecuteFonction"),
-    every("TADOQuery", "TZQuery"),
+    wholeName("TADOQuery", "TZQuery"),
     every("adot_", "zq_"),
     every("dxButton", "JvXpButton"),
-    every("TJvXpButtons", "TJvXpButton"),
-    every("Windows,", "LCLType,"),
+    wholeName("TJvXpButtons", "TJvXpButton"),
+    nameStart("Windows,", "LCLType,"),
     every("adoq_", "zq_"),
-    every("TRxDBLookupCombo", "TFWDBLookupCombo"),
-    every("TJvDBMaskEdit", "TFWDBEdit"),
-    every("ADODB", "ZDataset"),
-    every("TJvDBLookupCombo", "TFWDBLookupCombo"),
+    wholeName("TRxDBLookupCombo", "TFWDBLookupCombo"),
+    wholeName("TJvDBMaskEdit", "TFWDBEdit"),
+    wholeName("ADODB", "ZDataset"),
+    wholeName("TJvDBLookupCombo", "TFWDBLookupCombo"),
     every("Parameters", "Params"),
-    every("fonctions_Objets_Dynamiques", "fonctions_Objets_Data"),
-    every("fonctions_db,", "fonctions_dbcomponents,"),
-    every("TDBGrid", "TExtDBGrid"),
-    every("TExTExtDBGrid", "TExtDBGrid"),
-    every("TFWDBGrid", "TExtDBGrid"),
-    every("TExRxDBGrid", "TExtDBGrid"),
+    wholeName("fonctions_Objets_Dynamiques", "fonctions_Objets_Data"),
+    nameStart("fonctions_db,", "fonctions_dbcomponents,"),
+    wholeName("TDBGrid", "TExtDBGrid"),
+    wholeName("TExTExtDBGrid", "TExtDBGrid"),
+    wholeName("TFWDBGrid", "TExtDBGrid"),
+    wholeName("TExRxDBGrid", "TExtDBGrid"),
     // Data-source properties.
     every("DataSourceKeyUnits", "DataKeyUnit"),
     every("DataSourceDisplay", "DataFieldDisplay"),
@@ -51,28 +54,28 @@ constexpr std::array<Substitution, 112> kReplacementList{{
     // button class, ADO names, a date edit.
     every("QvFormDico", "FormDico"),
     every("QvFormMainIni", "FormMainIni"),
-    every("TQVPageControl", "TExtPageControl"),
-    every("TExtPageControl", "TPageControl"),
+    wholeName("TQVPageControl", "TExtPageControl"),
+    wholeName("TExtPageControl", "TPageControl"),
     every("QVNumEdit", "ExtNumEdit"),
     every("QVColorCombo", "ExtColorCombo"),
     every("QVDBColorCombo", "ExtDBColorCombo"),
-    every("TDBColorComboBox", "TExtDBColorCombo"),
-    every("RXDBCtrl", "u_framework_dbcomponents"),
+    wholeName("TDBColorComboBox", "TExtDBColorCombo"),
+    wholeName("RXDBCtrl", "u_framework_dbcomponents"),
     every("QVDBNumEdit", "ExtDBNumEdit"),
-    every("TAdvNavigateBtn", ""),
+    wholeName("TAdvNavigateBtn", ""),
     every("ADOAcces", "Acces"),
     every("ADOConnection", "Connection"),
-    every("TQVAdvGroupView", "TDBGroupView"),
-    every("TQVAdvListView", "TDBListView"),
-    every("TQVDBLookupComboEdit", "TExtDBComboInsert"),
-    every("TJvDBDateTimePicker", "TFWDBDateEdit"),
+    wholeName("TQVAdvGroupView", "TDBGroupView"),
+    wholeName("TQVAdvListView", "TDBListView"),
+    wholeName("TQVDBLookupComboEdit", "TExtDBComboInsert"),
+    wholeName("TJvDBDateTimePicker", "TFWDBDateEdit"),
     // Key value, label and edit classes, the navigator and its buttons, the
     // form-state component.
     every("ValeurCleDatasource", "DataKeyValue"),
-    every("TLabel", "TFWLabel"),
+    nameStart("TLabel", "TFWLabel"),
     every("fb_SetFWLabels", "fb_SetLabels"),
-    every("TDBEdit", "TFWDBEdit"),
-    every("TDBAdvNavigator", "TExtDBNavigator"),
+    wholeName("TDBEdit", "TFWDBEdit"),
+    wholeName("TDBAdvNavigator", "TExtDBNavigator"),
     every("nbFirst", "nbEFirst"),
     every("nbPost", "nbEPost"),
     every("nbLast", "nbELast"),
@@ -86,18 +89,18 @@ constexpr std::array<Substitution, 112> kReplacementList{{
     every("nbSetBookmark", "nbEMovePrior"),
     every("nbGotoBookmark", "nbEMoveNext"),
     every("nbSearch", "nbESearch"),
-    every("TSvgFormInfoIni", "TOnFormInfoIni"),
+    wholeName("TSvgFormInfoIni", "TOnFormInfoIni"),
     // List view, splitter and connection classes, a message constant, a colour
     // edit.
-    every("TAdvListView", "TJvListView"),
-    every("TRbSplitter", "TSplitter"),
-    every("TConnection", "TADOConnection"),
+    wholeName("TAdvListView", "TJvListView"),
+    wholeName("TRbSplitter", "TSplitter"),
+    wholeName("TConnection", "TADOConnection"),
     every("CST_ZONE_OBLIGATOIRE", "GS_ZONE_OBLIGATOIRE"),
     every("ColorEdit", "gcol_Edit"),
     // Panel, check box and bar classes, data events.
-    every("TRbPanel", "TPanel"),
-    every("TdxCheckBox", "TJvXpCheckBox"),
-    every("TdxXPBar", "TJvXpBar"),
+    wholeName("TRbPanel", "TPanel"),
+    wholeName("TdxCheckBox", "TJvXpCheckBox"),
+    wholeName("TdxXPBar", "TJvXpBar"),
     every("DataCancel", "DataOnCancel"),
     every("DataSave", "DataOnSave"),
     every("DataLoaded", "DataOnLoaded"),
@@ -117,8 +120,8 @@ constexpr std::array<Substitution, 112> kReplacementList{{
     every("Data2Focus", "Data2OnFocus"),
     every("DataFocus", "DataOnFocus"),
     // Group and list views, data-source and data properties.
-    every("TQVDBGroupView", "TDBGroupView"),
-    every("TQVDBListView", "TDBListView"),
+    wholeName("TQVDBGroupView", "TDBGroupView"),
+    wholeName("TQVDBListView", "TDBListView"),
     every("DataSourceOwnerTable", "DataTableOwner"),
     every("DataKeyUnits", "DataFieldUnit"),
     every("DataOtherList", "DataListOpposite"),

@@ -49,6 +49,15 @@ const std::vector<Case> kCases = {
     {"modified", "Modifi? le", "Modifi\xE9 le"},
     {"question marks are plain", "Cree par", "Cree par"},
     {"navigate button removed", "b: TAdvNavigateBtn;", "b: ;"},
+    // A class row takes whole class names only; the label row the names that
+    // start with its class name.
+    {"class ending with an old class name", "g: TSoftDBGrid; e: TcxDBEdit;", "g: TSoftDBGrid; e: TcxDBEdit;"},
+    {"class holding an old class name", "TMyTDBGridEh TDBGrid2", "TMyTDBGridEh TDBGrid2"},
+    {"class names beside symbols", "(TDBGrid),TDBEdit.Create", "(TExtDBGrid),TFWDBEdit.Create"},
+    {"label family only from the start", "TLabeledEdit MyTLabel", "TFWLabeledEdit MyTLabel"},
+    {"query class qualified by its unit", "ADODB.TADOQuery", "ZDataset.TZQuery"},
+    {"unit rows take whole unit names", "uses ADODB_TLB, MyADODB; f(rmQuantizeWindows, 1);",
+     "uses ADODB_TLB, MyADODB; f(rmQuantizeWindows, 1);"},
     {"outside text keeps its case", "xX tadoquery Yy", "xX TZQuery Yy"},
     {"several per line", "TADOQuery TADOTable adoq_a adot_b", "TZQuery TZQuery zq_a zq_b"},
     {"new text not rescanned", "DBOnLocate", "DataOnLocate"},
@@ -64,6 +73,9 @@ TEST(ReplacementList, TableOfCases) {
         std::string plain = c.input;
         applySubstitutions(plain, replacementList());
         EXPECT_EQ(plain, c.expected) << c.name;
+        std::string again = c.expected;
+        applyReplacementList(again);
+        EXPECT_EQ(again, c.expected) << c.name << " (applied again)";
     }
 }
 
@@ -139,10 +151,11 @@ TEST(ReplacementList, OccurrenceMadeAcrossAReplacement) {
     std::string text = "TdxButtons";
     applyReplacementList(text);
     EXPECT_EQ(text, "TJvXpButton");
-    // Row 38 removes its text, joining "TLa" and "bel" into row 46's old text.
-    text = "TLaTAdvNavigateBtnbel";
+    // Row 105 removes its text, joining "BeforeDico" and "Create" into row
+    // 109's old text.
+    text = "BeforeDico, gt_gestionEditCreate";
     applyReplacementList(text);
-    EXPECT_EQ(text, "TFWLabel");
+    EXPECT_EQ(text, "BeforeCreate");
 }
 
 }  // namespace

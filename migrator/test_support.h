@@ -14,6 +14,7 @@
 #include "migrator/migration_engine.h"
 #include "migrator/migration_pass.h"
 #include "migrator/pascal_migration.h"
+#include "migrator/repeated_units.h"
 #include "migrator/replacement_list.h"
 
 namespace porter::migrator::testing {
@@ -45,24 +46,10 @@ inline std::vector<std::string> migrateLines(const std::vector<std::string>& lin
 // every row goes over the whole text in turn and every line is read. Both must
 // give the same bytes and yield as often.
 
-// Each row of `rows` over the whole text, one after the other, a row of its
-// own rule through its rule.
-inline void applyRowsOneByOne(std::string& text, std::span<const Substitution> rows,
-                              std::span<const SubstitutionAutomaton::OwnRule> ownRules) {
-    std::vector<std::size_t> unused;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        bool own = false;
-        for (const SubstitutionAutomaton::OwnRule& rule : ownRules) {
-            if (rule.row != r) continue;
-            rule.rewrite(text, unused);
-            own = true;
-        }
-        if (!own) applySubstitution(text, rows[r]);
-    }
-}
-
 inline void applyPascalRowsOneByOne(MigratingFile& file) {
-    applyRowsOneByOne(file.text, pascalRows(), pascalOwnRules());
+    applySubstitutions(file.text, pascalRowsBeforeSources());
+    moveFormPropertiesIntoSources(file.text);
+    applySubstitutions(file.text, pascalRowsAfterSources());
 }
 
 inline void wrapPanelsOfEveryLine(MigratingFile& file) {
@@ -87,6 +74,7 @@ inline void chooseButtonClassesOfEveryLine(MigratingFile& file) {
 // The passes of migration_engine.cpp, with no search made before the split.
 inline constexpr MigrationPass kPascalPassesInFull[] = {
     applyPascalRowsOneByOne,
+    onText<dropRepeatedUnits>,
     splitIntoLines,
     chooseButtonClassesOfEveryLine,
 };

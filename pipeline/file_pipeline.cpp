@@ -14,19 +14,32 @@ namespace {
 using Outcome = FileEvent::Outcome;
 using Reason = FileEvent::Reason;
 
-// Whether lines, each followed by LF, are the bytes of text: the file then
-// needs no writing. Compared line by line, so no second copy of the text is
-// made for files that did not change.
-bool sameText(const TStringList& lines, std::string_view text) {
+// How lines, each followed by LF, compare with the bytes of text: the same
+// bytes (the file then needs no writing), the same lines with other line
+// ends (CR LF or CR, or no end to the last line), or other lines. Compared
+// line by line, so no second copy of the text is made.
+enum class Comparison { Same, LineEndsOnly, Different };
+Comparison compareText(const TStringList& lines, std::string_view text) {
     std::size_t at = 0;
+    bool otherEnds = false;
     const int n = lines.count();
     for (int i = 0; i < n; ++i) {
         const std::string& line = lines.get(i);
-        if (text.size() - at < line.size() + 1) return false;
-        if (text.compare(at, line.size(), line) != 0 || text[at + line.size()] != '\n') return false;
-        at += line.size() + 1;
+        if (text.size() - at < line.size() || text.compare(at, line.size(), line) != 0) return Comparison::Different;
+        at += line.size();
+        if (at < text.size() && text[at] == '\n') {
+            ++at;
+        } else if (at < text.size() && text[at] == '\r') {
+            otherEnds = true;
+            at += at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+        } else if (at == text.size() && i == n - 1 && !line.empty()) {
+            otherEnds = true;  // the last line had no end (an empty one is no line)
+        } else {
+            return Comparison::Different;
+        }
     }
-    return at == text.size();
+    if (at != text.size()) return Comparison::Different;
+    return otherEnds ? Comparison::LineEndsOnly : Comparison::Same;
 }
 
 FileEvent eventFor(const std::string& path, const std::string& name, Outcome outcome,
@@ -178,7 +191,8 @@ void FilePipeline::processInto(const std::string& path, const std::string& targe
         failed(e, false);
         throw;
     }
-    const bool form = isFormFile(path);
+    const FileKind kind = fileKindOf(path);
+    const bool form = kind == FileKind::Form;
     // A binary form becomes the text Delphi would have written for it, which
     // the rules then take as any text form.
     std::string fromBinary;
@@ -203,7 +217,7 @@ void FilePipeline::processInto(const std::string& path, const std::string& targe
     ManualSteps leftByHand;
     try {
         try {
-            rewriter.rewrite(path, text, lines, leftByHand);
+            rewriter.rewrite(path, kind, text, lines, leftByHand);
         } catch (...) {
             rethrowNamingFile(path, lines);
         }
@@ -234,12 +248,16 @@ void FilePipeline::processInto(const std::string& path, const std::string& targe
         }
     }
     const std::string_view before = target == path ? std::string_view(content) : std::string_view(targetContent);
-    if (targetExists && (target != path || !event.fromBinaryForm) && sameText(lines, before)) {
+    const Comparison comparison = targetExists && (target != path || !event.fromBinaryForm)
+                                      ? compareText(lines, before)
+                                      : Comparison::Different;
+    if (comparison == Comparison::Same) {
         settle();
         event.outcome = Outcome::Unchanged;
         report(event);
         return;
     }
+    event.lineEndsOnly = comparison == Comparison::LineEndsOnly;
     std::string().swap(content);
     std::string().swap(fromBinary);
     std::string().swap(targetContent);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "common/disk.h"
+#include "common/file_kind.h"
 #include "common/host.h"
 #include "common/line_list.h"
 #include "common/write_behind.h"
@@ -52,12 +53,13 @@ using ManualSteps = std::vector<ManualStep>;
 class FileRewriter {
 public:
     virtual ~FileRewriter() = default;
-    // Fills lines with the rewritten text of the file at path. text is the
-    // file as read, or the text of a binary form; it stays valid until
-    // rewrite returns. A RuleError names a line of lines, which the pipeline
-    // traces back to the line of the text. What the rules leave to the user
-    // goes to leftByHand; the pipeline logs it and the summary counts it.
-    virtual void rewrite(const std::string& path, std::string_view text, TStringList& lines,
+    // Fills lines with the rewritten text of the file at path, whose kind the
+    // pipeline has told from the path. text is the file as read, or the text
+    // of a binary form; it stays valid until rewrite returns. A RuleError
+    // names a line of lines, which the pipeline traces back to the line of
+    // the text. What the rules leave to the user goes to leftByHand; the
+    // pipeline logs it and the summary counts it.
+    virtual void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
                          ManualSteps& leftByHand) = 0;
 };
 

@@ -29,8 +29,10 @@ using Log = std::vector<std::string>;
 // a case asks (nothing: the file comes out as the line list writes it).
 class StubRewriter : public FileRewriter {
 public:
-    void rewrite(const std::string& path, std::string_view text, TStringList& lines, ManualSteps& leftByHand) override {
+    void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
+                 ManualSteps& leftByHand) override {
         seen.push_back(baseName(path));
+        kinds.push_back(kind);
         lines.setText(text);
         if (edit) edit(baseName(path), lines);
         if (leaveToUser) leaveToUser(baseName(path), leftByHand);
@@ -38,6 +40,7 @@ public:
     std::function<void(const std::string& name, TStringList& lines)> edit;
     std::function<void(const std::string& name, ManualSteps& steps)> leaveToUser;
     std::vector<std::string> seen;
+    std::vector<FileKind> kinds;
 };
 
 // Marks every line of the files it rewrites, so the bytes show it ran.
@@ -71,6 +74,33 @@ struct stat statOf(const std::string& path) {
     return st;
 }
 
+// The rewriter is told each file's kind, from its name alone: a binary form is
+// a form once it is text, and content never makes a kind.
+TEST_F(FilePipelineTest, RewriterIsToldTheKindFromTheName) {
+    struct Case {
+        const char* name;
+        std::string content;
+        FileKind kind;
+    };
+    const std::vector<Case> cases = {
+        {"Form1.DFM", "object F: TF\nend\n", FileKind::Form},
+        {"Binary.dfm", forms::writeBinaryForm(forms::parseFormText("object F: TF\nend\n", "Binary.dfm")),
+         FileKind::Form},
+        {"Form2.lfm~", "object F: TF\nend\n", FileKind::Form},
+        {"Unit1.pas", "object F: TF\nend\n", FileKind::Pascal},
+        {"Project1.dpr", "program P;\nend.\n", FileKind::Project},
+        {"notes.txt", "unit A;\n", FileKind::Other},
+    };
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        tmp_.put(c.name, c.content);
+        names.push_back(c.name);
+    }
+    runOver(names, realDisk());
+    ASSERT_EQ(rewriter_.kinds.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(rewriter_.kinds[i], cases[i].kind) << cases[i].name;
+}
+
 // A file whose rewritten bytes are those it had is not written: it keeps its
 // inode and its modification time, and is still logged as converted. Any
 // other difference, line ends included, is written.
@@ -80,14 +110,20 @@ TEST_F(FilePipelineTest, OnlyFilesWhoseBytesChangeAreWritten) {
         std::string content;
         std::function<void(const std::string&, TStringList&)> edit;
         bool changes;
+        bool lineEndsOnly = false;  // the change, when there is one, is of line ends alone
     };
+    const auto put0 = [](const char* text) { return [text](const std::string&, TStringList& l) { l.put(0, text); }; };
     const std::vector<Case> cases = {
         {"untouched.pas", "unit A;\nend.\n", nullptr, false},
         {"empty.pas", "", nullptr, false},
         {"same line put back.pas", "a\nb\n", [](const std::string&, TStringList& l) { l.put(1, "b"); }, false},
-        {"crlf.pas", "a\r\nb\r\n", nullptr, true},
-        {"no final line end.pas", "a", nullptr, true},
-        {"one byte changed.pas", "abc\n", [](const std::string&, TStringList& l) { l.put(0, "abd"); }, true},
+        {"crlf.pas", "a\r\nb\r\n", nullptr, true, true},
+        {"lone CR and LF mixed.pas", "a\rb\nc\r\n", nullptr, true, true},
+        {"no final line end.pas", "a", nullptr, true, true},
+        {"empty last line of CR LF.pas", "a\r\n\r\n", nullptr, true, true},
+        {"one byte changed.pas", "abc\n", put0("abd"), true},
+        {"crlf and one byte changed.pas", "abc\r\nd\r\n", put0("abd"), true},
+        {"line shortened to the next one's start.pas", "ab\r\nc\r\n", put0("a"), true},
         {"line added at the end.pas", "a\n", [](const std::string&, TStringList& l) { l.append(""); }, true},
     };
     std::vector<std::string> names;
@@ -119,6 +155,7 @@ TEST_F(FilePipelineTest, OnlyFilesWhoseBytesChangeAreWritten) {
             EXPECT_EQ(tmp_.get(c.name), c.content);
         }
         EXPECT_EQ(host_.events.at(i).outcome, c.changes ? Outcome::Changed : Outcome::Unchanged);
+        EXPECT_EQ(host_.events.at(i).lineEndsOnly, c.lineEndsOnly);
         EXPECT_EQ(host_.messages.at(i), "  - Fichier " + std::string(c.name) + " converti...");
         written += c.changes;
     }
@@ -158,8 +195,8 @@ TEST_F(FilePipelineTest, StepsLeftToTheUserFollowTheirFileInTheLog) {
                                             ":2: à faire ici\n  " + tmp_.path("b.pas") + ":1: ceci\n  " +
                                             tmp_.path("b.pas") + ": tout le fichier\n");
     EXPECT_EQ(summary.statusText(),
-              "1 fichier modifié, 2 inchangés, 0 fiche laissée inchangée par le contrôle, 3 points à reprendre à la "
-              "main, 0 erreur.");
+              "1 fichier modifié (dont 1 seulement par ses fins de ligne), 2 inchangés, 0 fiche laissée inchangée "
+              "par le contrôle, 3 points à reprendre à la main, 0 erreur.");
 }
 
 // A dry run's disk reads what is there and writes nothing; it is told only of
@@ -467,6 +504,16 @@ TEST(RunSummary, CountsOutcomesAndListsTheFormsLeftAsTheyWere) {
     EXPECT_EQ(summary.refused, 2);
     EXPECT_EQ(summary.refusalText(),
               "2 fiches laissées telles quelles :\n  a/Form1.dfm:812:7: fin du texte\n  b/F.dfm: octet 12 : flux tronqué\n");
+
+    // Of the files changed, those whose line ends alone changed.
+    RunSummary ends;
+    FileEvent lineEnds = event(Outcome::Changed, Reason::None, false, "");
+    lineEnds.lineEndsOnly = true;
+    ends.add(lineEnds);
+    ends.add(lineEnds);
+    ends.add(event(Outcome::Changed, Reason::None, false, ""));
+    EXPECT_EQ(ends.changed(), 3);
+    EXPECT_EQ(ends.lineEndsOnly, 2);
 }
 
 // The one-line sum the windows' status line and the command line show: nouns
@@ -492,6 +539,10 @@ TEST(RunSummary, StatusTextAgreesWithItsFiguresAndSaysWhatADryRunWouldDo) {
         s.errors = errors;
         return s;
     };
+    RunSummary lineEnds = figures(3, 1, 0, 0, 0, 0, 0, 0);
+    lineEnds.lineEndsOnly = 2;
+    RunSummary lineEndsOne = figures(1, 0, 0, 0, 0, 0, 0, 0);
+    lineEndsOne.lineEndsOnly = 1;
     RunSummary stopped = figures(2, 0, 0, 0, 0, 0, 0, 0);
     stopped.stopped = true;
     const Row rows[] = {
@@ -504,6 +555,12 @@ TEST(RunSummary, StatusTextAgreesWithItsFiguresAndSaysWhatADryRunWouldDo) {
         {"every figure, singular", figures(1, 1, 1, 1, 0, 0, 1, 1), false,
          "1 fichier modifié, 1 inchangé, 1 fiche binaire convertie en texte, 1 laissé tel quel (1 non texte), "
          "1 fiche laissée inchangée par le contrôle, 1 erreur."},
+        {"line ends alone, plural", lineEnds, false,
+         "3 fichiers modifiés (dont 2 seulement par leurs fins de ligne), 1 inchangé, 0 fiche laissée inchangée "
+         "par le contrôle, 0 erreur."},
+        {"line ends alone, singular, dry run", lineEndsOne, true,
+         "Essai à blanc : 1 fichier serait modifié (dont 1 seulement par ses fins de ligne), 0 inchangé, 0 fiche "
+         "serait laissée inchangée par le contrôle, 0 erreur."},
         {"stopped", stopped, false,
          "Arrêté : 2 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, 0 erreur."},
         {"dry run, plural", figures(2, 3, 2, 0, 0, 2, 2, 0), true,

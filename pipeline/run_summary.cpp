@@ -32,6 +32,7 @@ void RunSummary::add(const FileEvent& event) {
         case Outcome::Changed:
             ++converted;
             if (event.fromBinaryForm) ++fromBinaryForms;
+            if (event.outcome == Outcome::Changed && event.lineEndsOnly) ++lineEndsOnly;
             break;
         case Outcome::Ignored:
             ++(event.reason == FileEvent::Reason::SeenBefore ? seenBefore : notText);
@@ -68,6 +69,11 @@ std::string RunSummary::statusText(bool dryRun) const {
     std::vector<std::string> parts;
     parts.push_back(dryRun ? wouldBe(changed(), "fichier", "fichiers", "modifié", "modifiés")
                            : counted(changed(), "fichier modifié", "fichiers modifiés"));
+    // Version control shows such a file as changed on every line.
+    if (lineEndsOnly > 0) {
+        parts.back() += " (dont " + std::to_string(lineEndsOnly) +
+                        (lineEndsOnly > 1 ? " seulement par leurs fins de ligne)" : " seulement par ses fins de ligne)");
+    }
     parts.push_back(counted(unchanged, "inchangé", "inchangés"));
     if (fromBinaryForms > 0) {
         parts.push_back(dryRun ? wouldBe(fromBinaryForms, "fiche binaire", "fiches binaires", "convertie en texte",

@@ -15,6 +15,7 @@ struct RunSummary {
     long converted = 0;        // rewritten, whether or not their bytes changed
     long unchanged = 0;        // of those, rewritten to the bytes they had: not written
     long fromBinaryForms = 0;  // of those, binary forms turned into text first
+    long lineEndsOnly = 0;     // of those changed, the ones whose line ends alone changed
     long notText = 0;          // left alone: not text
     long seenBefore = 0;       // left alone: reached again through a link
     long linksSkipped = 0;     // left alone: a link leading out of the tree
@@ -44,11 +45,12 @@ struct RunSummary {
     std::string manualStepText() const;
 
     // What the run comes to, in one line, as the windows' status line says it:
-    // "3 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte,
+    // "3 fichiers modifiés (dont 2 seulement par leurs fins de ligne), 1 inchangé, 1 fiche binaire convertie en texte,
     // 2 laissés tels quels (1 non texte, 1 lien hors de l'arborescence),
     // 0 fiche laissée inchangée par le contrôle, 0 erreur." Steps left to the
-    // user come before the errors: "2 points à reprendre à la main". The figures that
-    // are 0 and tell nothing (no binary form, nothing left alone) are left
+    // user come before the errors: "2 points à reprendre à la main". The
+    // figures that are 0 and tell nothing (no binary form, no file changed by
+    // its line ends alone, nothing left alone) are left
     // out. A dry run wrote nothing: its line says what a run would do.
     std::string statusText(bool dryRun = false) const;
 };

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Installs with apt-get every package the project needs to build, test and run.
+# Installs with apt-get every package the project needs to build, test and run;
+# with --run, only what building and running the programs needs (the windows
+# and porter-cli: no test, benchmark, package or 32-bit tool).
 # Idempotent: when everything is present it installs nothing and prints nothing.
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libgtest-dev googletest libbenchmark-dev
   libcli11-dev libsimpleini-dev libdtl-dev libjemalloc-dev
+  # Qt's own French texts: the standard buttons and the file dialogs.
+  qt6-translations-l10n
+)
+packages=(
+  "${run_packages[@]}"
+  libgtest-dev googletest libbenchmark-dev
   gettext
   # cpack's Debian package: dpkg-shlibdeps (dpkg-dev), helped by file, finds
   # the run-time dependencies in the binaries.
   dpkg-dev file
-  # Qt's own French texts: the standard buttons and the file dialogs.
-  qt6-translations-l10n
   xvfb xauth
   hyperfine
   g++-multilib qemu-user
@@ -21,6 +26,10 @@ packages=(
 # The 32-bit x86 build (cmake/i386-linux-gnu.cmake) links the i386 multiarch
 # libraries; its tests run under qemu-i386.
 i386_packages=(qt6-base-dev libgl-dev libgtest-dev libsimpleini-dev)
+if [ "${1:-}" = "--run" ]; then
+  packages=("${run_packages[@]}")
+  i386_packages=()
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,7 +37,7 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-for p in "${i386_packages[@]}"; do
+for p in ${i386_packages[@]+"${i386_packages[@]}"}; do
   if ! dpkg-query -W -f='${Status}' "$p:i386" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p:i386")
   fi

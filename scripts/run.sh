@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the project and starts the main program.
+# Installs what running needs, builds the three windows and porter-cli (no
+# test: scripts/test.sh builds and runs those) and starts the main program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$(nproc)"
+scripts/install-deps.sh --run
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPORTER_TESTS=OFF >/dev/null
+cmake --build build/release -j "$(nproc)" --target porter porter-tree migrer porter-cli
 
 if [ -x build/release/windows/porter/porter ]; then
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -4,7 +4,9 @@
 # INI file made here, grabs its own window into docs/ and quits. Then the tree
 # converter and the migration window are pictured during a run over a larger
 # project (the progress bar a third of the way), and the preview dialogs of
-# the tree converter and of the migration window on a few files they change.
+# the tree converter and of the migration window on a few files they change;
+# the windows at their smallest size, the tree converter's rule-set list open
+# and a binary form in its preview.
 # Usage: scripts/screenshots.sh [build directory, default build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,6 +60,22 @@ for program in porter porter-tree migrer; do state "$program" "$project"; done
 shoot windows/porter/porter --screenshot porter.png
 shoot windows/porter/porter-tree --screenshot porter-tree.png
 shoot windows/migrer/migrer --screenshot migrer.png
+# At their smallest size, a file name of some length in the lists.
+printf 'x\n' >"$project/CommandesFournisseurs.dfm"
+shoot windows/porter/porter --screenshot-min porter-min.png
+shoot windows/porter/porter-tree --screenshot-min porter-tree-min.png
+shoot windows/migrer/migrer --screenshot-min migrer-min.png
+rm "$project/CommandesFournisseurs.dfm"
+shoot windows/porter/porter-tree --screenshot-rules porter-tree-regles.png
+
+# A binary form in the preview: the earlier rules rename one of its properties.
+binary="$work/ProjetBinaire"
+mkdir -p "$binary"
+printf 'TPF0\x08TAccueil\x07Accueil\x04Left\x02\x08\x07Caption\x06\x0fFiche d'"'"'accueil\x0cSauvePosForm\x09\x00\x00' \
+  >"$binary/Accueil.dfm"
+state porter-tree "$binary"
+shoot windows/porter/porter-tree --screenshot-preview porter-tree-apercu-binaire.png
+state porter-tree "$project"
 
 # The previews: the sample project with a few real units and forms, holding
 # what both the tree converter and the migration change.
@@ -77,4 +95,6 @@ shoot windows/porter/porter-tree --screenshot-run porter-tree-en-cours.png
 cp -r "$large/Fiches/." "$large/"  # the migration window takes the files of one directory
 shoot windows/migrer/migrer --screenshot-run migrer-en-cours.png
 echo "docs/porter.png docs/porter-tree.png docs/migrer.png docs/porter-tree-apercu.png" \
-  "docs/migrer-apercu.png docs/porter-tree-en-cours.png docs/migrer-en-cours.png"
+  "docs/migrer-apercu.png docs/porter-tree-en-cours.png docs/migrer-en-cours.png" \
+  "docs/porter-min.png docs/porter-tree-min.png docs/migrer-min.png docs/porter-tree-regles.png" \
+  "docs/porter-tree-apercu-binaire.png"

@@ -103,7 +103,8 @@ std::vector<std::uint32_t> utf16(std::string_view bytes) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         std::uint32_t u = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-            const std::uint32_t low = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
+            const std::uint32_t low =
+                static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
             if (low >= 0xDC00 && low < 0xE000) {
                 u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
@@ -151,11 +152,13 @@ std::string hex(std::string_view bytes) {
 
 class Dumper {
 public:
-    Dumper(const Form& form, int extendedDigits) : form_(form), extendedFormat_("%." + std::to_string(extendedDigits) + "Lg") {}
+    Dumper(const Form& form, int extendedDigits)
+        : form_(form), extendedFormat_("%." + std::to_string(extendedDigits) + "Lg") {}
 
     void component(Index index, const std::string& parent) {
         const Component& c = form_.components[index];
-        const std::string path = parent + (parent.empty() ? "" : ".") + (c.name.empty() ? "<" + c.className + ">" : c.name);
+        const std::string path =
+            parent + (parent.empty() ? "" : ".") + (c.name.empty() ? "<" + c.className + ">" : c.name);
         std::string header = path + " : " + std::string(c.keyword()) + " " + c.className;
         if (c.childPos) header += " [" + std::to_string(form_.values[*c.childPos].number) + "]";
         line(header);
@@ -188,7 +191,8 @@ private:
             case ValueType::Int64: line(path + " = " + std::to_string(v.number)); return;
             case ValueType::Currency: line(path + " = currency " + std::to_string(v.number)); return;
             case ValueType::Extended:
-                line(path + " = extended " + number(extendedFormat_.c_str(), porter::forms::extendedToLongDouble(v.bytes)));
+                line(path + " = extended " +
+                     number(extendedFormat_.c_str(), porter::forms::extendedToLongDouble(v.bytes)));
                 return;
             case ValueType::Single: {
                 float f;
@@ -217,7 +221,8 @@ private:
             }
             case ValueType::List:
                 line(path + " = list of " + std::to_string(v.items.size()));
-                for (std::size_t i = 0; i < v.items.size(); ++i) value(path + "(" + std::to_string(i) + ")", v.items[i]);
+                for (std::size_t i = 0; i < v.items.size(); ++i)
+                    value(path + "(" + std::to_string(i) + ")", v.items[i]);
                 return;
             case ValueType::Collection:
                 line(path + " = collection of " + std::to_string(v.items.size()));

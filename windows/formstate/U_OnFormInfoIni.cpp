@@ -16,12 +16,6 @@ namespace porter {
 
 namespace {
 
-// The INI object, with the places Qt knows unless someone chose others first.
-TIniFile* userIni() {
-    if (!IniEnvironmentIsSet()) SetIniEnvironment(QtIniPaths());
-    return GetUserIni();
-}
-
 QPointer<QWidget>& mainWindow() {
     static QPointer<QWidget> w;
     return w;
@@ -43,7 +37,8 @@ bool isOwnControl(const QObject* o) {
 
 // ---- attaching ----
 
-TOnFormInfoIni::TOnFormInfoIni(QObject* owner) : QObject(owner) {
+TOnFormInfoIni::TOnFormInfoIni(QObject* owner, std::shared_ptr<UserIni> iniFiles)
+    : QObject(owner), iniFiles_(std::move(iniFiles)) {
     auto* window = qobject_cast<QWidget*>(owner);
     if (!window) return;  // detached: nothing to follow
     form_ = window;
@@ -51,7 +46,8 @@ TOnFormInfoIni::TOnFormInfoIni(QObject* owner) : QObject(owner) {
     const int at = window->metaObject()->indexOfProperty("IniComponent");
     if (at >= 0) {
         const QMetaProperty p = window->metaObject()->property(at);
-        if (!p.write(window, QVariant::fromValue(this))) p.write(window, QVariant::fromValue(static_cast<QObject*>(this)));
+        if (!p.write(window, QVariant::fromValue(this)))
+            p.write(window, QVariant::fromValue(static_cast<QObject*>(this)));
     }
     // A window that is already polished sends no further Polish event.
     if (window->testAttribute(Qt::WA_WState_Polished))
@@ -61,6 +57,13 @@ TOnFormInfoIni::TOnFormInfoIni(QObject* owner) : QObject(owner) {
 TOnFormInfoIni::~TOnFormInfoIni() = default;
 
 QWidget* TOnFormInfoIni::Form() const { return form_.data(); }
+
+const std::shared_ptr<UserIni>& TOnFormInfoIni::IniFiles() {
+    if (!iniFiles_) iniFiles_ = std::make_shared<UserIni>(QtIniPaths());
+    return iniFiles_;
+}
+
+TIniFile* TOnFormInfoIni::userIni() { return IniFiles()->GetUserIni(); }
 
 void TOnFormInfoIni::setApplicationMainWindow(QWidget* window) { mainWindow() = window; }
 QWidget* TOnFormInfoIni::applicationMainWindow() { return mainWindow().data(); }
@@ -154,7 +157,7 @@ void TOnFormInfoIni::WritePlacement(QWidget* AForm, TIniFile* AInifile) {
 }
 
 void TOnFormInfoIni::FreeIniIfAsked() {
-    if (options_.testFlag(loFreeIni)) FreeUserIni();
+    if (options_.testFlag(loFreeIni)) IniFiles()->FreeUserIni();
 }
 
 void TOnFormInfoIni::FitToMainMonitor(QWidget* AForm) {
@@ -268,7 +271,7 @@ void TOnFormInfoIni::ExecuteWriteAll(bool ASameName) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!ASameName || w->objectName() == name) ExecuteWrite(w);
     writingAll_ = false;
-    if (options_.testFlag(loAutoUpdate)) FlushUserIni(userIni(), false);
+    if (options_.testFlag(loAutoUpdate)) IniFiles()->FlushUserIni(userIni(), false);
 }
 
 void TOnFormInfoIni::ExecuteWrite(QWidget* AForm) {
@@ -285,7 +288,7 @@ void TOnFormInfoIni::ExecuteWrite(QWidget* AForm) {
         WritePlacement(AForm, ini);
     if (panelFilter_ || saveForm_.testFlag(sfSaveSizes) || saveEdits_)
         forEachControl(AForm, [&](QObject* control) { return writeOne(control, section, ini); });
-    if (!writingAll_ && options_.testFlag(loAutoUpdate)) FlushUserIni(ini, false);
+    if (!writingAll_ && options_.testFlag(loAutoUpdate)) IniFiles()->FlushUserIni(ini, false);
     if (OnIniWrited) OnIniWrited(ini, keepOn);
 }
 

@@ -20,6 +20,11 @@
 // Events the filter sees are never swallowed: Show and Close are delivered to
 // the window by the filter itself, so the window handles each exactly once.
 //
+// The INI object comes from the UserIni the component is given: the window
+// creates it and hands the same one to the windows it opens, so that they all
+// read and write one file through one object. A component given none makes
+// its own, on the places Qt knows, when it first needs it.
+//
 // Controls are found by walking the window's objects and read and written by
 // property name through the meta-object system, as the table of control kinds
 // says (control_kinds.h). A control with a property named "Datasource" (any
@@ -31,6 +36,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "formstate/user_ini.h"
 
@@ -108,8 +114,11 @@ public:
     using TOnIniString = std::function<void(QObject* AComponent, TIniFile* AInifile, QString& Default)>;
     using TNotifyEvent = std::function<void(QObject* Sender)>;
 
-    explicit TOnFormInfoIni(QObject* owner = nullptr);
+    explicit TOnFormInfoIni(QObject* owner = nullptr, std::shared_ptr<UserIni> iniFiles = {});
     ~TOnFormInfoIni() override;
+
+    // The INI objects this component reads and writes, to share with other windows.
+    const std::shared_ptr<UserIni>& IniFiles();
 
     TSaveEdits SaveEdits() const { return saveEdits_; }
     void setSaveEdits(TSaveEdits v) { saveEdits_ = v; }
@@ -172,6 +181,7 @@ private:
     formstate::StoredControl storedControl(QObject* control, const QString& section, TIniFile* ini);
     QString restoredDirectory(QObject* control, TIniFile* ini, const QString& directory);
     void runCreate();
+    TIniFile* userIni();
 
     TSaveEdits saveEdits_;
     TSystemDirectory defaultDirectory_ = sdUnknown;
@@ -179,6 +189,7 @@ private:
     bool panelFilter_ = false;
     TLoadOptions options_ = TLoadOptions(loFreeIni | loAutoUpdate | loAutoLoad | loAutoWrite);
 
+    std::shared_ptr<UserIni> iniFiles_;
     QPointer<QWidget> form_;
     bool created_ = false;
     bool writingAll_ = false;

@@ -153,9 +153,9 @@ struct ConverterWindow {
     QListWidget* FileListBox = nullptr;
     F* OnFormInfoIni = nullptr;
 
-    ConverterWindow() {
+    explicit ConverterWindow(std::shared_ptr<UserIni> files) {
         form->setObjectName("Form1");
-        OnFormInfoIni = new F(form.get());
+        OnFormInfoIni = new F(form.get(), std::move(files));
         OnFormInfoIni->setObjectName("OnFormInfoIni");
         OnFormInfoIni->setSaveEdits(F::feTCheck | F::feTComboValue | F::feTDirectoryEdit | F::feTListView);
         Panel1 = named<QWidget>(form.get(), "Panel1");
@@ -188,19 +188,19 @@ protected:
     void SetUp() override {
         fs::create_directories(root_ / "home/bin");
         std::ofstream(root_ / "home/bin/porter") << "";
-        FreeUserIni();
-        SetIniEnvironment({(root_ / "home/bin/porter").string(), (root_ / "home").string(), "", ""});
+        files_ = std::make_shared<UserIni>(
+            IniPaths{(root_ / "home/bin/porter").string(), (root_ / "home").string(), "", ""});
         iniPath_ = (root_ / "home/bin/user_config.ini").string();
     }
-    void TearDown() override { FreeUserIni(); }
+    void TearDown() override { files_.reset(); }
 
     void writeIni(const std::string& content) {
-        FreeUserIni();
+        files_->FreeUserIni();
         std::ofstream(iniPath_) << content;
     }
     // The file as stored, read afresh.
     std::unique_ptr<TIniFile> stored() {
-        FreeUserIni();
+        files_->FreeUserIni();
         return std::make_unique<TIniFile>(iniPath_);
     }
     static std::vector<std::string> sorted(std::vector<std::string> v) {
@@ -215,12 +215,13 @@ protected:
     testing::TempDir tmp_{"porter_formstate"};
     const fs::path root_ = tmp_.root();
     std::string iniPath_;
+    std::shared_ptr<UserIni> files_;
 };
 
 TEST_F(OnFormInfoIniTest, ConverterWindowKeepsCheckBoxFilterAndDirectory) {
     const std::string project = dir("projet");
     {
-        ConverterWindow w;
+        ConverterWindow w(files_);
         w.form->show();
         w.ch_utf8->setChecked(false);
         w.FilterComboBox->setCurrentIndex(3);
@@ -235,7 +236,7 @@ TEST_F(OnFormInfoIniTest, ConverterWindowKeepsCheckBoxFilterAndDirectory) {
     EXPECT_EQ(ini->ReadString("Form1", "DirectoryEdit", ""), project);
     EXPECT_EQ(ini->ReadSections(), (std::vector<std::string>{"parametres", "Form1"}));
 
-    ConverterWindow again;
+    ConverterWindow again(files_);
     QStringList changes;
     QObject::connect(again.DirectoryEdit, &test::TDirectoryEdit::Change,
                      [&] { changes << again.DirectoryEdit->Directory(); });
@@ -244,13 +245,13 @@ TEST_F(OnFormInfoIniTest, ConverterWindowKeepsCheckBoxFilterAndDirectory) {
     EXPECT_EQ(again.FilterComboBox->currentIndex(), 3);
     EXPECT_EQ(changes, QStringList{QString::fromStdString(project)});
     // The default options free the INI object after reading.
-    EXPECT_FALSE(UserIniIsOpen());
+    EXPECT_FALSE(files_->IsOpen());
 }
 
 TEST_F(OnFormInfoIniTest, WindowDestroyedWritesWhileItsControlsExist) {
     auto* form = new test::DestroyedForm;
     form->setObjectName("Form2");
-    form->ini = new F(form);
+    form->ini = new F(form, files_);
     form->ini->setSaveEdits(F::feTEdit);
     auto* edit = new QLineEdit(form);
     edit->setObjectName("ed_Nom");
@@ -263,10 +264,38 @@ TEST_F(OnFormInfoIniTest, WindowDestroyedWritesWhileItsControlsExist) {
     EXPECT_EQ(stored()->ReadString("Form2", "ed_Nom", ""), "Durand");
 }
 
+// A window and the one it opens share their INI object: kept in memory (no
+// store after each write, no freeing after each read), both sections reach
+// the file when the object goes, neither store replacing the other's.
+TEST_F(OnFormInfoIniTest, WindowsSharingTheObjectKeepBothSections) {
+    const auto inMemory = F::TLoadOptions(F::loAutoLoad | F::loAutoWrite);
+    {
+        ConverterWindow main(files_);
+        main.OnFormInfoIni->setOptions(inMemory);
+        QWidget second;
+        second.setObjectName("Form2");
+        auto* c = new F(&second, main.OnFormInfoIni->IniFiles());
+        c->setOptions(inMemory);
+        c->setSaveEdits(F::feTEdit);
+        auto* edit = ConverterWindow::named<QLineEdit>(&second, "ed_Nom");
+        main.form->show();
+        second.show();
+        main.ch_utf8->setChecked(false);
+        edit->setText("Durand");
+        EXPECT_TRUE(second.close());
+        EXPECT_TRUE(main.form->close());
+        EXPECT_TRUE(files_->IsOpen());
+    }
+    files_.reset();
+    TIniFile ini(iniPath_);
+    EXPECT_EQ(ini.ReadString("Form1", "ch_utf8", ""), "0");
+    EXPECT_EQ(ini.ReadString("Form2", "ed_Nom", ""), "Durand");
+}
+
 TEST_F(OnFormInfoIniTest, WindowSectionErasedBeforeEachWriteListSectionsOnlyWhenRewritten) {
     writeIni("[Form1]\nGone=1\n[FilterComboBox]\nL1=old\nCount=1\n[Form1-Messages]\nL1=old memo\nCount=1\n");
     {
-        ConverterWindow w;
+        ConverterWindow w(files_);
         w.OnFormInfoIni->setSaveEdits(F::feTCheck);
         w.form->show();
         w.form->close();
@@ -276,7 +305,7 @@ TEST_F(OnFormInfoIniTest, WindowSectionErasedBeforeEachWriteListSectionsOnlyWhen
     EXPECT_EQ(ini->ReadString("FilterComboBox", "L1", ""), "old");
     EXPECT_EQ(ini->ReadString("Form1-Messages", "L1", ""), "old memo");
     {
-        ConverterWindow w;
+        ConverterWindow w(files_);
         w.OnFormInfoIni->setSaveEdits(F::feTCheck | F::feTComboBox | F::feTMemo);
         w.form->show();
         // The stored lists came back.
@@ -334,7 +363,7 @@ TEST_F(OnFormInfoIniTest, KindsAreTriedInTheReadingAndTheWritingOrder) {
         SCOPED_TRACE(c.name);
         QWidget form;
         form.setObjectName("Form1");
-        auto* component = new F(&form);
+        auto* component = new F(&form, files_);
         component->setSaveEdits(F::TSaveEdits(0x3FFFFF));
         QWidget* control = c.make(&form);
         Kinds offered;
@@ -355,7 +384,7 @@ TEST_F(OnFormInfoIniTest, DataAwareControlNeverKept) {
     writeIni("[Form1]\ned_Nom=restauré\ned_Base=restauré\n");
     QWidget form;
     form.setObjectName("Form1");
-    auto* c = new F(&form);
+    auto* c = new F(&form, files_);
     c->setSaveEdits(F::feTEdit);
     auto* plain = ConverterWindow::named<QLineEdit>(&form, "ed_Nom");
     auto* bound = ConverterWindow::named<test::TDBEdit>(&form, "ed_Base");
@@ -371,7 +400,7 @@ TEST_F(OnFormInfoIniTest, OnReadWriteComponentExcludesOneCheckBox) {
     writeIni("[Form1]\nch_a=0\nch_b=0\n");
     QWidget form;
     form.setObjectName("Form1");
-    auto* c = new F(&form);
+    auto* c = new F(&form, files_);
     c->setSaveEdits(F::feTCheck);
     auto* a = ConverterWindow::named<QCheckBox>(&form, "ch_a");
     auto* b = ConverterWindow::named<QCheckBox>(&form, "ch_b");
@@ -399,7 +428,7 @@ TEST_F(OnFormInfoIniTest, StoredValuesAreAppliedAsTheControlAcceptsThem) {
         "ed_Texte=abc\n");
     QWidget form;
     form.setObjectName("Form1");
-    auto* c = new F(&form);
+    auto* c = new F(&form, files_);
     c->setSaveEdits(F::feTComboValue | F::feTSpinEdit | F::feTPageControl | F::feTListValue | F::feTCheck |
                     F::feTEdit);
     auto* combo = ConverterWindow::named<QComboBox>(&form, "cbx_Filtre");
@@ -456,7 +485,7 @@ TEST_F(OnFormInfoIniTest, MissingDirectoryReplacedPerDefaultDirectory) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeIni("[Form1]\nDirectoryEdit=" + c.stored + "\n");
-        ConverterWindow w;
+        ConverterWindow w(files_);
         w.OnFormInfoIni->setDefaultDirectory(c.defaultDirectory);
         QString saw;
         if (c.handler)
@@ -502,10 +531,10 @@ struct EveryKindWindow {
         return ConverterWindow::named<W>(parent ? parent : form.get(), name);
     }
 
-    EveryKindWindow() {
+    explicit EveryKindWindow(std::shared_ptr<UserIni> files) {
         form->setObjectName("Form1");
         form->resize(600, 500);
-        ini = new F(form.get());
+        ini = new F(form.get(), std::move(files));
         ini->setSaveEdits(F::TSaveEdits(0x3FFFFF));
         ini->setSaveForm(F::sfSaveSizes);
         edit = add<QLineEdit>("ed_Nom");
@@ -555,7 +584,7 @@ TEST_F(OnFormInfoIniTest, EveryKindRoundTrips) {
     const QString project = QString::fromStdString(dir("projet"));
     int splitAt = 0;  // the splitter shares out its own width, so ask it where it went
     {
-        EveryKindWindow w;
+        EveryKindWindow w(files_);
         w.form->show();
         w.edit->setText("Durand");
         w.date->setDate(QDate(2024, 3, 5));
@@ -588,7 +617,7 @@ TEST_F(OnFormInfoIniTest, EveryKindRoundTrips) {
     EXPECT_EQ(stored->ReadString("Form1-Messages", "Count", ""), "2");
     EXPECT_FALSE(stored->ValueExists("Form1", "edit"));  // the directory edit's own part
 
-    EveryKindWindow w;
+    EveryKindWindow w(files_);
     w.form->show();
     EXPECT_EQ(w.edit->text(), "Durand");
     EXPECT_EQ(w.date->date(), QDate(2024, 3, 5));
@@ -619,7 +648,7 @@ TEST_F(OnFormInfoIniTest, WindowHandlesShowFirstAndMayRefuseToClose) {
     test::ShowFillingForm form;
     form.setObjectName("Form1");
     form.combo->setObjectName("cbx_Filtre");
-    auto* c = new F(&form);
+    auto* c = new F(&form, files_);
     EXPECT_EQ(form.IniComponent(), c);
     c->setSaveEdits(F::feTComboValue);
     int shown = 0;
@@ -663,7 +692,7 @@ TEST_F(OnFormInfoIniTest, HandlersCanStopReadingAndWriting) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeIni("[Form1]\nch_utf8=0\n");
-        ConverterWindow w;
+        ConverterWindow w(files_);
         w.OnFormInfoIni->setPanelFilter(c.panelFilter);
         w.OnFormInfoIni->OnReadComponent = [&](QObject* comp, TIniFile*, bool& keep) {
             if (c.stopPanel && comp == w.Panel1) keep = false;
@@ -679,20 +708,20 @@ TEST_F(OnFormInfoIniTest, HandlersCanStopReadingAndWriting) {
 
     // A write stopped by OnIniWrite has already erased the window's section.
     writeIni("[Form1]\nch_utf8=0\n");
-    ConverterWindow w;
+    ConverterWindow w(files_);
     w.OnFormInfoIni->OnIniWrite = [](TIniFile*, bool& keep) { keep = false; };
     bool wrote = false;
     w.OnFormInfoIni->OnIniWrited = [&](TIniFile*, bool&) { wrote = true; };
     w.OnFormInfoIni->ExecuteWrite(w.form.get());
     EXPECT_FALSE(wrote);
-    EXPECT_FALSE(GetUserIni()->SectionExists("Form1"));
+    EXPECT_FALSE(files_->GetUserIni()->SectionExists("Form1"));
 }
 
 TEST_F(OnFormInfoIniTest, PlacementRestoredBeforeTheWindowAppears) {
-    auto make = [] {
+    auto make = [this] {
         auto form = std::make_unique<QWidget>();
         form->setObjectName("Form3");
-        auto* c = new F(form.get());
+        auto* c = new F(form.get(), files_);
         c->setSaveForm(F::sfSavePos | F::sfSaveSize);
         return form;
     };
@@ -716,7 +745,8 @@ TEST_F(OnFormInfoIniTest, PlacementRestoredBeforeTheWindowAppears) {
     };
     form->show();
     EXPECT_EQ(sizeAtShow, QSize(300, 200));
-    EXPECT_EQ(posAtShow, QPoint(ini->ReadInteger("Form3", "Form3.Left", -1), ini->ReadInteger("Form3", "Form3.Top", -1)));
+    EXPECT_EQ(posAtShow,
+              QPoint(ini->ReadInteger("Form3", "Form3.Left", -1), ini->ReadInteger("Form3", "Form3.Top", -1)));
 }
 
 }  // namespace

@@ -13,9 +13,7 @@
 #include "windows/widgets/filter_combo_box.h"
 #include "windows/widgets/window_size.h"
 
-TForm1* Form1 = nullptr;
-
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(std::shared_ptr<porter::UserIni> iniFiles, QWidget* parent)
     : QWidget(parent), RunWindow(this), MigrationEngine(static_cast<porter::Host&>(*this)), ui_(new Ui::TForm1) {
     ui_->setupUi(this);
     setUpRun(*ui_, {406});
@@ -37,7 +35,7 @@ TForm1::TForm1(QWidget* parent)
     StatusLine = ui_->StatusLine;
 
     using porter::TOnFormInfoIni;
-    OnFormInfoIni = new TOnFormInfoIni(this);
+    OnFormInfoIni = new TOnFormInfoIni(this, std::move(iniFiles));
     OnFormInfoIni->setObjectName(QStringLiteral("OnFormInfoIni"));
     OnFormInfoIni->setSaveEdits(TOnFormInfoIni::feTCheck | TOnFormInfoIni::feTComboValue |
                                 TOnFormInfoIni::feTDirectoryEdit);
@@ -56,7 +54,7 @@ TForm1::TForm1(QWidget* parent)
     connect(FilterComboBox, &QComboBox::currentIndexChanged, this, [this] { FilterComboBoxChange(FilterComboBox); });
 
     fitPlacedControls(Panel1);
-    setPaneMinimumSizes(Splitter, 24, 6);
+    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 TForm1::~TForm1() {

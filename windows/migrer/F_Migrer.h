@@ -7,6 +7,7 @@
 // what it would change.
 
 #include <QWidget>
+#include <memory>
 
 #include "migrator/migration_engine.h"
 #include "windows/widgets/run_window.h"
@@ -23,6 +24,7 @@ class TFileListBox;
 class TFilterComboBox;
 namespace porter {
 class TOnFormInfoIni;
+class UserIni;
 }
 namespace Ui {
 class TForm1;
@@ -32,7 +34,9 @@ class TForm1 : public QWidget, public RunWindow, public porter::migrator::Migrat
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // iniFiles: the INI objects the window's state goes to; by default its own,
+    // in the places Qt knows.
+    explicit TForm1(std::shared_ptr<porter::UserIni> iniFiles = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The controls, under the names the form description gives them.
@@ -77,6 +81,3 @@ private:
 
     Ui::TForm1* ui_;
 };
-
-// The one window of the program.
-extern TForm1* Form1;

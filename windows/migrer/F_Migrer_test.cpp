@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "formstate/user_ini.h"
+#include "formstate/user_ini.h"
 #include "windows/migrer/F_Migrer.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
@@ -47,6 +48,7 @@ int entryIndex(const TFilterComboBox* combo, const QString& mask) {
 // Notes the window's state while a file is being migrated.
 class ObservedWindow : public TForm1 {
 public:
+    using TForm1::TForm1;
     void ConvertitLignePas(porter::TStringList& lines, const std::string& text) override {
         ++pascalFiles;
         progressMaximum = Progress->maximum();
@@ -111,6 +113,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
+    std::shared_ptr<porter::UserIni> iniFiles_;
     QString dir_;
     QString startDir_;
 };
@@ -123,9 +126,9 @@ void MigrerWindowTest::initTestCase() {
 
 void MigrerWindowTest::init() {
     home_ = std::make_unique<QTemporaryDir>();
-    porter::FreeUserIni();
-    porter::SetIniEnvironment({(home_->path() + "/bin/migrer").toStdString(), (home_->path() + "/home").toStdString(),
-                               (home_->path() + "/config").toStdString(), (home_->path() + "/etc").toStdString()});
+    iniFiles_ = std::make_shared<porter::UserIni>(
+        porter::IniPaths{(home_->path() + "/bin/migrer").toStdString(), (home_->path() + "/home").toStdString(),
+                         (home_->path() + "/config").toStdString(), (home_->path() + "/etc").toStdString()});
     QVERIFY(QDir().mkpath(home_->path() + "/config"));
     dir_ = home_->path() + "/project";
     QVERIFY(QDir().mkpath(dir_));
@@ -137,12 +140,12 @@ void MigrerWindowTest::init() {
 }
 
 void MigrerWindowTest::cleanup() {
-    porter::FreeUserIni();
+    iniFiles_->FreeUserIni();
     QDir::setCurrent(startDir_);
 }
 
 void MigrerWindowTest::filterOffersEachKindAndTheirUnion() {
-    TForm1 window;
+    TForm1 window(iniFiles_);
     for (const char* mask : {"*.pas", "*.dpr", "*.dfm", "*.lfm", "*.dpr;*.pas;*.dfm;*.lfm"})
         QVERIFY2(entryIndex(window.FilterComboBox, mask) >= 0, mask);
     QCOMPARE(window.FilterComboBox->ItemIndex(), 0);
@@ -154,7 +157,7 @@ void MigrerWindowTest::filterOffersEachKindAndTheirUnion() {
 
 void MigrerWindowTest::opensOnTheCurrentDirectory() {
     writeFile(dir_ + "/notes.txt", "x\n");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     QCOMPARE(window.DirectoryEdit->Directory(), QString());
     window.show();
     QCOMPARE(window.DirectoryEdit->Directory(), QDir::currentPath());
@@ -176,7 +179,7 @@ void MigrerWindowTest::migratesEveryFileShown() {
     QFETCH(int, selectedRow);
     QFETCH(QStringList, migrated);
     const QByteArray form = readAll(dir_ + "/Form1.dfm");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.FilterComboBox->setCurrentIndex(entryIndex(window.FilterComboBox, mask));
     QCOMPARE(window.FileListBox->Items(), migrated);
@@ -197,7 +200,7 @@ void MigrerWindowTest::migratesEveryFileShown() {
 }
 
 void MigrerWindowTest::failureEndsTheRunAndShowsTheError() {
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.FilterComboBox->setCurrentIndex(entryIndex(window.FilterComboBox, "*.pas"));
     // b.pas goes away after the list was filled.
@@ -215,7 +218,7 @@ void MigrerWindowTest::failureEndsTheRunAndShowsTheError() {
 }
 
 void MigrerWindowTest::controlsInactiveDuringRun() {
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.show();
     QTest::mouseClick(window.Convertir, Qt::LeftButton);
     QCOMPARE(window.pascalFiles, 3);  // a press during the run started no second run
@@ -230,7 +233,7 @@ void MigrerWindowTest::controlsInactiveDuringRun() {
 void MigrerWindowTest::progressAndAnnuler() {
     {
         // The whole list: the bar goes to the number of files shown.
-        ObservedWindow window;
+        ObservedWindow window(iniFiles_);
         window.show();
         window.FilterComboBox->setCurrentIndex(entryIndex(window.FilterComboBox, "*.pas"));
         QTest::mouseClick(window.Convertir, Qt::LeftButton);
@@ -242,7 +245,7 @@ void MigrerWindowTest::progressAndAnnuler() {
                  QString("3 fichiers modifiés, 0 inchangé, 0 fiche laissée inchangée par le contrôle, 0 erreur."));
     }
     for (const char* name : {"a.pas", "b.pas", "c.pas"}) writeFile(dir_ + "/" + name, kUnit);
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.cancelAt = 2;
     window.show();
     window.FilterComboBox->setCurrentIndex(entryIndex(window.FilterComboBox, "*.pas"));
@@ -278,7 +281,7 @@ void MigrerWindowTest::closingDuringARunAsksWhetherToStop_data() {
 
 void MigrerWindowTest::closingDuringARunAsksWhetherToStop() {
     QFETCH(bool, stop);
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.closeAt = 1;
     window.show();
     window.FilterComboBox->setCurrentIndex(entryIndex(window.FilterComboBox, "*.pas"));
@@ -313,7 +316,7 @@ void MigrerWindowTest::summaryOfWhatBecameOfTheFiles() {
         QVERIFY(::chmod(qPrintable(dir + f), 0666) == 0);
     const std::map<QString, QByteArray> before = snapshot(dir);
 
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(dir);
     QCOMPARE(window.FileListBox->Items(),
@@ -354,7 +357,7 @@ void MigrerWindowTest::previewListsWhatARunChangesAndWritesNothing() {
     writeFile(dir_ + "/Latin1.pas", "unit Latin1;\n// \xe9t\xe9\nend.\n");
     writeFile(dir_ + "/Binary.dfm", kBinaryForm);
     const std::map<QString, QByteArray> before = snapshot(dir_);
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.ch_utf8->setChecked(utf8);
     window.Messages->appendPlainText("left from an earlier run");
@@ -396,7 +399,7 @@ void MigrerWindowTest::previewListsWhatARunChangesAndWritesNothing() {
 
 void MigrerWindowTest::missingDirectoryIsAnError() {
     const QString missing = home_->path() + "/disparu";
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(missing);
     for (QPushButton* button : {window.Convertir, window.Apercu}) {
@@ -416,15 +419,15 @@ void MigrerWindowTest::stateComesBackAtNextStart() {
     writeFile(other + "/Main.dfm", "object Main: TForm\r\nend\r\n");
     int dfmEntry = -1;
     {
-        TForm1 window;
+        TForm1 window(iniFiles_);
         dfmEntry = entryIndex(window.FilterComboBox, "*.dfm");
         window.show();
         window.DirectoryEdit->setDirectory(other);
         window.FilterComboBox->setCurrentIndex(dfmEntry);
         window.ch_utf8->setChecked(true);
     }
-    porter::FreeUserIni();
-    TForm1 window;
+    iniFiles_->FreeUserIni();
+    TForm1 window(iniFiles_);
     window.show();
     // The saved directory replaces the current one, and the saved entry's mask is
     // what the list shows.
@@ -439,7 +442,7 @@ void MigrerWindowTest::stateComesBackAtNextStart() {
 // must not overlap, however wide the window. The status line under them
 // takes the whole width and as many lines as a long summary needs.
 void MigrerWindowTest::runControlsSitRightOfTheFormsControls() {
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.StatusLine->setText(QString("1 fichier modifié, 0 inchangé, 0 erreur. ").repeated(12));
     for (const int width : {window.width(), window.width() + 300}) {
@@ -457,7 +460,7 @@ void MigrerWindowTest::runControlsSitRightOfTheFormsControls() {
 }
 
 void MigrerWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLastRun() {
-    const QString longName = "doublecmd.bak.unit.pas";  // 22 characters
+    const QString longName = "doublecmd.bak.unite.form1.pas";  // 29 characters
     writeFile(dir_ + "/" + longName, "unit U;\nend.\n");
     TForm1 window;
     window.resize(300, 200);

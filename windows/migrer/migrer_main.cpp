@@ -11,6 +11,5 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("migrer"));
     installFrenchQtTranslations(app);
     TForm1 window;
-    Form1 = &window;
     return runMainWindow(app, window);
 }

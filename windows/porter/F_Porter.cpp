@@ -8,9 +8,7 @@
 #include "ui_F_Porter.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
-#include "windows/widgets/window_size.h"
 
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -36,8 +34,8 @@ private:
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : ConverterWindow(parent, porter::converter::Revision::Current), ui_(new Ui::TForm1) {
+TForm1::TForm1(std::shared_ptr<porter::UserIni> iniFiles, QWidget* parent)
+    : ConverterWindow(parent, porter::converter::Revision::Current, std::move(iniFiles)), ui_(new Ui::TForm1) {
     ui_->setupUi(this);
     FileListBoxLang2 = ui_->FileListBoxLang2;
     takeControls(*ui_, {324, 406});
@@ -55,9 +53,6 @@ TForm1::TForm1(QWidget* parent)
     // Replacing an existing file is confirmed: the dialog asks by default.
 
     setRunStarters({Convertir, DirectoryEdit, FilterComboBox});
-
-    fitPlacedControls(Panel1);
-    setPaneMinimumSizes(Splitter, 24, 6);
 }
 
 TForm1::~TForm1() { delete ui_; }

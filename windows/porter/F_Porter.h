@@ -19,7 +19,9 @@ class TForm1 : public ConverterWindow, public porter::converter::MergeDialogs {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // iniFiles: the INI objects the window's state goes to; by default its own,
+    // in the places Qt knows.
+    explicit TForm1(std::shared_ptr<porter::UserIni> iniFiles = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     TFileListBox* FileListBoxLang2;
@@ -46,5 +48,3 @@ private:
     porter::converter::MergeDialogs* dialogs_ = this;
 };
 
-// The one window of the program.
-extern TForm1* Form1;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "formstate/user_ini.h"
 #include "windows/porter/F_Porter.h"
 #include "formstate/user_ini.h"
 #include "windows/widgets/directory_edit.h"
@@ -97,24 +98,25 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
+    std::shared_ptr<porter::UserIni> iniFiles_;
     QString dir_;
 };
 
 void PorterWindowTest::init() {
     // Every test starts with no saved state of its own.
     home_ = std::make_unique<QTemporaryDir>();
-    porter::FreeUserIni();
-    porter::SetIniEnvironment({(home_->path() + "/bin/porter").toStdString(), (home_->path() + "/home").toStdString(),
-                               (home_->path() + "/config").toStdString(), (home_->path() + "/etc").toStdString()});
+    iniFiles_ = std::make_shared<porter::UserIni>(
+        porter::IniPaths{(home_->path() + "/bin/porter").toStdString(), (home_->path() + "/home").toStdString(),
+                         (home_->path() + "/config").toStdString(), (home_->path() + "/etc").toStdString()});
     QVERIFY(QDir().mkpath(home_->path() + "/config"));
     dir_ = home_->path() + "/project";
     QVERIFY(QDir().mkpath(dir_));
 }
 
-void PorterWindowTest::cleanup() { porter::FreeUserIni(); }
+void PorterWindowTest::cleanup() { iniFiles_.reset(); }
 
 void PorterWindowTest::formDescription() {
-    TForm1 window;
+    TForm1 window(iniFiles_);
     // The design size; once shown, the form state keeps the window on the screen.
     QCOMPARE(window.geometry(), QRect(120, 188, 1154, 649));
     window.show();
@@ -185,7 +187,7 @@ void PorterWindowTest::formDescription() {
 
 void PorterWindowTest::directoryChangeRefillsBothListsAndFilterMasksOnlyTheFirst() {
     for (const char* name : {"Unit1.pas", "fr.po", "Form1.dfm"}) writeFile(dir_ + "/" + name, "x\n");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     QVERIFY(window.FileListBox->Items().isEmpty());
 
@@ -233,7 +235,7 @@ void PorterWindowTest::convertirWithNothingCurrentEndsWithErrorBox() {
     QFETCH(QString, message);
     writeFile(dir_ + "/en.po", kEnglish);
     writeFile(dir_ + "/fr.po", kFrench);
-    TForm1 window;
+    TForm1 window(iniFiles_);
     ScriptedDialogs dialogs(window, std::nullopt);
     window.setMergeDialogs(&dialogs);
     window.show();
@@ -258,7 +260,7 @@ void PorterWindowTest::mergeThroughTheWindow() {
     writeFile(dir_ + "/en.po", kEnglish);
     writeFile(dir_ + "/fr.po", kFrench);
     const QString output = dir_ + "/merged.po";
-    TForm1 window;
+    TForm1 window(iniFiles_);
     ScriptedDialogs dialogs(window, output.toStdString());
     window.setMergeDialogs(&dialogs);
     window.show();
@@ -298,7 +300,7 @@ void PorterWindowTest::mergeThroughTheWindow() {
 void PorterWindowTest::cancelledSaveWritesNothingAndSaysSo() {
     writeFile(dir_ + "/en.po", kEnglish);
     writeFile(dir_ + "/fr.po", kFrench);
-    TForm1 window;
+    TForm1 window(iniFiles_);
     ScriptedDialogs dialogs(window, std::nullopt);
     window.setMergeDialogs(&dialogs);
     window.show();
@@ -317,7 +319,7 @@ void PorterWindowTest::cancelledSaveWritesNothingAndSaysSo() {
 void PorterWindowTest::saveDialogOfTheWindow() {
     writeFile(dir_ + "/en.po", kEnglish);
     writeFile(dir_ + "/fr.po", kFrench);
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(dir_);
     window.FileListBox->setCurrentRow(1);
@@ -350,15 +352,15 @@ void PorterWindowTest::saveDialogOfTheWindow() {
 void PorterWindowTest::stateComesBackAtNextStart() {
     for (const char* name : {"Unit1.pas", "fr.po"}) writeFile(dir_ + "/" + name, "x\n");
     {
-        TForm1 window;
+        TForm1 window(iniFiles_);
         window.show();
         window.DirectoryEdit->setDirectory(dir_);
         window.FilterComboBox->setCurrentIndex(3);
         window.ch_utf8->setChecked(false);
         window.close();
     }
-    porter::FreeUserIni();
-    TForm1 window;
+    iniFiles_->FreeUserIni();
+    TForm1 window(iniFiles_);
     QVERIFY(window.ch_utf8->isChecked());
     window.show();
     QCOMPARE(window.DirectoryEdit->Directory(), dir_);
@@ -370,7 +372,7 @@ void PorterWindowTest::stateComesBackAtNextStart() {
 }
 
 void PorterWindowTest::smallestSizeCutsNothingAndANewDirectoryClearsTheLog() {
-    const QString longName = "doublecmd.bak.fr_FR.po";  // 22 characters
+    const QString longName = "doublecmd.bak.unite.fr_FR.po";  // 28 characters
     writeFile(dir_ + "/" + longName, kFrench);
     TForm1 window;
     window.resize(300, 200);

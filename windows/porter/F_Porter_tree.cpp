@@ -10,12 +10,10 @@
 #include "ui_F_Porter_tree.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/filter_combo_box.h"
-#include "windows/widgets/window_size.h"
 
 using porter::converter::ConverterEngine;
 using porter::converter::Revision;
 
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -27,7 +25,8 @@ long filesToConvertUnder(const QString& directory) {
 
 // The tree converter keeps the earlier rules unless told otherwise: they
 // rename the two form-state properties and remove nothing.
-TForm1::TForm1(QWidget* parent) : ConverterWindow(parent, Revision::Earlier), ui_(new Ui::TForm1) {
+TForm1::TForm1(std::shared_ptr<porter::UserIni> iniFiles, QWidget* parent)
+    : ConverterWindow(parent, Revision::Earlier, std::move(iniFiles)), ui_(new Ui::TForm1) {
     ui_->setupUi(this);
     takeControls(*ui_, {406});
     lb_Regles = ui_->lb_Regles;
@@ -40,9 +39,6 @@ TForm1::TForm1(QWidget* parent) : ConverterWindow(parent, Revision::Earlier), ui
 
     setRunStarters({Convertir, Apercu, DirectoryEdit, FilterComboBox, cbx_Regles, ch_Lazarus});
     connect(Apercu, &QPushButton::clicked, this, [this] { ApercuClick(Apercu); });
-
-    fitPlacedControls(Panel1);
-    setPaneMinimumSizes(Splitter, 24, 6);
 }
 
 TForm1::~TForm1() { delete ui_; }

@@ -21,7 +21,9 @@ class TForm1 : public ConverterWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // iniFiles: the INI objects the window's state goes to; by default its own,
+    // in the places Qt knows.
+    explicit TForm1(std::shared_ptr<porter::UserIni> iniFiles = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The rule set: 0 the earlier rules (renaming only), 1 the current ones;
@@ -54,5 +56,3 @@ private:
     Ui::TForm1* ui_;
 };
 
-// The one window of the program.
-extern TForm1* Form1;

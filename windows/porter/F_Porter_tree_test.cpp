@@ -47,6 +47,7 @@ using porter::window_test::writeFile;
 // being converted, and can be made to fail.
 class ObservedWindow : public TForm1 {
 public:
+    using TForm1::TForm1;
     void ConvertitLignePas(porter::TStringList& lines, const std::string& path) override {
         ++pascalFiles;
         progressSeen.push_back(Progress->value());
@@ -129,6 +130,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
+    std::shared_ptr<porter::UserIni> iniFiles_;
     QString top_;
 };
 
@@ -140,10 +142,10 @@ void TreeWindowTest::initTestCase() {
 
 void TreeWindowTest::init() {
     home_ = std::make_unique<QTemporaryDir>();
-    porter::FreeUserIni();
-    porter::SetIniEnvironment({(home_->path() + "/bin/porter-tree").toStdString(),
-                               (home_->path() + "/home").toStdString(), (home_->path() + "/config").toStdString(),
-                               (home_->path() + "/etc").toStdString()});
+    iniFiles_ = std::make_shared<porter::UserIni>(
+        porter::IniPaths{(home_->path() + "/bin/porter-tree").toStdString(),
+                         (home_->path() + "/home").toStdString(), (home_->path() + "/config").toStdString(),
+                         (home_->path() + "/etc").toStdString()});
     QVERIFY(QDir().mkpath(home_->path() + "/config"));
     // top/Unit1.pas, top/Project1.dpr, top/sub/Form1.dfm
     top_ = home_->path() + "/top";
@@ -153,10 +155,10 @@ void TreeWindowTest::init() {
     writeFile(top_ + "/sub/Form1.dfm", "object Form1: TForm1\r\n  Left = 0\r\nend\r\n");
 }
 
-void TreeWindowTest::cleanup() { porter::FreeUserIni(); }
+void TreeWindowTest::cleanup() { iniFiles_.reset(); }
 
 void TreeWindowTest::formHasOneListAndNoMerge() {
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     QCOMPARE(window.objectName(), QString("Form1"));
     QCOMPARE(window.findChildren<TFileListBox*>().size(), 1);
@@ -182,7 +184,7 @@ void TreeWindowTest::convertsTheTree_data() {
 void TreeWindowTest::convertsTheTree() {
     QFETCH(QString, suffix);
     const QByteArray project = readAll(top_ + "/Project1.dpr");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(top_ + suffix);
     window.Messages->appendPlainText("left from an earlier run");
@@ -204,7 +206,7 @@ void TreeWindowTest::convertsTheTree() {
 
 void TreeWindowTest::failureShowsItsMessageAndKeepsTheLog() {
     const QByteArray unit = readAll(top_ + "/Unit1.pas");
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.failWith = "no closing \"end\"";
     window.show();
     window.DirectoryEdit->setDirectory(top_);
@@ -232,7 +234,7 @@ void TreeWindowTest::failureShowsItsMessageAndKeepsTheLog() {
 // left and why.
 void TreeWindowTest::formsLeftAsTheyWereAreSummedUpAtTheEnd() {
     const QByteArray form = readAll(top_ + "/sub/Form1.dfm");
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.breakForms = true;
     window.show();
     window.DirectoryEdit->setDirectory(top_);
@@ -257,7 +259,7 @@ void TreeWindowTest::formsLeftAsTheyWereAreSummedUpAtTheEnd() {
 }
 
 void TreeWindowTest::controlsInactiveDuringRun() {
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(top_);
     // Closing waits for the end of the run, which still uses the window.
@@ -307,7 +309,7 @@ void TreeWindowTest::progressReachesTheFileCount() {
     putUnits(top_ + "/more", 4);
     const long count = porter::converter::countFilesToConvert(top_.toStdString());
     QCOMPARE(count, 6L);  // Unit1.pas, sub/Form1.dfm and the four units; not Project1.dpr
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.observe = false;
     window.show();
     window.DirectoryEdit->setDirectory(top_);
@@ -331,7 +333,7 @@ void TreeWindowTest::progressReachesTheFileCount() {
 void TreeWindowTest::annulerStopsBetweenTwoFiles() {
     const QString flat = home_->path() + "/flat";
     putUnits(flat, 5);
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.observe = false;
     window.cancelAt = 2;
     window.show();
@@ -374,7 +376,7 @@ void TreeWindowTest::closingDuringARunAsksWhetherToStop() {
     QFETCH(bool, stop);
     const QString flat = home_->path() + "/flat";
     putUnits(flat, 4);
-    ObservedWindow window;
+    ObservedWindow window(iniFiles_);
     window.observe = false;
     window.closeAt = 1;
     window.show();
@@ -410,7 +412,7 @@ void TreeWindowTest::summaryOfWhatBecameOfTheFiles() {
         QVERIFY(::chmod(qPrintable(tree + f), 0666) == 0);
     const std::map<QString, QByteArray> before = snapshot(tree + "/sub");
 
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(tree);
     ModalAnswerer answerer;
@@ -429,8 +431,9 @@ void TreeWindowTest::summaryOfWhatBecameOfTheFiles() {
     QCOMPARE(summary.notText, 1L);
     QCOMPARE(summary.errors, 1L);
     QCOMPARE(window.StatusLine->text(),
-             QString("2 fichiers modifiés, 1 inchangé, 1 fiche binaire convertie en texte, "
-                     "1 laissé tel quel (1 non texte), 0 fiche laissée inchangée par le contrôle, 1 erreur."));
+             QString("2 fichiers modifiés (dont 1 seulement par ses fins de ligne), 1 inchangé, 1 fiche binaire "
+                     "convertie en texte, 1 laissé tel quel (1 non texte), 0 fiche laissée inchangée par le contrôle, "
+                     "1 erreur."));
     // The status line is not the log: the log keeps its own lines.
     QVERIFY(!window.Messages->toPlainText().contains("modifié"));
     const std::map<QString, QByteArray> after = snapshot(tree + "/sub");
@@ -444,7 +447,7 @@ void TreeWindowTest::previewListsWhatARunChangesAndWritesNothing() {
     writeFile(top_ + "/sub/Same.pas", "unit Same;\nend.\n");
     writeFile(top_ + "/sub/Binary.dfm", QByteArray("TPF0\x06TForm1\0", 12));
     const std::map<QString, QByteArray> before = snapshot(top_);
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(top_);
 
@@ -480,7 +483,7 @@ void TreeWindowTest::previewListsWhatARunChangesAndWritesNothing() {
 
 void TreeWindowTest::missingDirectoryIsAnError() {
     const QString missing = home_->path() + "/disparu";
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(missing);
     for (QPushButton* button : {window.Convertir, window.Apercu}) {
@@ -493,7 +496,7 @@ void TreeWindowTest::missingDirectoryIsAnError() {
 }
 
 void TreeWindowTest::panesGrowWithTheWindow() {
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     QCOMPARE(window.Messages->width(), 406);
     const int list = window.FileListBox->width();
@@ -527,7 +530,7 @@ void TreeWindowTest::ruleSetChosenInTheWindow() {
     const QString flat = home_->path() + "/flat";
     QVERIFY(QDir().mkpath(flat));
     writeFile(flat + "/U.pas", "unit U;\r\ninterface\r\nuses Windows, Forms, cxGrid;\r\nimplementation\r\nend.\r\n");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     QCOMPARE(window.lb_Regles->text(), QString("Règles :"));
     QCOMPARE(window.cbx_Regles->count(), 2);
@@ -545,15 +548,15 @@ void TreeWindowTest::ruleSetChosenInTheWindow() {
 
 void TreeWindowTest::ruleSetIsRemembered() {
     {
-        TForm1 window;
+        TForm1 window(iniFiles_);
         window.show();
         QCOMPARE(window.cbx_Regles->currentIndex(), 0);
         window.cbx_Regles->setCurrentIndex(1);
     }
-    porter::FreeUserIni();
+    iniFiles_->FreeUserIni();
     const QByteArray ini = readAll(home_->path() + "/config/user_config.ini");
     QVERIFY2(ini.contains("cbx_Regles.ItemIndex=1"), ini.constData());
-    TForm1 again;
+    TForm1 again(iniFiles_);
     again.show();
     QCOMPARE(again.cbx_Regles->currentIndex(), 1);
     QCOMPARE(again.chosenRevision(), porter::converter::Revision::Current);
@@ -562,7 +565,7 @@ void TreeWindowTest::ruleSetIsRemembered() {
 void TreeWindowTest::newDirectoryOrRunClearsTheLastRun() {
     const QString other = home_->path() + "/other";
     putUnits(other, 2);
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(top_);
     QTest::mouseClick(window.Convertir, Qt::LeftButton);
@@ -590,7 +593,7 @@ void TreeWindowTest::newDirectoryOrRunClearsTheLastRun() {
     QTest::mouseClick(window.Apercu, Qt::LeftButton);
     QCOMPARE(answerer.otherDialogs(), 1);
     QCOMPARE(logOf(window), QStringList{});
-    QCOMPARE(window.StatusLine->text(), QString("Aperçu : 0 fichiers seraient modifiés."));
+    QCOMPARE(window.StatusLine->text(), QString("Aperçu : 0 fichier serait modifié."));
 }
 
 void TreeWindowTest::emptyAndMissingDirectoryShownAlike_data() {
@@ -604,7 +607,7 @@ void TreeWindowTest::emptyAndMissingDirectoryShownAlike() {
     QFETCH(QString, directory);
     QFETCH(QString, message);
     if (message.contains("%1")) message = message.arg(home_->path());
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     for (QPushButton* button : {window.Convertir, window.Apercu}) {
         // A run went well before: what it left on screen must not stay.
@@ -625,9 +628,9 @@ void TreeWindowTest::emptyAndMissingDirectoryShownAlike() {
 }
 
 void TreeWindowTest::smallestSizeCutsNothing() {
-    const QString longName = "doublecmd.bak.unit.pas";  // 22 characters
+    const QString longName = "doublecmd.bak.unite.form1.pas";  // 29 characters
     writeFile(top_ + "/" + longName, "unit U;\nend.\n");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.DirectoryEdit->setDirectory(top_);
     window.resize(300, 200);
     window.show();
@@ -642,7 +645,7 @@ void TreeWindowTest::previewShowsABinaryFormAsItsText() {
     writeFile(top_ + "/sub/Binary.dfm",
               QByteArray("TPF0\x06TForm1\x05" "Form1\x0c" "SauvePosForm\x09\0\0", 34));
     writeFile(top_ + "/Accents.pas", "unit Accents;\r\nbegin\r\n  F.SauvePosForm := True; // \xe9t\xe9\r\nend.\r\n");
-    TForm1 window;
+    TForm1 window(iniFiles_);
     window.show();
     window.DirectoryEdit->setDirectory(top_);
     QMap<QString, QString> diffs;

@@ -9,8 +9,12 @@
 #include "windows/widgets/filter_combo_box.h"
 #include "windows/widgets/window_size.h"
 
-ConverterWindow::ConverterWindow(QWidget* parent, porter::converter::Revision revision)
-    : QWidget(parent), RunWindow(this), ConverterEngine(static_cast<porter::Host&>(*this), revision) {}
+ConverterWindow::ConverterWindow(QWidget* parent, porter::converter::Revision revision,
+                                 std::shared_ptr<porter::UserIni> iniFiles)
+    : QWidget(parent),
+      RunWindow(this),
+      ConverterEngine(static_cast<porter::Host&>(*this), revision),
+      iniFiles_(std::move(iniFiles)) {}
 
 ConverterWindow::~ConverterWindow() {
     // The state is written while the controls still exist.
@@ -24,7 +28,7 @@ void ConverterWindow::connectControls() {
     // The form state restores the directory through DirectoryEdit's Directory
     // property, which raises the same change as typing, so the lists follow.
     using porter::TOnFormInfoIni;
-    OnFormInfoIni = new TOnFormInfoIni(this);
+    OnFormInfoIni = new TOnFormInfoIni(this, std::move(iniFiles_));
     OnFormInfoIni->setObjectName(QStringLiteral("OnFormInfoIni"));
     OnFormInfoIni->setSaveEdits(TOnFormInfoIni::feTCheck | TOnFormInfoIni::feTComboValue |
                                 TOnFormInfoIni::feTDirectoryEdit | TOnFormInfoIni::feTListView);
@@ -36,6 +40,9 @@ void ConverterWindow::connectControls() {
 
     FileListBox->setMask(FilterComboBox->Mask());
     FileListBox->setFocus();
+
+    fitPlacedControls(Panel1);
+    setPaneMinimumSizes(Splitter, 32, 6);
 }
 
 void ConverterWindow::DirectoryEditChange(QObject*) {

@@ -9,6 +9,8 @@
 // The window is the engine itself: the rewriters are its overridable methods,
 // and it is the engine's host (message log and yield hook).
 
+#include <memory>
+
 #include <QList>
 #include <QWidget>
 
@@ -25,6 +27,7 @@ class TFileListBox;
 class TFilterComboBox;
 namespace porter {
 class TOnFormInfoIni;
+class UserIni;
 }
 
 class ConverterWindow : public QWidget, public RunWindow, public porter::converter::ConverterEngine {
@@ -52,7 +55,9 @@ public slots:
     void FilterComboBoxChange(QObject* Sender);
 
 protected:
-    ConverterWindow(QWidget* parent, porter::converter::Revision revision);
+    // iniFiles: the INI objects the window's state goes to; by default its own,
+    // in the places Qt knows.
+    ConverterWindow(QWidget* parent, porter::converter::Revision revision, std::shared_ptr<porter::UserIni> iniFiles);
 
     // Takes the shared controls from the window's form description, once
     // set up; the panes on the right of the list open at their design widths.
@@ -77,6 +82,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Handed to the form state once the controls exist.
+    std::shared_ptr<porter::UserIni> iniFiles_;
     // The form state, the handlers and the window's smallest size.
     void connectControls();
 };

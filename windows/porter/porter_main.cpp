@@ -13,6 +13,5 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("porter"));
     installFrenchQtTranslations(app);
     TForm1 window;
-    Form1 = &window;
     return runMainWindow(app, window);
 }

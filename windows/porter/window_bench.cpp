@@ -51,6 +51,7 @@ double threadSeconds() {
 // The same window with a yield hook that lets nothing through.
 class DeafWindow : public TForm1 {
 public:
+    using TForm1::TForm1;
     void processMessages() override {}
 };
 
@@ -58,6 +59,7 @@ public:
 // as it did before it had a stride.
 class EveryLineClockWindow : public TForm1 {
 public:
+    using TForm1::TForm1;
     void processMessages() override { yield_(); }
 
 private:
@@ -127,9 +129,9 @@ int main(int argc, char** argv) {
 
     // The windows keep their state in the user's INI file: a temporary one.
     QTemporaryDir home;
-    porter::SetIniEnvironment({(home.path() + "/bin/porter-tree").toStdString(),
-                               (home.path() + "/home").toStdString(), (home.path() + "/config").toStdString(),
-                               (home.path() + "/etc").toStdString()});
+    const auto iniFiles = std::make_shared<porter::UserIni>(
+        porter::IniPaths{(home.path() + "/bin/porter-tree").toStdString(), (home.path() + "/home").toStdString(),
+                         (home.path() + "/config").toStdString(), (home.path() + "/etc").toStdString()});
     QDir().mkpath(home.path() + "/config");
     const QString top = home.path() + "/top";
     QDir().mkpath(top);
@@ -143,9 +145,9 @@ int main(int argc, char** argv) {
         const int kind = r % 3;  // the real window, the deaf one, the clock on every line
         const bool real = kind == 0;
         std::unique_ptr<TForm1> window;
-        if (kind == 0) window = std::make_unique<TForm1>();
-        if (kind == 1) window = std::make_unique<DeafWindow>();
-        if (kind == 2) window = std::make_unique<EveryLineClockWindow>();
+        if (kind == 0) window = std::make_unique<TForm1>(iniFiles);
+        if (kind == 1) window = std::make_unique<DeafWindow>(iniFiles);
+        if (kind == 2) window = std::make_unique<EveryLineClockWindow>(iniFiles);
         window->show();
         window->DirectoryEdit->setDirectory(top);
         // The window's first paint and the file list are done before the run,
@@ -181,6 +183,5 @@ int main(int argc, char** argv) {
               << "every_line_clock_cpu_s " << median(everyLineCpu) << '\n'
               << "every_line_clock_cost_ratio " << median(everyLine) / median(deaf) << '\n'
               << "every_line_clock_cost_cpu_ratio " << median(everyLineCpu) / median(deafCpu) << '\n';
-    porter::FreeUserIni();
     return 0;
 }

@@ -51,7 +51,8 @@ void RunWindow::preview(const QString& run, const QString& directory, const std:
     } else {
         PreviewDialog dialog(files, directory, run, window_);
         const auto n = dialog.listedPaths().size();
-        setStatus(n == 1 ? QObject::tr("Aperçu : 1 fichier serait modifié.")
+        // 0 and 1 take the singular, as in the run's summary.
+        setStatus(n <= 1 ? QObject::tr("Aperçu : %1 fichier serait modifié.").arg(n)
                          : QObject::tr("Aperçu : %1 fichiers seraient modifiés.").arg(n));
         dialog.exec();
     }

@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "common/host.h"
-#include "windows/widgets/run_summary.h"
+#include "windows/widgets/status_line.h"
 #include "windows/widgets/throttled_yield.h"
 
 class QLabel;

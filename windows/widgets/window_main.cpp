@@ -6,7 +6,11 @@
 #include <cstring>
 #include <functional>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QScreen>
 #include <QDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -79,10 +83,11 @@ bool savePicture(QWidget& widget, const QString& path) {
     return false;
 }
 
-// What a picture shows: the window as it opens, the window during a run of
+// What a picture shows: the window as it opens, the window at its smallest
+// size, the window with the rule-set list open, the window during a run of
 // Convertir (once its progress bar is a third of the way), or the dialog the
 // Aperçu button opens.
-enum class Shot { Window, Run, Preview };
+enum class Shot { Window, Minimum, Rules, Run, Preview };
 
 struct ShotOption {
     const char* name;
@@ -90,6 +95,8 @@ struct ShotOption {
 };
 constexpr ShotOption kShotOptions[] = {
     {"--screenshot", Shot::Window},
+    {"--screenshot-min", Shot::Minimum},
+    {"--screenshot-rules", Shot::Rules},
     {"--screenshot-run", Shot::Run},
     {"--screenshot-preview", Shot::Preview},
 };
@@ -121,6 +128,28 @@ bool pressAndGrab(QWidget& window, const char* button, const std::function<QWidg
     return grabbed && saved;
 }
 
+// The screen under the window and the list it has open: a list's popup is a
+// window of its own, which grabbing the window leaves out.
+bool saveWithPopup(QWidget& window, const char* combo, const QString& path) {
+    auto* box = window.findChild<QComboBox*>(QString::fromLatin1(combo));
+    if (box == nullptr) {
+        std::fprintf(stderr, "cette fenêtre n'a pas de liste %s\n", combo);
+        return false;
+    }
+    box->showPopup();
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    QRect area = window.frameGeometry();
+    if (QWidget* popup = box->view()->window(); popup != nullptr && popup->isVisible())
+        area = area.united(popup->frameGeometry());
+    const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const bool saved = shot.save(path, "PNG");
+    box->hidePopup();
+    if (!saved) std::fprintf(stderr, "impossible d'écrire %s\n", qPrintable(path));
+    return saved;
+}
+
 }  // namespace
 
 int runMainWindow(QApplication& app, QWidget& window) {
@@ -135,12 +164,17 @@ int runMainWindow(QApplication& app, QWidget& window) {
         }
         const QString path = arguments.at(at + 1);
         int status = 0;
+        if (option.shot == Shot::Minimum) window.resize(window.minimumSize());
         // Let the window lay itself out and restore its state first.
         QTimer::singleShot(500, &window, [&] {
             bool ok = false;
             switch (option.shot) {
                 case Shot::Window:
+                case Shot::Minimum:
                     ok = savePicture(window, path);
+                    break;
+                case Shot::Rules:
+                    ok = saveWithPopup(window, "cbx_Regles", path);
                     break;
                 case Shot::Run:
                     ok = pressAndGrab(window, "Convertir", [&]() -> QWidget* {

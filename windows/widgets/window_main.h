@@ -2,8 +2,10 @@
 // What every window program does once its window exists: show it and run the
 // event loop until it is closed. For the documentation's pictures, the option
 // "--screenshot FILE" instead grabs the shown window into FILE (PNG) and quits;
-// "--screenshot-run FILE" presses Convertir and grabs the window during the
-// run, "--screenshot-preview FILE" presses Aperçu and grabs its dialog.
+// "--screenshot-min FILE" grabs it at its smallest size, "--screenshot-rules
+// FILE" with its rule-set list open; "--screenshot-run FILE" presses
+// Convertir and grabs the window during the run, "--screenshot-preview FILE"
+// presses Aperçu and grabs its dialog.
 
 class QApplication;
 class QCoreApplication;

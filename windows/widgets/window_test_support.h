@@ -45,7 +45,9 @@ QStringList logOf(const Window& window) {
 // `longName`. Empty when nothing is cut.
 inline QStringList cutControls(QWidget& window, const QString& longName) {
     QStringList faults;
-    const auto name = [](const QWidget* w) { return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName(); };
+    const auto name = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+    };
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window) || w->isWindow()) continue;
         QWidget* parent = w->parentWidget();
@@ -53,11 +55,17 @@ inline QStringList cutControls(QWidget& window, const QString& longName) {
         if (qobject_cast<QAbstractScrollArea*>(parent) != nullptr) continue;
         if (!parent->rect().contains(w->geometry())) faults << name(w) + " sticks out of " + name(parent);
         int needed = 0;
-        if (auto* button = qobject_cast<QPushButton*>(w)) needed = button->fontMetrics().horizontalAdvance(button->text()) + 6;
-        else if (auto* box = qobject_cast<QCheckBox*>(w)) needed = box->sizeHint().width();
-        else if (auto* combo = qobject_cast<QComboBox*>(w)) needed = combo->sizeHint().width();
-        else if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->wordWrap()) needed = label->sizeHint().width();
-        if (w->width() < needed) faults << name(w) + QString(" is %1 wide, its text needs %2").arg(w->width()).arg(needed);
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            needed = button->fontMetrics().horizontalAdvance(button->text()) + 6;
+        } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            needed = box->sizeHint().width();
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            needed = combo->sizeHint().width();
+        } else if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->wordWrap()) {
+            needed = label->sizeHint().width();
+        }
+        if (w->width() < needed)
+            faults << name(w) + QString(" is %1 wide, its text needs %2").arg(w->width()).arg(needed);
         if (auto* list = qobject_cast<QListWidget*>(w)) {
             const int text = list->fontMetrics().horizontalAdvance(longName) + 8;
             if (list->viewport()->width() < text) faults << name(w) + " cuts the name " + longName;

@@ -1,4 +1,4 @@
-#include "windows/widgets/run_summary.h"
+#include "windows/widgets/status_line.h"
 
 QString statusLine(const porter::RunSummary& summary) {
     return QString::fromStdString(summary.statusText());
