@@ -67,7 +67,7 @@ fi
 # with lcl-units-2.2, and builds for gtk2 with lcl-gtk2-2.2.
 # A gtk2 form waits for the window manager to frame it before its handle is
 # made: under a bare X server a program never gets past its first form.
-needed=(fpc lazarus-ide-gtk2-2.2 lcl-gtk2-2.2 lcl-units-2.2 lcl-utils-2.2 xvfb openbox python3)
+needed=(fpc lazarus-ide-gtk2-2.2 lcl-gtk2-2.2 lcl-units-2.2 lcl-utils-2.2 xvfb openbox x11-utils python3)
 missing=()
 for p in "${needed[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -122,6 +122,21 @@ open(path, 'wb').write(new.encode('latin-1'))
 PY
 }
 pcp=$work/lazarus-config  # lazbuild's settings, away from the user's own
+
+# The titles of the windows open on the X server, for a program that does not
+# reach its event loop (a message box of its own waits for a click).
+window_names() {
+  local id props name
+  for id in $(DISPLAY=$display xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,//g'); do
+    props=$(DISPLAY=$display xprop -id "$id" WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null || true)
+    name=$(printf '%s\n' "$props" | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p')
+    if printf '%s' "$props" | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "boîte de dialogue « ${name} »"
+    else
+      echo "fenêtre « ${name} »"
+    fi
+  done | paste -sd ',' | sed 's/,/, /g'
+}
 
 # The target file an .lpi names, relative to its folder.
 target_of() {
@@ -267,8 +282,22 @@ for p in "${projects[@]}"; do
       continue
     fi
     rlog=$work/$n-$name.run
-    status=0
-    (cd "$(dirname "$exe")" && DISPLAY=$display timeout -k 2 "$seconds" "$exe" </dev/null) >"$rlog" 2>&1 || status=$?
+    (cd "$(dirname "$exe")" && DISPLAY=$display exec "$exe" </dev/null >"$rlog" 2>&1) &
+    pid=$!
+    for _ in $(seq $((seconds * 4))); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.25
+    done
+    windows=
+    if kill -0 "$pid" 2>/dev/null; then
+      windows=$(window_names)
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      status=124
+    else
+      status=0
+      wait "$pid" || status=$?
+    fi
     fault=$(grep -m 1 -iE 'exception|runtime error|access violation' "$rlog" || true)
     console=; grep -qi 'APPTYPE CONSOLE' "$dpr" && console=1
     if [ -z "$fault" ] && [ "$status" -eq 0 ] && [ -n "$console" ]; then
@@ -276,7 +305,7 @@ for p in "${projects[@]}"; do
     elif [ -z "$fault" ] && [ "$status" -eq 124 ] && grep -q '^lazcheck: idle' "$rlog"; then
       row oui oui oui ""
     elif [ -z "$fault" ] && [ "$status" -eq 124 ]; then
-      row oui oui non "n'attend toujours pas d'événements après $seconds s"
+      row oui oui non "n'attend toujours pas d'événements après $seconds s ; ouvertes : ${windows:-aucune fenêtre}"
     else
       row oui oui non "${fault:-"s'est arrêté seul (statut $status) : $(grep -v '^lazcheck: idle' "$rlog" | tail -n 1)"}"
     fi
