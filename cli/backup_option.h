@@ -1,6 +1,7 @@
 #pragma once
-// --backup SAUVEGARDES of convert and migrate: the option, the check that the
-// directory can take the run's backups, and what the run tells of them.
+// --backup SAUVEGARDES of the subcommands that rewrite files: the option, the
+// check that the directory can take the run's backups, and what the run tells
+// of them.
 
 #include <optional>
 #include <string>

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/backup_disk.h"
-#include "cli/backup_option.h"
 #include "cli/commands.h"
 #include "cli/output_options.h"
+#include "cli/rewrite_run.h"
 #include "cli/run_host.h"
 #include "common/disk.h"
 #include "common/errors.h"
@@ -34,44 +33,22 @@ int reportFailure(const std::exception& e) {
 
 struct ConvertOptions {
     Revision revision = Revision::Current;
-    bool dryRun = false;
-    bool quiet = false;
-    ColorMode color = ColorMode::Auto;
-    bool noPager = false;
     bool followLinks = false;
-    std::string backup;
-    const CLI::Option* backupOption = nullptr;
+    RewriteOptions rewrite;
     std::vector<std::string> paths;
 };
 
 int runConvert(const ConvertOptions& options) {
-    const bool backingUp = options.backupOption->count() > 0;
     Disk& disk = realDisk();
-    const auto isDirectory = [&](const std::string& path) { return disk.status(path).isDirectory(); };
-    std::vector<RunRoot> roots;
-    for (const std::string& path : options.paths) roots.push_back({path, isDirectory(path)});
-    if (backingUp) {
-        if (const auto problem = backupDirProblem(options.backup, roots)) {
-            return reportBackupProblem("convert", *problem);
-        }
-    }
-    // A dry run writes nothing, backups included.
-    DryRunDisk dryRun;
-    BackupDisk backup(disk, options.backup);
-    for (const RunRoot& root : roots) backup.addRoot(root.walked ? root.path : dirName(root.path));
-    // The colour is asked of the terminal before the pager takes its place.
-    const bool color = useColor(options.color);
-    Pager pager;
-    if (options.dryRun && !options.quiet && !options.noPager) pager.start();
-    RunHost host({options.dryRun ? &dryRun : nullptr, color, options.quiet});
+    const auto rewrite = RewriteRun::start(options.rewrite, givenRoots(options.paths, disk));
+    if (!rewrite) return kUsage;
+    RunHost& host = rewrite->host();
     ConverterEngine engine(host, options.revision);
-    if (options.dryRun) engine.setDisk(dryRun);
-    else if (backingUp) engine.setDisk(backup);
-    const BackupDisk* kept = backingUp && !options.dryRun ? &backup : nullptr;
+    engine.setDisk(rewrite->disk());
     Driver driver(engine, host);
     driver.setFollowLinks(options.followLinks);
     driver.setWorkers(workersFromEnvironment());
-    try {
+    return rewrite->run([&] {
         // Every path given is checked before anything is converted, so a mistyped
         // name does not leave the run half done.
         for (const std::string& path : options.paths) {
@@ -86,17 +63,14 @@ int runConvert(const ConvertOptions& options) {
         // One run: a unit may use the fields of a data module named by another path given.
         driver.collectPersistentFields(options.paths);
         for (const std::string& path : options.paths) {
-            if (isDirectory(path)) {
+            if (disk.status(path).isDirectory()) {
                 driver.ConvertirDir(path);
             } else {
                 driver.ConvertitFichier(path, baseName(path));
             }
         }
         host.addMessage("-> Tout est fini .");
-    } catch (const std::exception& e) {
-        return host.finish(&e, kept, options.backup);
-    }
-    return host.finish(nullptr, kept, options.backup);
+    });
 }
 
 int runLfm(const std::vector<std::string>& paths) {
@@ -133,19 +107,17 @@ Run declareConvert(CLI::App& command) {
            "(les anciennes, renommages seuls : celles que porter-tree applique par défaut)")
         ->check(CLI::IsMember({"current", "earlier"}))
         ->option_text("{current,earlier}");
-    command.add_flag("--dry-run", options->dryRun,
-                     "N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce "
-                     "qui changerait");
-    addDiffOutputOptions(command, options->color, options->noPager);
-    addQuietFlag(command, options->quiet);
-    command.add_flag("--follow-links", options->followLinks,
-                     "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
-                     "(sans cette option, ils sont ignorés et nommés dans le journal)");
-    options->backupOption = addBackupOption(
-        command, options->backup,
-        "au même chemin relatif au répertoire donné (sous son nom pour un fichier donné seul)",
-        "un répertoire donné, ni s'y trouver, sauf caché (.sauvegarde), ni être le répertoire d'un fichier "
-        "donné seul");
+    options->rewrite.declare(
+        command,
+        {"N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce qui changerait",
+         "au même chemin relatif au répertoire donné (sous son nom pour un fichier donné seul)",
+         "un répertoire donné, ni s'y trouver, sauf caché (.sauvegarde), ni être le répertoire d'un fichier "
+         "donné seul"},
+        [&] {
+            command.add_flag("--follow-links", options->followLinks,
+                             "Suit aussi les liens symboliques qui mènent hors des répertoires et fichiers donnés "
+                             "(sans cette option, ils sont ignorés et nommés dans le journal)");
+        });
     command.add_option("CHEMIN", options->paths, "Répertoires et fichiers à convertir")->required();
     return [options] { return runConvert(*options); };
 }

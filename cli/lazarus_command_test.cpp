@@ -1,7 +1,8 @@
 // porter-cli lazarus from a shell: a small Delphi project becomes a Lazarus
 // project; a dry run writes nothing and shows every new and changed file;
 // --backup keeps the originals of the files rewritten; what is left by hand
-// makes the status 1.
+// makes the status 1; a path that leads nowhere and a backup directory the run
+// would reach stop it before anything is written.
 
 #include <string>
 #include <vector>
@@ -56,6 +57,46 @@ TEST_F(LazarusCliTest, WhatIsLeftByHandIsNamedCountedAndEndsWithStatusOne) {
     EXPECT_NE(run.out.find("  - Fichier Main.pas converti...\n" + step + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("1 point à reprendre à la main"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(path("proj/Demo.lpi")));
+}
+
+TEST_F(LazarusCliTest, MissingPathOrUnusableBackupDirectoryWritesNothing) {
+    struct Case {
+        std::vector<std::string> args;  // after "lazarus"
+        int status;
+        std::string err;
+    };
+    const std::string missing =
+        ": fichier ou répertoire introuvable\nporter-cli : 0 fichier modifié, 0 inchangé, "
+        "0 fiche laissée inchangée par le contrôle, 1 erreur.\n";
+    const std::vector<Case> cases = {
+        {{"proj", "absent"}, 1, "porter-cli : échec : absent" + missing},
+        {{"proj", "dangling"}, 1, "porter-cli : échec : dangling" + missing},
+        {{""}, 1, "porter-cli : échec : " + missing},
+        {{"--backup", "proj/bak", "proj"},
+         2,
+         "porter-cli : --backup : proj/bak est dans proj, que la conversion parcourt : les sauvegardes seraient "
+         "converties à leur tour ; choisir un répertoire hors de proj ou caché (.sauvegarde)\n"
+         "Voir « porter-cli lazarus --help ».\n"},
+        {{"--backup", "proj", "proj/Demo.dpr"},
+         2,
+         "porter-cli : --backup : proj est le répertoire des fichiers eux-mêmes : chaque sauvegarde prendrait la "
+         "place de son original\nVoir « porter-cli lazarus --help ».\n"},
+    };
+    fs::create_symlink("nowhere", path("dangling"));
+    const std::string unit = get("proj/Main.pas");
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"lazarus"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.back());
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(fs::exists(path("proj/Demo.lpi")));
+        EXPECT_FALSE(fs::exists(path("proj/Main.lfm")));
+        EXPECT_FALSE(fs::exists(path("proj/bak")));
+        EXPECT_EQ(get("proj/Main.pas"), unit);
+    }
 }
 
 }  // namespace

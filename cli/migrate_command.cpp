@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/backup_disk.h"
-#include "cli/backup_option.h"
 #include "cli/commands.h"
-#include "cli/output_options.h"
+#include "cli/rewrite_run.h"
 #include "cli/run_host.h"
-#include "common/disk.h"
 #include "common/file_list.h"
 #include "migrator/migration_engine.h"
 
@@ -23,43 +20,20 @@ struct MigrateOptions {
     // which its list shows until the user picks another.
     std::string mask = "*.dpr;*.pas;*.dfm;*.lfm";
     bool utf8 = false;
-    bool dryRun = false;
-    bool quiet = false;
-    ColorMode color = ColorMode::Auto;
-    bool noPager = false;
-    std::string backup;
-    const CLI::Option* backupOption = nullptr;
+    RewriteOptions rewrite;
 };
 
 int runMigrate(const MigrateOptions& options) {
-    const bool backingUp = options.backupOption->count() > 0;
-    if (backingUp) {
-        // The directory's subdirectories are not migrated: only the directory
-        // itself cannot take the backups.
-        if (const auto problem = backupDirProblem(options.backup, {{options.directory, false}})) {
-            return reportBackupProblem("migrate", *problem);
-        }
-    }
-    DryRunDisk dryRun;
-    BackupDisk backup(realDisk(), options.backup);
-    backup.addRoot(options.directory);
-    // The colour is asked of the terminal before the pager takes its place.
-    const bool color = useColor(options.color);
-    Pager pager;
-    if (options.dryRun && !options.quiet && !options.noPager) pager.start();
-    RunHost host({options.dryRun ? &dryRun : nullptr, color, options.quiet});
-    migrator::MigrationEngine engine(host);
+    // The directory's subdirectories are not migrated: only the directory
+    // itself cannot take the backups.
+    const auto rewrite = RewriteRun::start(options.rewrite, {{options.directory, false}});
+    if (!rewrite) return kUsage;
+    migrator::MigrationEngine engine(rewrite->host());
     engine.setUtf8Checked(options.utf8);
     engine.setWorkers(workersFromEnvironment());
-    if (options.dryRun) engine.setDisk(dryRun);
-    else if (backingUp) engine.setDisk(backup);
-    const BackupDisk* kept = backingUp && !options.dryRun ? &backup : nullptr;
-    try {
-        engine.migrateFileList(options.directory, listShownFiles(options.directory, options.mask));
-    } catch (const std::exception& e) {
-        return host.finish(&e, kept, options.backup);
-    }
-    return host.finish(nullptr, kept, options.backup);
+    engine.setDisk(rewrite->disk());
+    return rewrite->run(
+        [&] { engine.migrateFileList(options.directory, listShownFiles(options.directory, options.mask)); });
 }
 
 }  // namespace
@@ -83,13 +57,10 @@ Run declareMigrate(CLI::App& command) {
             "MASQUES")
         ->type_name("MASQUES");
     command.add_flag("--utf8", options->utf8, "Réencoder chaque fichier de ISO-8859-1 en UTF-8 avant de le migrer");
-    command.add_flag("--dry-run", options->dryRun,
-                     "N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce "
-                     "qui changerait");
-    addDiffOutputOptions(command, options->color, options->noPager);
-    addQuietFlag(command, options->quiet);
-    options->backupOption =
-        addBackupOption(command, options->backup, "sous le même nom", "RÉPERTOIRE lui-même");
+    options->rewrite.declare(
+        command,
+        {"N'écrit rien (pas de sauvegarde non plus) ; affiche après chaque fichier le diff de ce qui changerait",
+         "sous le même nom", "RÉPERTOIRE lui-même"});
     return [options] { return runMigrate(*options); };
 }
 

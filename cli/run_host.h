@@ -1,6 +1,6 @@
 #pragma once
-// What convert and migrate share: the host of a run from a shell, and how the
-// run ends on standard error.
+// What the subcommands that rewrite files share: the host of a run from a
+// shell, and how the run ends on standard error.
 //
 // Standard output carries the log alone (and, in a dry run, the diff of each
 // file that would change, after that file's log line), so it stays fit for a
