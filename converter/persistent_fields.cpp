@@ -841,10 +841,14 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
             if (declares(i) || namesRoutineOrProperty(i)) {
                 shadowed_.emplace(std::string(name), true);
             } else if (!left && shadowed_.find(name) == shadowed_.end()) {
+                // By name, whatever order the walk read them in.
+                std::vector<std::string_view> names;
+                for (const int u : found.units) names.push_back(run_->unitName(u));
+                std::sort(names.begin(), names.end());
                 std::string units;
-                for (const int u : found.units) {
+                for (std::string_view n : names) {
                     if (!units.empty()) units += ", ";
-                    units += run_->unitName(u);
+                    units += n;
                 }
                 left = UnrewrittenUse{found.status == FieldLookup::Status::Ambiguous ? UnrewrittenUse::Kind::AmbiguousField
                                                                                     : UnrewrittenUse::Kind::UnknownDataset,
