@@ -30,7 +30,11 @@
       Finds the declarations that CONV hides in {$IFNDEF FPC} blocks that
       ORIG did not have, and the references to those names in code that FPC
       compiles, in the unit itself and in the units of the tree that use it.
-      LOG is the run's log: references on a line it names ("path:line: ...")
+      A name is taken for a hidden one only where no unit of the reference's
+      scope (the unit and the units it uses; after "Q." the units that
+      declare Q; inside "with Q do" those, when any does) declares it where
+      FPC compiles: a form's own visible field is not another unit's hidden
+      one. LOG is the run's log: references on a line it names ("path:line: ...")
       were left to be done by hand and are counted apart. Writes every
       reference to OUT (file:line: name, then the line); prints "names
       references elsewhere by_hand units": the names hidden, the references
@@ -764,7 +768,8 @@ def logged_lines(log, root):
         m = LOGGED.match(raw)
         if not m:
             continue
-        path = m.group(1)
+        # The log is read as ISO-8859-1: the path's bytes are the file name's.
+        path = os.fsdecode(m.group(1).encode('latin-1'))
         rel = os.path.relpath(path, root) if os.path.isabs(path) else os.path.normpath(path)
         found.add((rel, int(m.group(2))))
     return found
