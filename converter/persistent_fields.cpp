@@ -403,6 +403,8 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
         }
         const std::size_t bit = filterBit(name);
         filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        withFields_.resize(units_.size());
+        withFields_[unit] = true;
         Entry& entry = fields_[f.name];
         if (d.resolved) {
             if (entry.common < 0) {
@@ -730,6 +732,8 @@ void FieldReferences::followScope() {
                 if (isSymbol(t, line_, ";")) {
                     inUses_ = false;
                     used_ = run_ != nullptr ? run_->unitsNamed(usesNames_, directory_) : std::vector<int>();
+                    reachesFields_ = std::any_of(used_.begin(), used_.end(),
+                                                 [&](int u) { return run_->declaresFields(u); });
                     scoped_.clear();
                 }
             }
@@ -779,6 +783,28 @@ bool FieldReferences::declares(std::size_t i) const {
     return false;
 }
 
+// The words that change where unqualified names are looked for: "uses",
+// "with" and the words that begin a routine. Every name of every line is
+// asked, so its length rules out most of them first.
+namespace {
+// A with statement matters only when a used unit declares fields, the start
+// of a routine only when with objects are to be forgotten.
+bool changesScope(std::string_view name, bool usedFields, bool withObjects) {
+    switch (name.size()) {
+    case 4:
+        return equalsIgnoreCase(name, "uses") || (usedFields && equalsIgnoreCase(name, "with"));
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return withObjects && std::any_of(kRoutineStarts.begin(), kRoutineStarts.end(),
+                           [&](std::string_view w) { return equalsIgnoreCase(name, w); });
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 // Most lines name no field and open no comment that goes on: they need no
 // lexing. A name is looked for as the lexer would find it, inside strings and
 // comments too, which can only make a line lexed for nothing.
@@ -798,11 +824,7 @@ bool FieldReferences::needsLexing(std::string_view line) const {
         const std::string_view name = line.substr(i, end - i);
         if ((run_ != nullptr && run_->mayName(name)) || own_.mayName(name)) return true;
         // The words that change where unqualified names are looked for.
-        if (run_ != nullptr && (equalsIgnoreCase(name, "uses") || equalsIgnoreCase(name, "with") ||
-                                std::any_of(kRoutineStarts.begin(), kRoutineStarts.end(),
-                                            [&](std::string_view w) { return equalsIgnoreCase(name, w); }))) {
-            return true;
-        }
+        if (run_ != nullptr && changesScope(name, reachesFields_, !withObjects_.empty())) return true;
         i = end;
     }
     return false;

@@ -189,6 +189,10 @@ public:
     // units of that name nearest to directory (several projects in one tree,
     // each with its own DM.pas). Ids in increasing order.
     std::vector<int> unitsNamed(const std::vector<std::string>& names, std::string_view directory) const;
+    // Whether unit `unit` declares persistent fields.
+    bool declaresFields(int unit) const {
+        return unit >= 0 && static_cast<std::size_t>(unit) < withFields_.size() && withFields_[unit];
+    }
     // The name of a unit added, as a uses clause names it: its file's stem.
     const std::string& unitName(int unit) const { return stems_[unit]; }
     // Whether unit `unit` declares the field `name`, whatever its dataset.
@@ -229,7 +233,8 @@ private:
     std::vector<std::string> directories_;  // per unit
     std::vector<std::string> stems_;        // per unit, as written
     IdentifierMap<std::vector<int>> unitsByStem_;
-    IdentifierMap<std::vector<int>> classUnits_;  // by class name, the units declaring it
+    IdentifierMap<std::vector<int>> classUnits_;
+    std::vector<bool> withFields_;  // per unit: it declares persistent fields  // by class name, the units declaring it
     // Whether unit `unit` declares `name` as a variable, a component or a class.
     bool unitNames(int unit, std::string_view name) const;
     IdentifierMap<Entry> fields_;
@@ -306,6 +311,7 @@ private:
     std::string usesName_;
     std::vector<std::string> usesNames_;
     std::vector<int> used_;
+    bool reachesFields_ = false;  // a used unit declares persistent fields
     // The objects of the with statements since the current routine began.
     bool inWith_ = false;
     bool withObjectNext_ = false;
