@@ -32,7 +32,8 @@
 # Needs fpc (Debian package fpc) and python3. The unit judge is
 # $UNITCHECK (default /tmp/unitcheck/unitcheck), built from $UNITCHECK_SRC
 # (default /work/shared/tools/unitcheck) when it is missing.
-# Exits 0 whatever it finds.
+# Exits 0 whatever it finds. realcheck_test.py beside it checks the count of
+# hidden names on small trees (python3 scripts/realcheck/realcheck_test.py).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,7 +45,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --cli) cli=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,36p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --) shift; trees+=("$@"); break ;;
     -*) echo "option inconnue : $1" >&2; exit 2 ;;
     *) trees+=("$1"); shift ;;
