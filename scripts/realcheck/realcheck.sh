@@ -45,7 +45,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --cli) cli=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,36p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --) shift; trees+=("$@"); break ;;
     -*) echo "option inconnue : $1" >&2; exit 2 ;;
     *) trees+=("$1"); shift ;;
