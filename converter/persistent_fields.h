@@ -233,8 +233,8 @@ private:
     std::vector<std::string> directories_;  // per unit
     std::vector<std::string> stems_;        // per unit, as written
     IdentifierMap<std::vector<int>> unitsByStem_;
-    IdentifierMap<std::vector<int>> classUnits_;
-    std::vector<bool> withFields_;  // per unit: it declares persistent fields  // by class name, the units declaring it
+    IdentifierMap<std::vector<int>> classUnits_;  // by class name, the units declaring it
+    std::vector<bool> withFields_;                // per unit: it declares persistent fields
     // Whether unit `unit` declares `name` as a variable, a component or a class.
     bool unitNames(int unit, std::string_view name) const;
     IdentifierMap<Entry> fields_;
