@@ -2,7 +2,9 @@
 # Whole-process timing of `porter-cli convert` on a generated Delphi project
 # tree (units with uses clauses, field declarations and query references;
 # forms with grids, field blocks, report bands and buttons), against a plain
-# `cp -r` of the same tree. Prints both times and their ratio.
+# `cp -r` of the same tree, and against the same copy flushed to the device
+# (`cp -r` then `sync -f`), since convert flushes each file it writes before
+# putting it in place. Prints the times and their ratios.
 #
 #   bench/convert_vs_cp.sh [PORTER_CLI] [FILES] [MB]
 #
@@ -123,13 +125,18 @@ if command -v hyperfine > /dev/null; then
         --prepare "rm -rf '$work/copy'; cp -r '$src' '$work/copy'; sync" \
         -n convert "'$cli' convert '$work/copy' > /dev/null" \
         --prepare "rm -rf '$work/copy'; sync" \
-        -n cp "cp -r '$src' '$work/copy'"
+        -n cp "cp -r '$src' '$work/copy'" \
+        --prepare "rm -rf '$work/copy'; sync" \
+        -n "cp, flushed" "cp -r '$src' '$work/copy' && sync -f '$work/copy'"
     field() { sed -n "s/.*\"$1\": *\\([0-9.eE+-]*\\).*/\\1/p" "$work/times.json"; }
     mapfile -t means < <(field mean)
     mapfile -t users < <(field user)
     mapfile -t systems < <(field system)
     convert=${means[0]}
     copy=${means[1]}
+    flushed=${means[2]}
+    awk -v a="$convert" -v b="$flushed" 'BEGIN {
+        printf "temps écoulé : convert %.3f s   cp -r puis sync -f %.3f s   rapport : %.2f\n", a, b, a / b }'
     # On a shared machine the wall times also measure the other load; the
     # processor time of each command is shown beside them.
     awk -v cu="${users[0]}" -v cs="${systems[0]}" -v pu="${users[1]}" -v ps="${systems[1]}" 'BEGIN {

@@ -4,8 +4,12 @@
 //                          again and written back atomically: what the line
 //                          list costs beyond the bytes;
 //   roundtrip --bytes DIR  every file read and its very bytes written back
-//                          atomically (temporary file, then rename): what any
-//                          safe in-place rewriter pays on this file system;
+//                          atomically and durably, one after the other
+//                          (temporary file flushed, renamed, directory
+//                          flushed): what any safe in-place rewriter pays on
+//                          this file system;
+//   --no-flush             the same without the two flushes: a temporary file
+//                          renamed, which a power cut can leave empty;
 //   --flat                 only the files of DIR itself, as the migration
 //                          takes them, one directory per process.
 //
@@ -15,18 +19,36 @@
 // which part of the conversion's time is the file system's, which the line
 // list's and which the rules'.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 #include "common/file_io.h"
 #include "common/line_list.h"
 
 namespace {
 
+// A temporary file beside path, renamed over it, nothing flushed.
+void writeUnflushed(const std::string& path, const std::string& content) {
+    const std::string tmp = path + ".roundtrip";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error(path + ": open");
+    const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    if (::close(fd) != 0 || !written || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        throw std::runtime_error(path + ": write");
+    }
+}
+
+bool flush = true;
+
 void rewrite(const std::string& path, bool bytes) {
     if (bytes) {
-        porter::writeFileAtomic(path, porter::readFile(path));
+        if (flush) porter::writeFileAtomic(path, porter::readFile(path));
+        else writeUnflushed(path, porter::readFile(path));
         return;
     }
     porter::TStringList lines;
@@ -43,10 +65,11 @@ int main(int argc, char** argv) {
     for (; arg < argc - 1; ++arg) {
         if (std::strcmp(argv[arg], "--bytes") == 0) bytes = true;
         else if (std::strcmp(argv[arg], "--flat") == 0) flat = true;
+        else if (std::strcmp(argv[arg], "--no-flush") == 0) flush = false;
         else break;
     }
     if (arg != argc - 1) {
-        std::cerr << "usage: roundtrip [--bytes] [--flat] DIR\n";
+        std::cerr << "usage: roundtrip [--bytes] [--no-flush] [--flat] DIR\n";
         return 2;
     }
     const std::filesystem::path dir = argv[arg];

@@ -9,7 +9,8 @@
 # built first. The generated trees and
 # files go under /tmp and are removed at the end. Environment: FILES (2000),
 # MB (200), RUNS (5, hyperfine runs of each whole-process command), TREE (a
-# real project tree to time instead of the generated one), CONVERT_ONLY (stop
+# real project tree, or several separated by ':', to time instead of the
+# generated one), CONVERT_ONLY (stop
 # after the conversion's figures, print them, leave results.md), FORM_TREE
 # (a real project tree for bench/form_parse.sh, which this runs last).
 #
@@ -61,7 +62,9 @@ side_by_side() {  # name json figure-ours figure-ref target
 
 if [ -n "${TREE:-}" ]; then
     echo "Arbre réel $TREE ..." >&2
-    cp -r "$TREE" "$work/src"
+    mkdir -p "$work/src"
+    IFS=: read -r -a trees <<< "$TREE"
+    for tree in "${trees[@]}"; do cp -r "$tree" "$work/src/"; done
 else
     echo "Arbre de $files fichiers, ~$megabytes Mo ..." >&2
     "$gen" tree "$work/src" "$files" "$megabytes"
@@ -82,30 +85,51 @@ sh -c "$migrate_tree"
 rm -rf "$work/copy"
 
 echo "convert / cp -r ..." >&2
+roundtrip=$(realpath "$build/bench/roundtrip")
+fresh="rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync"
+# taskset is part of util-linux; without it the one-core figures are left out.
+one_core=$(command -v taskset > /dev/null && echo "taskset -c 0" || echo "")
 hyperfine --style none --runs "$runs" --ignore-failure --export-json "$work/convert.json" \
-    --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
-    -n "porter-cli convert" "'$cli' convert '$work/copy' > /dev/null 2>&1" \
-    --prepare "rm -rf '$work/copy'; sync" \
-    -n "cp -r" "cp -r '$work/src' '$work/copy'" \
-    --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
-    -n "line list only" "'$(realpath "$build/bench/roundtrip")' '$work/copy'" \
-    --prepare "rm -rf '$work/copy'; cp -r '$work/src' '$work/copy'; sync" \
-    -n "bytes rewritten in place" "'$(realpath "$build/bench/roundtrip")' --bytes '$work/copy'" > /dev/null
+    --prepare "$fresh" -n "porter-cli convert" "'$cli' convert '$work/copy' > /dev/null 2>&1" \
+    --prepare "rm -rf '$work/copy'; sync" -n "cp -r" "cp -r '$work/src' '$work/copy'" \
+    --prepare "$fresh" -n "line list only" "'$roundtrip' '$work/copy'" \
+    --prepare "$fresh" -n "bytes rewritten in place, flushed" "'$roundtrip' --bytes '$work/copy'" \
+    --prepare "$fresh" -n "bytes rewritten in place, not flushed" "'$roundtrip' --bytes --no-flush '$work/copy'" \
+    ${one_core:+--prepare "$fresh" -n "porter-cli convert, one core" "$one_core '$cli' convert '$work/copy' > /dev/null 2>&1"} \
+    > /dev/null
 side_by_side "convert $count files / $size MB vs cp -r" "$work/convert.json" "<= 2.0"
 # The same bytes written back in place, atomically, with no rule and no line
 # list: the least any safe in-place rewriter pays here (see bench/roundtrip.cpp).
+# Every write of convert is flushed before its rename: its floor is the one
+# that flushes too, file after file.
 compare() {  # name json ours-index ref-index target
     read -r a_wall a_cpu < <(hf "$2" "$3")
     read -r b_wall b_cpu < <(hf "$2" "$4")
     row "$1, elapsed" "${a_wall} s" "${b_wall} s" "$(ratio "$a_wall" "$b_wall")" "$5"
     row "$1, processor time" "${a_cpu} s" "${b_cpu} s" "$(ratio "$a_cpu" "$b_cpu")" "$5"
 }
-compare "(context) in-place floor: same bytes rewritten atomically vs cp -r" "$work/convert.json" 3 1 "-"
-compare "convert vs the in-place floor" "$work/convert.json" 0 3 "-"
+compare "convert, every core, vs the in-place floor that flushes" "$work/convert.json" 0 3 "<= 1.0"
+[ -n "$one_core" ] && compare "convert, one core, vs the in-place floor that flushes" "$work/convert.json" 5 3 "-"
+compare "(context) in-place floor that flushes vs the one that does not" "$work/convert.json" 3 4 "-"
+compare "(context) convert, every core, vs the in-place floor that does not flush" "$work/convert.json" 0 4 "-"
+compare "(context) in-place floor that flushes vs cp -r" "$work/convert.json" 3 1 "-"
 # What the line list alone costs: read, split, join, write, no rule.
-compare "(context) line list round trip of the tree, no rule, vs the in-place floor" "$work/convert.json" 2 3 "-"
+compare "(context) line list round trip of the tree, no rule, vs the in-place floor that flushes" "$work/convert.json" 2 3 "-"
+peak() {  # command... -> maximum resident set size in kB
+    /usr/bin/time -v "$@" 2> "$work/time.txt" > /dev/null
+    sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt"
+}
+limit_kb=$(( (3 * largest) / 1024 + 50 * 1024 ))
+rm -rf "$work/copy"; cp -r "$work/src" "$work/copy"
+kb=$(peak "$cli" convert "$work/copy" || true)
+row "peak memory, convert of the tree, every core" "$((kb / 1024)) MB" "$((limit_kb / 1024)) MB" "$(ratio "$kb" "$limit_kb")" "<= 1 (3 x largest file + 50 MB)"
+if [ -n "$one_core" ]; then
+    rm -rf "$work/copy"; cp -r "$work/src" "$work/copy"
+    kb=$(peak $one_core "$cli" convert "$work/copy" || true)
+    row "peak memory, convert of the tree, one core" "$((kb / 1024)) MB" "$((limit_kb / 1024)) MB" "$(ratio "$kb" "$limit_kb")" "<= 1 (3 x largest file + 50 MB)"
+fi
 if [ -n "${CONVERT_ONLY:-}" ]; then
-    echo "Tree: ${TREE:-generated}, $count files, $size MB; load average before: $loadavg, after: $(cut -d' ' -f1-3 /proc/loadavg); runs: $runs"
+    echo "Tree: ${TREE:-generated}, $count files, $size MB; processor threads: $(nproc); load average before: $loadavg, after: $(cut -d' ' -f1-3 /proc/loadavg); runs: $runs"
     awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$rows"
     exit 0
 fi
@@ -124,14 +148,6 @@ side_by_side "migrate $count files / $size MB vs cp -r" "$work/migrate.json" "<=
 compare "migrate vs the in-place floor, one process per directory for both" "$work/migrate.json" 0 2 "-"
 
 echo "mémoire ..." >&2
-peak() {  # command... -> maximum resident set size in kB
-    /usr/bin/time -v "$@" 2> "$work/time.txt" > /dev/null
-    sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt"
-}
-rm -rf "$work/copy"; cp -r "$work/src" "$work/copy"
-limit_kb=$(( (3 * largest) / 1024 + 50 * 1024 ))
-kb=$(peak "$cli" convert "$work/copy")
-row "peak memory, convert of the tree" "$((kb / 1024)) MB" "$((limit_kb / 1024)) MB" "$(ratio "$kb" "$limit_kb")" "<= 1 (3 x largest file + 50 MB)"
 rm -rf "$work/copy"; cp -r "$work/src" "$work/copy"
 kb=$(peak sh -c "$migrate_tree")
 row "peak memory, migrate of the tree" "$((kb / 1024)) MB" "$((limit_kb / 1024)) MB" "$(ratio "$kb" "$limit_kb")" "<= 1 (3 x largest file + 50 MB)"

@@ -13,12 +13,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The real path of an existing directory, or the directory a file lies in.
-std::optional<fs::path> realDirectoryOf(const RunRoot& root) {
-    std::error_code error;
-    fs::path real = fs::canonical(root.path.empty() ? "." : root.path, error);
-    if (error) return std::nullopt;
-    if (!fs::is_directory(real, error)) real = real.parent_path();
-    return real;
+std::optional<fs::path> realDirectoryOf(const RunRoot& root, Disk& disk) {
+    const std::string real = disk.realPath(root.path.empty() ? "." : root.path);
+    if (real.empty()) return std::nullopt;
+    if (!disk.status(real).isDirectory()) return fs::path(real).parent_path();
+    return fs::path(real);
 }
 
 }  // namespace
@@ -36,14 +35,18 @@ CLI::Option* addBackupOption(CLI::App& command, std::string& dir, const std::str
         ->type_name("SAUVEGARDES");
 }
 
-std::optional<std::string> backupDirProblem(const std::string& dir, const std::vector<RunRoot>& roots) {
+std::optional<std::string> backupDirProblem(const std::string& dir, const std::vector<RunRoot>& roots, Disk& disk) {
     if (dir.empty()) return "nom de répertoire vide";
     std::error_code error;
+    // The backups may go to a directory the run will make: the part of the
+    // path that exists is resolved, the rest taken as written.
     const fs::path backup = fs::weakly_canonical(dir, error).lexically_normal();
     if (error) return dir + " : chemin illisible : " + systemErrorText(error.value());
-    if (fs::exists(backup, error) && !fs::is_directory(backup, error)) return dir + " n'est pas un répertoire";
+    if (const FileStatus status = disk.status(backup.string()); status.exists() && !status.isDirectory()) {
+        return dir + " n'est pas un répertoire";
+    }
     for (const RunRoot& root : roots) {
-        const std::optional<fs::path> real = realDirectoryOf(root);
+        const std::optional<fs::path> real = realDirectoryOf(root, disk);
         if (!real) continue;
         const fs::path inside = backup.lexically_relative(*real);
         if (inside.empty() || *inside.begin() == "..") continue;

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/backup_disk.h"
 #include "common/disk.h"
 
 namespace porter::cli {
@@ -31,7 +32,8 @@ struct RunRoot {
 // "proj/.sauvegarde" is fine; so is any subdirectory of a directory migrate
 // writes in, which it does not walk. Roots that do not exist are passed over:
 // the run itself reports them.
-std::optional<std::string> backupDirProblem(const std::string& dir, const std::vector<RunRoot>& roots);
+std::optional<std::string> backupDirProblem(const std::string& dir, const std::vector<RunRoot>& roots,
+                                            Disk& disk = realDisk());
 
 // Prints the usage error for a backup directory the run cannot use, as CLI11's
 // usage errors are printed; returns kUsage.

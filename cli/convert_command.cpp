@@ -2,13 +2,12 @@
 // converter window's button does, printing the window's message log.
 // porter-cli lfm: writes the Lazarus form (.lfm) of each Delphi form file.
 
-#include <sys/stat.h>
-
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/backup_disk.h"
 #include "cli/backup_option.h"
 #include "cli/commands.h"
 #include "cli/output_options.h"
@@ -45,13 +44,10 @@ struct ConvertOptions {
     std::vector<std::string> paths;
 };
 
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 int runConvert(const ConvertOptions& options) {
     const bool backingUp = options.backupOption->count() > 0;
+    Disk& disk = realDisk();
+    const auto isDirectory = [&](const std::string& path) { return disk.status(path).isDirectory(); };
     std::vector<RunRoot> roots;
     for (const std::string& path : options.paths) roots.push_back({path, isDirectory(path)});
     if (backingUp) {
@@ -61,7 +57,7 @@ int runConvert(const ConvertOptions& options) {
     }
     // A dry run writes nothing, backups included.
     DryRunDisk dryRun;
-    BackupDisk backup(realDisk(), options.backup);
+    BackupDisk backup(disk, options.backup);
     for (const RunRoot& root : roots) backup.addRoot(root.walked ? root.path : dirName(root.path));
     // The colour is asked of the terminal before the pager takes its place.
     const bool color = useColor(options.color);
@@ -74,13 +70,15 @@ int runConvert(const ConvertOptions& options) {
     const BackupDisk* kept = backingUp && !options.dryRun ? &backup : nullptr;
     Driver driver(engine, host);
     driver.setFollowLinks(options.followLinks);
+    driver.setWorkers(workersFromEnvironment());
     try {
         // Every path given is checked before anything is converted, so a mistyped
         // name does not leave the run half done.
         for (const std::string& path : options.paths) {
             if (path.empty()) throw EngineError(std::string(converter::kEmptyDirectoryMessage));
-            struct stat st {};
-            if (::stat(path.c_str(), &st) != 0) throw FileError(path, "fichier ou répertoire introuvable");
+            if (!disk.status(path).exists()) {
+                throw FileError(path, "fichier ou répertoire introuvable");
+            }
             // Known before the walk: a link from one path given into another stays
             // inside what the user pointed at.
             driver.addTree(path);

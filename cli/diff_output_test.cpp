@@ -75,8 +75,10 @@ TEST_F(DiffOutputTest, TextInUtf8AndBinaryFormsAsTheirText) {
     EXPECT_EQ(run.status, 0) << run.err;
     // Not a terminal: no colour.
     EXPECT_EQ(run.out.find('\033'), std::string::npos) << run.out;
-    // The lines of the Windows-1252 unit in UTF-8.
-    EXPECT_NE(run.out.find("--- d/U.pas\n+++ d/U.pas\n@@ -1,6 +1,6 @@\n unit U;\n interface\n // \xc3\xa9t\xc3\xa9\n"
+    // The lines of the Windows-1252 unit in UTF-8; its CR LF line ends become
+    // LF as well, which the diff of its lines alone would not show.
+    EXPECT_NE(run.out.find("--- d/U.pas\n+++ d/U.pas\n@@ fins de ligne ramenées à LF @@\n@@ -1,6 +1,6 @@\n unit U;\n"
+                           " interface\n // \xc3\xa9t\xc3\xa9\n"
                            "-uses Windows, Forms, cxGrid;\n+uses Windows, Forms;\n"),
               std::string::npos)
         << run.out;

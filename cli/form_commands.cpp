@@ -13,10 +13,9 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/file_kind.h"
-#include "common/host.h"
-#include "converter/converter_engine.h"
-#include "converter/driver.h"
+#include "common/tree_walk.h"
 #include "forms/form_files.h"
+#include "pipeline/file_pipeline.h"
 
 namespace porter::cli {
 namespace {
@@ -47,7 +46,7 @@ int runFormText(const FormTextOptions& options) {
                 if (options.toStdout) {
                     std::cout << bytes;
                 } else if (!options.quiet) {
-                    std::cout << "  - Fichier " << file << " déjà en texte : laissé tel quel...\n";
+                    std::cout << formTextLine(file, true) << '\n';
                 }
                 continue;
             }
@@ -56,7 +55,7 @@ int runFormText(const FormTextOptions& options) {
                 std::cout << text;
             } else {
                 disk.write(file, text);
-                if (!options.quiet) std::cout << "  - Fichier " << file << " écrit en texte...\n";
+                if (!options.quiet) std::cout << formTextLine(file, false) << '\n';
             }
         } catch (const std::exception& e) {
             std::cout.flush();
@@ -93,10 +92,9 @@ std::string checkSummary(long checked, long faulty) {
 }
 
 int runCheck(const std::vector<std::string>& paths) {
-    NullHost host;
-    converter::ConverterEngine engine(host);
-    converter::Driver walker(engine, host);
-    Disk& disk = engine.disk();
+    // The conversion's walk: check sees the forms convert would rewrite.
+    TreeWalk walk;
+    Disk& disk = walk.disk();
     long checked = 0;
     long faulty = 0;
     auto check = [&](const std::string& path) {
@@ -106,19 +104,19 @@ int runCheck(const std::vector<std::string>& paths) {
             std::cout << *fault << '\n';
         }
     };
-    converter::Driver::TreeVisitor visitor;
+    TreeWalk::Visitor visitor;
     visitor.file = [&](const std::string& path) {
         if (isFormFile(path)) check(path);
     };
     try {
         for (const std::string& path : paths) {
             if (path.empty() || !disk.status(path).exists()) throw FileError(path, "fichier ou répertoire introuvable");
-            walker.addTree(path);
+            walk.addTree(path);
         }
         for (const std::string& path : paths) {
             // A file named on the line is checked whatever its name.
             if (disk.status(path).isDirectory()) {
-                walker.visitTree(path, visitor);
+                walk.visit(path, visitor);
             } else {
                 check(path);
             }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/backup_disk.h"
 #include "cli/backup_option.h"
 #include "cli/commands.h"
 #include "cli/output_options.h"
@@ -49,6 +50,7 @@ int runMigrate(const MigrateOptions& options) {
     RunHost host({options.dryRun ? &dryRun : nullptr, color, options.quiet});
     migrator::MigrationEngine engine(host);
     engine.setUtf8Checked(options.utf8);
+    engine.setWorkers(workersFromEnvironment());
     if (options.dryRun) engine.setDisk(dryRun);
     else if (backingUp) engine.setDisk(backup);
     const BackupDisk* kept = backingUp && !options.dryRun ? &backup : nullptr;

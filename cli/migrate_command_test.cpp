@@ -191,7 +191,7 @@ TEST(MigrateCommand, BackupAndDryRun) {
     EXPECT_FALSE(fs::exists(bak));
     EXPECT_EQ(dir.get("proj/a.pas"), "uses ADODB;\r\n");
     EXPECT_NE(r.out.find("  - Fichier a.pas converti...\n--- " + proj + "/a.pas\n+++ " + proj +
-                         "/a.pas\n@@ -1,1 +1,1 @@\n-uses ADODB;\n+uses ZDataset;\n"),
+                         "/a.pas\n@@ fins de ligne ramenées à LF @@\n@@ -1,1 +1,1 @@\n-uses ADODB;\n+uses ZDataset;\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.err,

@@ -23,6 +23,7 @@
 #include "converter/converter_engine.h"
 #include "converter/driver.h"
 #include "migrator/migration_engine.h"
+#include "testing/faulty_disk.h"
 
 namespace fs = std::filesystem;
 

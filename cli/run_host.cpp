@@ -3,37 +3,21 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <vector>
-
-#include <dtl/dtl.hpp>
 
 #include "cli/backup_option.h"
 #include "cli/commands.h"
-#include "common/encoding.h"
-#include "common/line_list.h"
-#include "forms/form_files.h"
+#include "pipeline/text_diff.h"
+#include "pipeline/worker_pool.h"
 
 namespace porter::cli {
 
 namespace {
 
-constexpr const char* kBinaryFormNote = "@@ fiche binaire mise en texte @@";
-
-bool isAscii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) > 127) return false;
-    return true;
-}
-
-std::string displayed(std::string_view line) {
-    if (isAscii(line) || isMultiByteUtf8(line)) return std::string(line);
-    return toUtf8(line, "WINDOWS-1252");
-}
-
-// git's colours: the file names bold, the hunk headers cyan, the removed
-// lines red, the added ones green.
+// git's colours: the file names bold, the hunk headers and notes cyan, the
+// removed lines red, the added ones green.
 struct Painter {
     bool color;
     std::string operator()(const char* colour, const std::string& line) const {
@@ -45,55 +29,33 @@ constexpr const char* kCyan = "\033[36m";
 constexpr const char* kRed = "\033[31m";
 constexpr const char* kGreen = "\033[32m";
 
-// The hunks between the lines of a and b, each line displayed and painted.
-std::string hunks(const std::vector<std::string>& a, const std::vector<std::string>& b, const Painter& paint) {
-    dtl::Diff<std::string, std::vector<std::string>> diff(a, b);
-    diff.onHuge();
-    diff.compose();
-    diff.composeUnifiedHunks();
-    std::ostringstream printed;
-    diff.printUnifiedFormat(printed);
-    // Each printed line starts with its mark; a line of a file may hold any
-    // byte but LF, which split() took out, so reading the print back by LF
-    // gives the lines as they were.
-    std::string out;
-    std::istringstream in(printed.str());
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("@@", 0) == 0) {
-            out += paint(kCyan, line);
-            continue;
-        }
-        const char mark = line.empty() ? ' ' : line[0];
-        const std::string text = mark + displayed(std::string_view(line).substr(line.empty() ? 0 : 1));
-        out += mark == '-' ? paint(kRed, text) : mark == '+' ? paint(kGreen, text) : paint("", text);
+std::string painted(const DiffLine& line, const Painter& paint) {
+    switch (line.kind) {
+        case DiffLine::Kind::Hunk: return paint(kCyan, line.text);
+        case DiffLine::Kind::Note: return paint(kCyan, "@@ " + line.text + " @@");
+        case DiffLine::Kind::Removed: return paint(kRed, "-" + displayText(line.text));
+        case DiffLine::Kind::Added: return paint(kGreen, "+" + displayText(line.text));
+        case DiffLine::Kind::Context: break;
     }
-    return out;
+    return paint("", " " + displayText(line.text));
 }
 
 }  // namespace
 
 std::string unifiedDiff(const std::string& path, std::string_view before, std::string_view after, bool color) {
     const Painter paint{color};
-    std::string out = paint(kBold, "--- " + displayed(path)) + paint(kBold, "+++ " + displayed(path));
-    std::vector<std::string> a;
-    if (forms::isBinaryForm(before)) {
-        // Its bytes are no lines: what changes is the text written for it.
-        out += paint(kCyan, kBinaryFormNote);
-        try {
-            a = TStringList::split(forms::binaryFormToText(before, path));
-        } catch (const std::exception&) {
-            a.clear();  // a damaged form is never written
-        }
-    } else {
-        a = TStringList::split(before);
+    std::string out = paint(kBold, "--- " + displayText(path)) + paint(kBold, "+++ " + displayText(path));
+    for (const DiffLine& line : porter::unifiedDiff(before, after)) out += painted(line, paint);
+    return out;
+}
+
+unsigned workersFromEnvironment() {
+    if (const char* jobs = std::getenv("PORTER_JOBS")) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(jobs, &end, 10);
+        if (end != jobs && *end == '\0' && n > 0 && n <= 1024) return static_cast<unsigned>(n);
     }
-    const std::vector<std::string> b = TStringList::split(after);
-    if (a == b) {
-        // Same lines, different bytes: only the line ends change.
-        if (!forms::isBinaryForm(before)) out += paint(kCyan, "@@ fins de ligne ramenées à LF @@");
-        return out;
-    }
-    return out + hunks(a, b, paint);
+    return machineThreads();
 }
 
 RunHost::RunHost(RunOutput output)

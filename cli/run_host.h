@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/backup_disk.h"
 #include "common/disk.h"
 #include "common/host.h"
 #include "pipeline/run_summary.h"
@@ -34,6 +35,11 @@ struct RunOutput {
     bool color = false;            // the diffs in colour
     bool quiet = false;            // neither the log nor the diffs nor the progress counter
 };
+
+// How many threads rewrite the files of a run from a shell: PORTER_JOBS when
+// it is set to a number above 0, else every processor thread the process may
+// run on.
+unsigned workersFromEnvironment();
 
 class RunHost : public Host {
 public:

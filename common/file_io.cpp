@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -51,7 +53,15 @@ int createTemporary(const std::string& prefix, mode_t mode, std::string& name) {
         name = prefix;
         std::uint64_t bits = random();
         for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        int fd;
+        {
+            // Creating a file locks its directory: threads creating files in
+            // one directory at once spin in the kernel for that lock, and
+            // take the processors from the others; here they wait asleep.
+            static std::mutex creating;
+            std::lock_guard lock(creating);
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        }
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -97,18 +107,25 @@ std::string readFile(const std::string& path) {
     return content;
 }
 
-void writeFileAtomic(const std::string& path, std::string_view content, const WriteFaults* faults) {
-    if (path.empty()) throw FileError(path, "écriture impossible : nom de fichier vide");
-    const std::string target = resolveLinks(path);
+std::string StagedFile::directory() const {
     const auto slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+}
+
+StagedFile stageFile(const std::string& path, std::string_view content, const WriteFaults* faults) {
+    if (path.empty()) throw FileError(path, "écriture impossible : nom de fichier vide");
+    StagedFile staged;
+    staged.path = path;
+    staged.target = resolveLinks(path);
+    const std::string dir = staged.directory();
+    const auto slash = staged.target.rfind('/');
+    const std::string base = slash == std::string::npos ? staged.target : staged.target.substr(slash + 1);
 
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::stat(staged.target.c_str(), &st) == 0;
     // A new file is created 0666, which the system narrows by the umask, as
     // for any file the user makes; reading the umask would mean setting it,
-    // for the whole process, from the writing thread. An existing file keeps
+    // for the whole process, from a writing thread. An existing file keeps
     // its mode, given once the content is in.
     std::string tmp;
     const int fd = createTemporary(dir + "/." + base + ".", exists ? 0600 : 0666, tmp);
@@ -137,9 +154,44 @@ void writeFileAtomic(const std::string& path, std::string_view content, const Wr
             if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keeps root as owner */ }
         }
     }
+    // On the device before the rename: renamed first, a crash could leave the
+    // file's name on a content the system never wrote out, an empty file.
+    if (::fsync(fd) != 0) fail("écriture impossible : ", errno);
     if (::close(closer.release()) != 0) fail("écriture impossible : ", errno);
-    if (faults && faults->allowRename && !faults->allowRename()) fail("enregistrement impossible : ", EACCES);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) fail("enregistrement impossible : ", errno);
+    staged.temporary = std::move(tmp);
+    return staged;
+}
+
+void commitStagedFile(StagedFile& staged, const WriteFaults* faults) {
+    const std::string tmp = std::exchange(staged.temporary, {});
+    auto fail = [&](int err) {
+        ::unlink(tmp.c_str());
+        throw FileError(staged.path, "enregistrement impossible : " + systemError(err));
+    };
+    if (faults && faults->allowRename && !faults->allowRename()) fail(EACCES);
+    if (::rename(tmp.c_str(), staged.target.c_str()) != 0) fail(errno);
+}
+
+void discardStagedFile(StagedFile& staged) noexcept {
+    if (!staged.temporary.empty()) ::unlink(staged.temporary.c_str());
+    staged.temporary.clear();
+}
+
+void syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw FileError(directory, "enregistrement impossible : " + systemError(errno));
+    FdCloser closer(fd);
+    // Some file systems cannot flush a directory (EINVAL): their renames are
+    // as durable as they will get.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        throw FileError(directory, "enregistrement impossible : " + systemError(errno));
+    }
+}
+
+void writeFileAtomic(const std::string& path, std::string_view content, const WriteFaults* faults) {
+    StagedFile staged = stageFile(path, content, faults);
+    commitStagedFile(staged, faults);
+    syncDirectory(staged.directory());
 }
 
 bool isBinaryContent(std::string_view content) {

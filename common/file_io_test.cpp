@@ -96,6 +96,29 @@ TEST_F(FileIoTest, FailuresLeaveTheOriginalIntactAndNameTheFile) {
     }
 }
 
+// A staged content changes nothing at its path until it is committed; one
+// dropped leaves no temporary behind.
+TEST_F(FileIoTest, StagedContentTakesThePlaceOfTheFileOnlyWhenCommitted) {
+    const std::string p = path("Unit1.pas");
+    put(p, "original\n");
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        StagedFile staged = stageFile(p, "new\n");
+        EXPECT_EQ(readFile(p), "original\n");
+        EXPECT_EQ(entries(), 2u) << "the new content waits beside the file";
+        EXPECT_EQ(staged.directory(), dir_.string());
+        if (commit) {
+            commitStagedFile(staged);
+            syncDirectory(staged.directory());
+        } else {
+            discardStagedFile(staged);
+        }
+        EXPECT_EQ(readFile(p), commit ? "new\n" : "original\n");
+        EXPECT_EQ(entries(), 1u);
+    }
+    EXPECT_THROW(syncDirectory(path("missing")), FileError);
+}
+
 TEST_F(FileIoTest, ReadOnlyDirectoryRefusesTheWrite) {
     const std::string p = path("Unit1.pas");
     put(p, "original\n");

@@ -1,12 +1,6 @@
 #include "common/file_list.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
 #include <optional>
 
 #include "common/errors.h"
@@ -149,26 +143,21 @@ bool fileListBefore(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-std::vector<std::string> listShownFiles(const std::string& directory, std::string_view mask) {
+std::vector<std::string> listShownFiles(const std::string& directory, std::string_view mask, Disk& disk) {
     std::string dir = directory;
     if (dir.empty() || dir.back() != '/') dir += '/';
-    std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(dir.c_str()), &::closedir);
-    if (!handle) throw FileError(directory, std::string("lecture du répertoire impossible : ") + systemErrorText(errno));
     std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(handle.get());
-        if (entry == nullptr) {
-            // A listing cut short must not pass for the whole directory.
-            if (errno != 0)
-                throw FileError(directory, std::string("lecture du répertoire interrompue : ") + systemErrorText(errno));
-            break;
-        }
-        if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
-        struct stat st {};
-        // stat follows links: a link to a file is listed, a dangling one is not.
-        if (::stat((dir + entry->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (matchesFileMask(entry->d_name, mask)) names.emplace_back(entry->d_name);
+    std::vector<std::string> entries;
+    try {
+        entries = disk.list(dir);
+    } catch (const UnreadableDirectory& e) {
+        throw FileError(directory, e.message());  // named as the caller named it
+    }
+    for (std::string& name : entries) {
+        if (name.empty() || name[0] == '.') continue;  // hidden
+        // A link to a file is listed, a dangling one is not.
+        if (!disk.status(dir + name).isRegular()) continue;
+        if (matchesFileMask(name, mask)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return fileListBefore(a, b);

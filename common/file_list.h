@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/disk.h"
+
 namespace porter {
 
 // Whether name matches one of the mask's patterns.
@@ -29,8 +31,9 @@ bool fileListBefore(std::string_view a, std::string_view b);
 // The names (without directory) of the files of directory that match mask, in
 // list order. Subdirectories are not entered; a symbolic link counts as the file
 // it points to; hidden files (a name starting with '.'), dangling links, pipes
-// and devices are left out. Raises FileError naming the directory when it
-// cannot be listed.
-std::vector<std::string> listShownFiles(const std::string& directory, std::string_view mask);
+// and devices are left out. Raises FileError naming the directory when it is
+// not one, or its listing is cut short.
+std::vector<std::string> listShownFiles(const std::string& directory, std::string_view mask,
+                                        Disk& disk = realDisk());
 
 }  // namespace porter

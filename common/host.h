@@ -61,8 +61,8 @@ public:
     virtual void processMessages() = 0;
     // What became of a file; called just after its log line, if it has one.
     virtual void fileDone(const FileEvent&) {}
-    // Asked between files: true ends the run with RunStopped once the file
-    // being written is on disk. A window's cancel button sets it.
+    // Asked between files: true ends the run with RunStopped once the files
+    // handed over before are on disk. A window's cancel button sets it.
     virtual bool stopRequested() { return false; }
 };
 
@@ -72,17 +72,13 @@ public:
     void processMessages() override {}
 };
 
-// Keeps the log lines and the file events and counts the yields; for tests
-// and dry runs.
-class RecordingHost : public Host {
-public:
-    void addMessage(std::string_view line) override { messages.emplace_back(line); }
-    void processMessages() override { ++yields; }
-    void fileDone(const FileEvent& event) override { events.push_back(event); }
-
-    std::vector<std::string> messages;
-    std::vector<FileEvent> events;
-    long yields = 0;
-};
+// The host the rules of a file may call. A run rewrites its files on worker
+// threads (FilePipeline) while the host lives on its own thread, where a
+// window's yield hook must run: on a worker this gives a host that logs
+// nothing and never yields, on any other thread the host given. An engine
+// hands its rules hostOfThisThread(its host).
+Host& hostOfThisThread(Host& host);
+// Marks the calling thread as one of the run's workers, for as long as it lives.
+void markWorkerThread();
 
 }  // namespace porter

@@ -1,8 +1,6 @@
 #include "common/tree_bounds.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace porter {
 namespace {
@@ -16,14 +14,8 @@ bool isUnder(const std::string& real, const std::string& root) {
 
 }  // namespace
 
-std::string realPath(const std::string& path) {
-    if (path.empty()) return {};
-    std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : std::string();
-}
-
 void TreeBounds::addRoot(const std::string& path) {
-    std::string real = realPath(path);
+    std::string real = disk_->realPath(path);
     if (real.empty() || std::find(roots_.begin(), roots_.end(), real) != roots_.end()) return;
     roots_.push_back(std::move(real));
 }
@@ -33,12 +25,12 @@ bool TreeBounds::holdsReal(const std::string& real) const {
 }
 
 bool TreeBounds::contains(const std::string& path) const {
-    const std::string real = realPath(path);
+    const std::string real = disk_->realPath(path);
     return !real.empty() && holdsReal(real);
 }
 
 bool TreeBounds::leadsOutside(const std::string& path) const {
-    const std::string real = realPath(path);
+    const std::string real = disk_->realPath(path);
     return !real.empty() && !holdsReal(real);
 }
 

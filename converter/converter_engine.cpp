@@ -12,6 +12,18 @@ namespace porter::converter {
 
 const LineRules kLineRules = {FB_PosUnwanted, FB_IsField, renameLine};
 
+namespace {
+
+// The steps of the file the thread rewrites: files rewritten at once on
+// several threads each have their own list.
+thread_local std::vector<ManualStep>* threadSteps = nullptr;
+
+}  // namespace
+
+void ConverterEngine::setManualSteps(std::vector<ManualStep>* steps) { threadSteps = steps; }
+
+std::vector<ManualStep>* ConverterEngine::manualSteps() { return threadSteps; }
+
 ConverterEngine::ConverterEngine(Host& host, Revision revision, Switches switches)
     : host_(host), revision_(revision), switches_(switches) {}
 

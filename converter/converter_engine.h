@@ -100,7 +100,7 @@ public:
     void setLineRules(const LineRules& rules) { lineRules_ = &rules; }
 
     // What the passes get to read.
-    RuleContext rules() const { return {revision_, switches_, lineRules_, fields_, manualSteps_}; }
+    RuleContext rules() const { return {revision_, switches_, lineRules_, fields_, manualSteps()}; }
 
     // The two overridable whole-file rewriters, in this order. The driver calls
     // them through this dispatch, so a descendant that overrides one changes what
@@ -136,8 +136,10 @@ public:
 
     // Where the rewriting of a unit puts the steps it leaves to the user (a
     // line it cannot rewrite); nullptr (the default) drops them. The driver
-    // hands its pipeline's list for the file it converts.
-    void setManualSteps(std::vector<ManualStep>* steps) { manualSteps_ = steps; }
+    // hands its pipeline's list for the file it converts. The list is the
+    // calling thread's: files rewritten at once on several threads each have
+    // their own.
+    void setManualSteps(std::vector<ManualStep>* steps);
 
     // The conversion driver: walk a tree, convert one file, the Lazarus-form pass.
     void ConvertirDir(const std::string& as_Directory);
@@ -150,7 +152,11 @@ public:
                             MergeDialogs& dialogs);
 
 protected:
-    Host& host() const { return host_; }
+    // The host the rules yield to: on a worker thread of the run, one that
+    // never reaches the user interface (hostOfThisThread).
+    Host& host() const { return hostOfThisThread(host_); }
+    // The steps list of the file the calling thread rewrites (setManualSteps).
+    static std::vector<ManualStep>* manualSteps();
 
 private:
     Host& host_;
@@ -159,7 +165,6 @@ private:
     Disk* disk_ = &realDisk();
     const LineRules* lineRules_ = &kLineRules;
     const PersistentFieldIndex* fields_ = nullptr;
-    std::vector<ManualStep>* manualSteps_ = nullptr;
 };
 
 }  // namespace porter::converter

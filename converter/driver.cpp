@@ -11,26 +11,6 @@
 
 namespace porter::converter {
 
-DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk) {
-    DirectoryListing listing;
-    std::string dir = as_Directory;
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    // Entries are sorted into the two groups in a single pass; each group keeps
-    // the order in which the file system returned its entries.
-    for (const std::string& name : disk.list(dir)) {
-        if (name.empty() || name == "/") continue;
-        std::string path = dir + name;
-        const FileStatus status = disk.status(path);  // a dangling link, or gone meanwhile: Missing
-        if (status.isDirectory()) {
-            if (name[0] != '.') listing.directories.push_back(std::move(path));
-        } else if (status.isRegular()) {
-            // Only regular files: reading a pipe or a device would block or never end.
-            listing.files.push_back(std::move(path));
-        }
-    }
-    return listing;
-}
-
 void Driver::Rewriter::rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
                                ManualSteps& leftByHand) {
     // The steps the rules leave to the user go to this file's list, and to no
@@ -40,11 +20,18 @@ void Driver::Rewriter::rewrite(const std::string& path, FileKind kind, std::stri
         ~Handed() { engine.setManualSteps(nullptr); }
     } handed{engine_};
     engine_.setManualSteps(&leftByHand);
-    convertText(engine_, host_, kind, text, lines, path);
+    // On a worker, a host that never reaches the user interface: the pipeline
+    // yields for it, on the host's thread.
+    convertText(engine_, hostOfThisThread(host_), kind, text, lines, path);
 }
 
 Driver::Driver(ConverterEngine& engine, Host& host)
-    : engine_(engine), host_(host), disk_(engine.disk()), rewriter_(engine, host), pipeline_(host, disk_) {
+    : engine_(engine),
+      host_(host),
+      disk_(engine.disk()),
+      rewriter_(engine, host),
+      walk_(disk_),
+      pipeline_(host, disk_) {
     // The file the run stopped on is named in the log, just before the error.
     pipeline_.setFailureLogged(true);
 }
@@ -55,7 +42,7 @@ Driver::~Driver() {
 
 void Driver::ConvertirDir(const std::string& as_Directory) {
     if (as_Directory.empty()) throw EngineError(std::string(kEmptyDirectoryMessage));
-    trees_.addRoot(as_Directory);
+    walk_.addTree(as_Directory);
     if (!fieldsCollected_) collectPersistentFields({as_Directory});
     pipeline_.run([&] { walk(as_Directory); });
 }
@@ -66,11 +53,8 @@ void Driver::ConvertitFichier(const std::string& FilePath, const std::string& Fi
 }
 
 void Driver::walk(const std::string& directory) {
-    TreeVisitor conversion;
-    conversion.enter = [this](const std::string& dir) {
-        pipeline_.settle();
-        host_.addMessage("-> Parcours de " + dir);
-    };
+    TreeWalk::Visitor conversion;
+    conversion.enter = [this](const std::string& dir) { pipeline_.log("-> Parcours de " + dir); };
     conversion.file = [this](const std::string& path) { convertFile(path, baseName(path)); };
     conversion.linkOut = [this](const std::string& path, bool directory) {
         // A file link is named only when the walk would have converted what
@@ -78,45 +62,8 @@ void Driver::walk(const std::string& directory) {
         const FileKind kind = fileKindOf(path);
         if (directory || kind == FileKind::Form || kind == FileKind::Pascal) pipeline_.skipLink(path, baseName(path));
     };
-    conversion.leave = [this](const std::string& dir) {
-        pipeline_.settle();
-        host_.addMessage("-> Fin pour " + dir + ".");
-    };
-    visitTree(directory, conversion);
-}
-
-void Driver::visitTree(const std::string& directory, const TreeVisitor& visitor) {
-    // A directory reached again (through a link, or named twice) is not walked
-    // again: that is what makes a walk through a cycle of links end.
-    if (const FileStatus status = disk_.status(directory); status.isDirectory()) {
-        if (!walkedDirectories_.insert(status.id).second) return;
-    }
-    if (visitor.enter) visitor.enter(directory);
-    const DirectoryListing listing = fb_FindFiles(directory, disk_);
-    for (const auto* group : {&listing.directories, &listing.files}) {
-        for (const std::string& path : *group) {
-            const FileStatus entry = disk_.status(path);
-            if (!entry.exists()) continue;
-            if (!staysInTree(path)) {
-                if (visitor.linkOut) visitor.linkOut(path, entry.isDirectory());
-                continue;
-            }
-            if (entry.isDirectory()) {
-                visitTree(path, visitor);
-            } else if (entry.isRegular() && visitor.file) {
-                visitor.file(path);
-            }
-        }
-    }
-    if (visitor.leave) visitor.leave(directory);
-}
-
-bool Driver::staysInTree(const std::string& path) const {
-    if (followLinks_) return true;
-    // Below a directory of the tree only a link can lead out of it; the real
-    // path is worked out for links alone.
-    if (!disk_.status(path).link) return true;
-    return !trees_.leadsOutside(path);
+    conversion.leave = [this](const std::string& dir) { pipeline_.log("-> Fin pour " + dir + "."); };
+    walk_.visit(directory, conversion);
 }
 
 void Driver::convertFile(const std::string& FilePath, const std::string& FileName) {

@@ -7,16 +7,15 @@
 // The disk is the engine's (a dry run gives the engine one that writes nothing).
 
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/disk.h"
-#include "pipeline/file_pipeline.h"
 #include "common/host.h"
 #include "common/line_list.h"
-#include "common/tree_bounds.h"
+#include "common/tree_walk.h"
+#include "pipeline/file_pipeline.h"
 #include "converter/converter_engine.h"
 #include "converter/persistent_fields.h"
 
@@ -30,11 +29,10 @@ inline constexpr std::string_view kEmptyDirectoryMessage =
 // One directory's entries: every subdirectory (hidden ones left out), then
 // every regular file (hidden ones kept), each group in the order the file
 // system returns them, as full paths. An unreadable directory gives nothing.
-struct DirectoryListing {
-    std::vector<std::string> directories;
-    std::vector<std::string> files;
-};
-DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk = realDisk());
+// The listing of the shared tree walk (tree_walk.h).
+inline DirectoryListing fb_FindFiles(const std::string& as_Directory, Disk& disk = realDisk()) {
+    return listDirectory(as_Directory, disk);
+}
 
 class Driver {
 public:
@@ -69,28 +67,12 @@ public:
 
     // Adds a directory or file the run was given to its trees, before the walk,
     // so that a link from one given tree into another is followed.
-    void addTree(const std::string& path) { trees_.addRoot(path); }
+    void addTree(const std::string& path) { walk_.addTree(path); }
     // Follows links that lead outside the run's trees too (off by default).
-    void setFollowLinks(bool follow) { followLinks_ = follow; }
-    // Whether the walk enters or converts the entry at path (found in a
-    // directory of the tree): false for a link leading outside every tree,
-    // unless links are followed. A pass that reads the tree ahead of the
-    // conversion asks the same.
-    bool staysInTree(const std::string& path) const;
-
-    // What a walk of a tree does at each step; a step left empty does nothing.
-    struct TreeVisitor {
-        std::function<void(const std::string& directory)> enter, leave;
-        std::function<void(const std::string& path)> file;
-        // An entry that leads outside the run's trees, left alone.
-        std::function<void(const std::string& path, bool directory)> linkOut;
-    };
-    // Walks the tree below directory exactly as ConvertirDir does (depth
-    // first, subdirectories first, hidden ones left out, each real directory
-    // once, links out of the run's trees left alone unless followed), handing
-    // each step to visitor instead of converting. directory should be one of
-    // the run's trees (addTree).
-    void visitTree(const std::string& directory, const TreeVisitor& visitor);
+    void setFollowLinks(bool follow) { walk_.setFollowLinks(follow); }
+    // How many threads rewrite the files (FilePipeline::setWorkers): 1, the
+    // default, keeps every rule on the host's thread; 0 takes the machine's.
+    void setWorkers(unsigned workers) { pipeline_.setWorkers(workers); }
 
     // The path the Lazarus-form pass writes: the last three characters become "lfm".
     static std::string lazarusFormPath(const std::string& formPath);
@@ -115,9 +97,7 @@ private:
     Host& host_;
     Disk& disk_;
     Rewriter rewriter_;
-    TreeBounds trees_;
-    bool followLinks_ = false;
-    std::set<FileId> walkedDirectories_;
+    TreeWalk walk_;  // the run's trees, each directory converted once
     PersistentFieldIndex fields_;
     bool fieldsCollected_ = false;
     FilePipeline pipeline_;

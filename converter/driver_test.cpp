@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,10 @@
 #include "converter/file_count.h"
 #include "forms/binary_form.h"
 #include "forms/form_text_parser.h"
+#include "testing/delphi_gen.h"
 #include "testing/temp_dir.h"
+#include "testing/recording_host.h"
+#include "testing/faulty_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -49,8 +53,13 @@ public:
     std::vector<std::string> seen;
 
 private:
+    std::mutex seenMutex_;
     void mark(TStringList& lines, const std::string& path, const std::string& tag) {
-        seen.push_back(baseName(path));
+        {
+            // Rewritten on several threads at once in a run on every core.
+            std::lock_guard lock(seenMutex_);
+            seen.push_back(baseName(path));
+        }
         for (int i = 0; i < lines.count(); ++i) lines.put(i, tag + lines.get(i));
         if (!failOn.empty() && baseName(path) == failOn) failure();
     }
@@ -425,9 +434,9 @@ TEST_F(DriverTest, FileThatCannotBeWrittenEndsTheRunAndKeepsItsContent) {
     EXPECT_EQ(fs::directory_iterator(path("w/a"))->path().filename(), "Unit1.pas") << "no temporary left";
 }
 
-// Files are written on a thread of their own while the next one is rewritten:
-// when a write fails, the file rewritten meanwhile is not written either, no
-// file is logged as converted, and the error names the file that failed.
+// When a write fails, no file after it is written, the file that failed is
+// not logged as converted, and the error names it (on several threads, see
+// DriverWorkers).
 TEST_F(DriverTest, FailedWriteStopsTheFileRewrittenMeanwhile) {
     put("w/Unit1.pas", "one\n");
     put("w/Unit2.pas", "two\n");
@@ -774,6 +783,89 @@ TEST_F(DriverTest, LazarusFormPassFailuresNameTheFile) {
         EXPECT_EQ(std::string(e.what()), path("Open.dfm") + ":6: pas de ligne « end » fermant le bloc ouvert ici");
     }
     EXPECT_FALSE(fs::exists(path("Open.lfm")));
+}
+
+// What a run over a tree left: its log and file events, the root written
+// "@", and the bytes of every file by relative path.
+struct RunResult {
+    Log log;
+    std::vector<std::string> events;
+    std::map<std::string, std::string> files;
+    std::string failure;
+};
+
+RunResult convertTree(const testing::TempDir& tmp, unsigned workers, ConverterEngine& engine, RecordingHost& host) {
+    RunResult result;
+    Driver driver(engine, host);
+    driver.setWorkers(workers);
+    try {
+        driver.ConvertirDir(tmp.path("top"));
+    } catch (const std::exception& e) {
+        result.failure = e.what();
+    }
+    const auto rooted = [&](std::string text) {
+        for (auto at = text.find(tmp.path()); at != std::string::npos; at = text.find(tmp.path()))
+            text.replace(at, tmp.path().size(), "@");
+        return text;
+    };
+    for (const std::string& line : host.messages) result.log.push_back(rooted(line));
+    for (const FileEvent& e : host.events) {
+        result.events.push_back(e.name + " " + std::to_string(static_cast<int>(e.outcome)) + " " +
+                                std::to_string(static_cast<int>(e.reason)));
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(tmp.root())) {
+        if (entry.is_regular_file()) result.files[fs::relative(entry.path(), tmp.root()).string()] = readFile(entry.path());
+    }
+    result.failure = rooted(result.failure);
+    return result;
+}
+
+// The same tree converted on one thread and on eight: the same log, byte for
+// byte, the same file events in the same order, the same bytes on disk, and
+// the same failure ending the run at the same file.
+TEST(DriverWorkers, RunOnSeveralThreadsLogsAndWritesAsOnOne) {
+    const auto fill = [](const testing::TempDir& tmp) {
+        for (int i = 0; i < 6; ++i) {
+            const std::string dir = i < 2 ? "top/" : i < 4 ? "top/sub/" : "top/sub/deep/";
+            tmp.put(dir + "Unit" + std::to_string(i) + ".pas", testing::makeUnitByLines(i, 150 + 40 * i));
+            tmp.put(dir + "Form" + std::to_string(i) + ".dfm", testing::makeFormByLines(i, 200 + 30 * i));
+        }
+        tmp.put("top/sub/Same.pas", "unit Same;\n");
+        tmp.put("top/sub/Data.pas", std::string("bin\0ary", 7));
+        tmp.put("top/sub/Damaged.dfm", std::string("TPF0\x01\x02", 6));
+        tmp.put("top/empty/readme.txt", "x\r\n");
+    };
+    std::vector<RunResult> runs;
+    for (const unsigned workers : {1u, 8u}) {
+        testing::TempDir tmp("porter_workers");
+        fill(tmp);
+        RecordingHost host;
+        ConverterEngine engine(host);
+        runs.push_back(convertTree(tmp, workers, engine, host));
+    }
+    EXPECT_EQ(runs[0].failure, "");
+    EXPECT_GT(runs[0].log.size(), 15u);
+    EXPECT_EQ(runs[1].log, runs[0].log);
+    EXPECT_EQ(runs[1].events, runs[0].events);
+    EXPECT_EQ(runs[1].files, runs[0].files);
+
+    // A rewriter failing half way: the files before it written and logged,
+    // the files after it untouched, on any number of threads.
+    runs.clear();
+    for (const unsigned workers : {1u, 8u}) {
+        testing::TempDir tmp("porter_workers");
+        fill(tmp);
+        RecordingHost host;
+        MarkingEngine engine(host);
+        engine.failOn = "Unit2.pas";
+        engine.failure = [] { throw RuleError(3, "bloc sans fin"); };
+        runs.push_back(convertTree(tmp, workers, engine, host));
+    }
+    EXPECT_NE(runs[0].failure.find("Unit2.pas:3: bloc sans fin"), std::string::npos) << runs[0].failure;
+    EXPECT_EQ(runs[1].failure, runs[0].failure);
+    EXPECT_EQ(runs[1].log, runs[0].log);
+    EXPECT_EQ(runs[1].events, runs[0].events);
+    EXPECT_EQ(runs[1].files, runs[0].files);
 }
 
 TEST(LazarusFormPath, LastThreeCharactersBecomeLfm) {

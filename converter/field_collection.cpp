@@ -4,9 +4,7 @@
 
 #include <array>
 #include <exception>
-#include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +13,10 @@
 #include "common/file_io.h"
 #include "common/file_kind.h"
 #include "common/text_ops.h"
+#include "common/tree_walk.h"
 #include "converter/driver.h"
 #include "forms/form_files.h"
+#include "pipeline/worker_pool.h"
 
 namespace porter::converter {
 namespace {
@@ -48,32 +48,38 @@ std::string unitStem(const std::string& path) {
     return name.substr(0, name.rfind(".pas"));
 }
 
+// What the collection takes from one unit, read and parsed on a worker.
+struct Unit {
+    std::string path;
+    std::string form;  // its form file, "" when it has none in the run
+    bool read = false;
+    UnitDeclarations declarations;
+    std::string root;  // the class of its form's root object
+    IdentifierMap<FormField> inForm;
+};
+
 class Collector {
 public:
-    // staysInTree: the walk's own test, so that the collection reads nothing
+    // walk: the conversion's trees, so that the collection reads nothing
     // behind a link that the conversion would not follow.
-    Collector(PersistentFieldIndex& index, Disk& disk, std::function<bool(const std::string&)> staysInTree)
-        : index_(index), disk_(disk), staysInTree_(std::move(staysInTree)) {}
+    Collector(PersistentFieldIndex& index, Disk& disk, const TreeWalk& walk)
+        : index_(index), disk_(disk), walk_(walk.sameTrees()) {}
 
+    // The units of the tree below directory, as the conversion will walk them.
     void walk(const std::string& directory) {
-        const FileStatus status = disk_.status(directory);
-        if (!status.exists()) return;
-        if (!walked_.insert(status.id).second) return;
-        DirectoryListing listing;
+        TreeWalk::Visitor visitor;
+        visitor.listed = [this](const std::string& dir, const DirectoryListing& listing) {
+            formsByDirectory_.emplace(withSlash(dir), formsOf(listing.files));
+        };
+        visitor.file = [this](const std::string& path) { file(path); };
         try {
-            listing = fb_FindFiles(directory, disk_);
+            walk_.visit(directory, visitor);
         } catch (const std::exception&) {
-            return;
-        }
-        for (const std::string& sub : listing.directories) {
-            if (staysInTree_(sub)) walk(sub);
-        }
-        const FormsByStem forms = formsOf(listing.files);
-        for (const std::string& file : listing.files) {
-            if (fileKindOf(file) == FileKind::Pascal && staysInTree_(file)) unit(file, forms);
+            // A listing cut short: the conversion reports it in its turn.
         }
     }
 
+    // A unit named alone, or found by the walk.
     void file(const std::string& path) {
         if (fileKindOf(path) != FileKind::Pascal) return;
         // A bare name lies in the current directory; "" would list "/".
@@ -83,47 +89,57 @@ public:
         if (it == formsByDirectory_.end()) {
             FormsByStem forms;
             try {
-                forms = formsOf(fb_FindFiles(directory, disk_).files);
+                forms = formsOf(listDirectory(directory, disk_).files);
             } catch (const std::exception&) {
             }
             it = formsByDirectory_.emplace(directory, std::move(forms)).first;
         }
-        unit(path, it->second);
+        Unit u;
+        u.path = path;
+        if (const auto form = it->second.find(unitStem(path)); form != it->second.end() && walk_.staysInTree(form->second)) {
+            u.form = form->second;
+        }
+        units_.push_back(std::move(u));
     }
 
-    // Adds the units read to the index. Which of their classes are form, data
-    // module and frame classes is known once every unit's classes are.
-    void finish() {
-        for (const Unit& u : units_) index_.addUnit(u.path, u.declarations, u.inForm);
+    // Reads and parses the units, on the workers when there are several, then
+    // adds them to the index in the order of the walk. Which of their classes
+    // are form, data module and frame classes is known once every unit's
+    // classes are.
+    void finish(unsigned workers) {
+        if (workers > 1 && units_.size() > 1) {
+            WorkerPool pool(workers);
+            pool.forEach(units_.size(), [this](std::size_t i) { read(units_[i]); });
+        } else {
+            for (Unit& u : units_) read(u);
+        }
+        for (const Unit& u : units_) {
+            if (u.read) index_.addClasses(u.declarations, u.root);
+        }
+        for (const Unit& u : units_) {
+            if (u.read) index_.addUnit(u.path, u.declarations, u.inForm);
+        }
         units_.clear();
     }
 
 private:
-    struct Unit {
-        std::string path;
-        UnitDeclarations declarations;
-        IdentifierMap<FormField> inForm;
-    };
+    static std::string withSlash(const std::string& dir) { return dir.empty() || dir.back() != '/' ? dir + '/' : dir; }
 
-    void unit(const std::string& path, const FormsByStem& forms) {
-        const std::string text = readText(path);
+    void read(Unit& u) {
+        const std::string text = readText(u.path);
         // A unit left out here reads its own declarations when it is converted.
         if (text.empty()) return;
-        Unit u{path, readUnitDeclarations(text), {}};
-        std::string root;
+        u.read = true;
+        u.declarations = readUnitDeclarations(text);
         // Only a unit that declares fields needs its form: for their datasets,
         // and for the root class, whose designer's part holds persistent fields.
-        if (!u.declarations.fields.empty()) {
-            if (const auto it = forms.find(unitStem(path)); it != forms.end() && staysInTree_(it->second)) {
-                const std::string form = readFormText(it->second);
-                root = formRootClass(form);
-                IdentifierMap<bool> wanted;
-                for (const auto& f : u.declarations.fields) wanted.emplace(f.name, true);
-                u.inForm = readFormFields(form, wanted);
-            }
+        if (!u.declarations.fields.empty() && !u.form.empty()) {
+            const std::string form = readFormText(u.form);
+            u.root = formRootClass(form);
+            IdentifierMap<bool> wanted;
+            for (const auto& f : u.declarations.fields) wanted.emplace(f.name, true);
+            u.inForm = readFormFields(form, wanted);
         }
-        index_.addClasses(u.declarations, root);
-        units_.push_back(std::move(u));
     }
 
     // The text of a form file: a binary form's is the text Delphi writes for
@@ -156,8 +172,7 @@ private:
 
     PersistentFieldIndex& index_;
     Disk& disk_;
-    std::function<bool(const std::string&)> staysInTree_;
-    std::set<FileId> walked_;
+    TreeWalk walk_;
     std::map<std::string, FormsByStem> formsByDirectory_;
     std::vector<Unit> units_;
 };
@@ -170,7 +185,7 @@ void Driver::collectPersistentFields(const std::vector<std::string>& paths) {
     if (engine_.revision() != Revision::Current) return;
     fields_ = PersistentFieldIndex();
     // No yield here: the host's hook runs once after each converted file.
-    Collector collector(fields_, disk_, [this](const std::string& path) { return staysInTree(path); });
+    Collector collector(fields_, disk_, walk_);
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         const FileStatus status = disk_.status(path);
@@ -181,7 +196,7 @@ void Driver::collectPersistentFields(const std::vector<std::string>& paths) {
             collector.file(path);
         }
     }
-    collector.finish();
+    collector.finish(pipeline_.workers());
     engine_.setPersistentFields(&fields_);
 }
 

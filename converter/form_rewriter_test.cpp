@@ -9,6 +9,7 @@
 #include "converter/converter_engine.h"
 #include "converter/naive_rules_test_support.h"
 #include "testing/form_text_check.h"
+#include "testing/recording_host.h"
 
 namespace porter::converter {
 namespace {

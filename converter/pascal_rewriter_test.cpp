@@ -7,6 +7,7 @@
 #include "common/host.h"
 #include "converter/converter_engine.h"
 #include "pipeline/file_pipeline.h"
+#include "testing/recording_host.h"
 
 namespace porter::converter {
 namespace {

@@ -319,11 +319,15 @@ bool PersistentFieldIndex::designerAncestor(std::string_view name, int depth) co
     if (isDesignerRoot(name) || formRoots_.find(name) != formRoots_.end()) return true;
     // A chain of ancestors deeper than this is a loop of declarations.
     if (depth > 64) return false;
-    if (const auto known = designerAncestors_.find(name); known != designerAncestors_.end()) return known->second;
+    {
+        std::lock_guard lock(designerLock_.mutex);
+        if (const auto known = designerAncestors_.find(name); known != designerAncestors_.end()) return known->second;
+    }
     bool designer = false;
     if (const auto it = ancestors_.find(name); it != ancestors_.end()) {
         for (const std::string& ancestor : it->second) designer = designer || designerAncestor(ancestor, depth + 1);
     }
+    std::lock_guard lock(designerLock_.mutex);
     designerAncestors_.emplace(std::string(name), designer);
     return designer;
 }
@@ -498,7 +502,10 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
     std::string key(directory);
     key += '\0';
     key += it->first;
-    if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
+    {
+        std::lock_guard lock(nearestLock_.mutex);
+        if (const auto known = nearest_.find(key); known != nearest_.end()) return known->second;
+    }
     std::size_t best = 0;
     for (const Declaration& d : entry.declarations) best = std::max(best, nearness(d.unit));
     bool clash = false;
@@ -516,6 +523,7 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
             clash = true;
         }
     }
+    std::lock_guard lock(nearestLock_.mutex);
     return nearest_[key] = clash ? nullptr : nearest;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -242,6 +243,15 @@ private:
     // field name: the units of a directory ask for the same fields again and
     // again, and a name that many units declare would otherwise cost a look at
     // every declaration each time. Emptied by addUnit.
+    // Files are rewritten on several threads at once: the answers are shared
+    // under a lock, a fresh one for a copy.
+    struct Lock {
+        std::mutex mutex;
+        Lock() = default;
+        Lock(const Lock&) {}
+        Lock& operator=(const Lock&) { return *this; }
+    };
+    mutable Lock nearestLock_;
     mutable std::unordered_map<std::string, const FieldTarget*> nearest_;
     std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(1024);
     // The other names, by a 64-bit hash of their lower-case text, with the
@@ -254,6 +264,7 @@ private:
     IdentifierMap<std::vector<std::string>> ancestors_;  // by class name: a name may be declared twice
     IdentifierMap<bool> formRoots_;
     IdentifierMap<std::vector<int>> hiddenOthers_;  // by name, the units that hide it
+    mutable Lock designerLock_;                      // shared by the threads, as nearest_
     mutable IdentifierMap<bool> designerAncestors_;  // answers so far; emptied by addClasses
 };
 

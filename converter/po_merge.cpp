@@ -321,10 +321,7 @@ void mergePoFiles(Disk& disk, Host& host, const PoFile& first, const PoFile& sec
     const std::string& file1Name = first.name;
     const std::string& file2Path = second.path;
     const std::string& file2Name = second.name;
-    FileEvent event;  // a file written, whose log line names the first file
-    event.path = file1Path;
-    event.name = file1Name;
-    const std::string logged = logLine(event);
+    const std::string logged = convertedLine(file1Name);  // the line names the first file
     try {
         TStringList file1;
         TStringList file2;

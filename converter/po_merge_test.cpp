@@ -15,6 +15,8 @@
 #include "common/line_list.h"
 #include "converter/converter_engine.h"
 #include "testing/temp_dir.h"
+#include "testing/recording_host.h"
+#include "testing/faulty_disk.h"
 
 namespace porter::converter {
 namespace {

@@ -10,6 +10,7 @@
 #include "converter/converter_engine.h"
 #include "converter/naive_rules_test_support.h"
 #include "converter/unwanted.h"
+#include "testing/recording_host.h"
 
 namespace porter::converter {
 namespace {

@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/text_ops.h"
+#include "common/tree_walk.h"
 #include "converter/driver.h"
 #include "converter/lazarus_form.h"
 #include "lazarus/delphi_options.h"
@@ -124,15 +125,16 @@ void ProjectConverter::tell(const std::string& message) { projectSteps_.push_bac
 std::optional<std::string> ProjectConverter::unitInTrees(const std::string& unit) {
     if (!unitFiles_) {
         unitFiles_.emplace();
-        converter::Driver walker(engine_, quiet_);
-        converter::Driver::TreeVisitor visitor;
+        // The conversion's walk of the run's trees.
+        TreeWalk walk(disk_);
+        TreeWalk::Visitor visitor;
         visitor.file = [&](const std::string& path) {
             const std::string name = baseName(path);
             if (endsWithIgnoreCase(name, ".pas")) unitFiles_->emplace(lowerAscii(stemOf(name)), path);
         };
-        for (const std::string& root : roots_) walker.addTree(root);
+        for (const std::string& root : roots_) walk.addTree(root);
         for (const std::string& root : roots_) {
-            if (disk_.status(root).isDirectory()) walker.visitTree(root, visitor);
+            if (disk_.status(root).isDirectory()) walk.visit(root, visitor);
         }
     }
     const auto [first, last] = unitFiles_->equal_range(lowerAscii(unit));
@@ -141,14 +143,14 @@ std::optional<std::string> ProjectConverter::unitInTrees(const std::string& unit
 }
 
 std::vector<std::string> ProjectConverter::findProjects(const std::string& directory) {
-    converter::Driver walker(engine_, quiet_);
-    walker.addTree(directory);
+    TreeWalk walk(disk_);
+    walk.addTree(directory);
     std::vector<std::string> projects;
-    converter::Driver::TreeVisitor visitor;
+    TreeWalk::Visitor visitor;
     visitor.file = [&](const std::string& path) {
         if (endsWithIgnoreCase(path, ".dpr")) projects.push_back(path);
     };
-    walker.visitTree(directory, visitor);
+    walk.visit(directory, visitor);
     return projects;
 }
 
@@ -295,7 +297,7 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
             context.formUnits = forms.result.units;
             packages.insert(forms.result.packages.begin(), forms.result.packages.end());
         }
-        const std::string real = realPath(path);
+        const std::string real = disk_.realPath(path);
         if (unitsDone_.count(real) == 0) {
             TextRewriter rewriter([&](std::string_view text, ManualSteps& steps) {
                 UnitResult result = rewriteUnitForFpc(text, context);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/host.h"
+#include "testing/recording_host.h"
 #include "testing/temp_dir.h"
 
 namespace porter::lazarus {

@@ -6,6 +6,7 @@
 
 #include "common/host.h"
 #include "migrator/migration_engine.h"
+#include "testing/recording_host.h"
 
 namespace porter::migrator {
 namespace {

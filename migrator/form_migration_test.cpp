@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "migrator/test_support.h"
+#include "testing/recording_host.h"
 
 namespace porter::migrator {
 namespace {

@@ -65,19 +65,19 @@ void endLinesWithLf(std::string& text) {
 // When the window's check box asks for it. A file already in UTF-8 (a second
 // run after one that stopped on an error, say) would have each of its accented
 // letters encoded again.
-void reencode(const MigrationEngine& engine, Host& /*host*/, std::string& text) {
-    if (engine.utf8Checked() && !isMultiByteUtf8(text)) text = toUtf8(text, "ISO-8859-1");
+void reencode(const TextChoices& choices, Host& /*host*/, std::string& text) {
+    if (choices.utf8 && !isMultiByteUtf8(text)) text = toUtf8(text, "ISO-8859-1");
 }
 
-void lineEndsToLf(const MigrationEngine& /*engine*/, Host& /*host*/, std::string& text) { endLinesWithLf(text); }
+void lineEndsToLf(const TextChoices& /*choices*/, Host& /*host*/, std::string& text) { endLinesWithLf(text); }
 
-void yieldToHost(const MigrationEngine& /*engine*/, Host& host, std::string& /*text*/) { host.processMessages(); }
+void yieldToHost(const TextChoices& /*choices*/, Host& host, std::string& /*text*/) { host.processMessages(); }
 
-void replacementList(const MigrationEngine& /*engine*/, Host& /*host*/, std::string& text) {
+void replacementList(const TextChoices& /*choices*/, Host& /*host*/, std::string& text) {
     applyReplacementList(text);
 }
 
-using TextStep = void (*)(const MigrationEngine& engine, Host& host, std::string& text);
+using TextStep = void (*)(const TextChoices& choices, Host& host, std::string& text);
 
 // Every file, whatever its kind, before the passes of its kind.
 constexpr std::array<TextStep, 4> kTextSteps = {reencode, lineEndsToLf, yieldToHost, replacementList};
@@ -122,12 +122,12 @@ void splitIntoLines(MigratingFile& file) {
 MigrationEngine::MigrationEngine(Host& host) : host_(host) {}
 
 void MigrationEngine::ConvertitLignePas(TStringList& lines, const std::string& text) {
-    MigratingFile file{.engine = *this, .host = host_, .text = text, .lines = lines};
+    MigratingFile file{.engine = *this, .host = host(), .text = text, .lines = lines};
     runPasses(migrationRoute(FileKind::Pascal).passes, file);
 }
 
 void MigrationEngine::ConvertitLigneDFM(TStringList& lines, const std::string& text) {
-    MigratingFile file{.engine = *this, .host = host_, .text = text, .lines = lines};
+    MigratingFile file{.engine = *this, .host = host(), .text = text, .lines = lines};
     runPasses(migrationRoute(FileKind::Form).passes, file);
 }
 
@@ -139,19 +139,30 @@ void MigrationEngine::ConvertitFichier(const std::string& FilePath, const std::s
 
 void MigrationEngine::Rewriter::rewrite(const std::string& /*path*/, FileKind kind, std::string_view original,
                                         TStringList& lines, ManualSteps&) {
+    rewriteAs(kind, {engine_.utf8Checked()}, original, lines);
+}
+
+FileRewriter::Rewrite MigrationEngine::Rewriter::handOver(const std::string& /*path*/, FileKind kind) {
+    return [this, kind, choices = TextChoices{engine_.utf8Checked()}](std::string_view text, TStringList& lines,
+                                                                      ManualSteps&) {
+        rewriteAs(kind, choices, text, lines);
+    };
+}
+
+void MigrationEngine::Rewriter::rewriteAs(FileKind kind, const TextChoices& choices, std::string_view original,
+                                          TStringList& lines) {
     const MigrationRoute& route = migrationRoute(kind);
     std::string text(original);
-    for (const TextStep step : route.textSteps) step(engine_, engine_.host_, text);
+    for (const TextStep step : route.textSteps) step(choices, engine_.host(), text);
     (engine_.*route.rewriter)(lines, text);
-    engine_.host_.processMessages();
+    engine_.host().processMessages();
 }
 
 void MigrationEngine::migrateFileList(const std::string& directory, const std::vector<std::string>& entries) {
     if (directory.empty()) throw EngineError("Aucun répertoire à migrer : le nom du répertoire est vide.");
-    host_.addMessage("-> Parcourt de " + directory);
     // A linked file of the directory whose target lies outside it is not
     // migrated: the user pointed at this directory, not at where the link leads.
-    TreeBounds tree;
+    TreeBounds tree(disk());
     tree.addRoot(directory);
     run_ = {&directory, &entries, &tree, false, {}};
     // Forgotten when the run ends, by an error too.
@@ -160,8 +171,10 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
         ~Forget() { run = {}; }
     } forget{run_};
     FilePipeline pipeline(host_, disk());
+    pipeline.setWorkers(workers_);
     Rewriter rewriter(*this);
     pipeline.run([&] {
+        pipeline.log("-> Parcourt de " + directory);
         // Each file handed over lets the host stop the run first.
         for (const std::string& entry : entries) {
             const std::string path = directory + "/" + entry;
@@ -171,11 +184,14 @@ void MigrationEngine::migrateFileList(const std::string& directory, const std::v
             }
             pipeline.process(path, entry, rewriter);
         }
+        pipeline.log("-> Fin pour " + directory + ".");
     });
-    host_.addMessage("-> Fin pour " + directory + ".");
 }
 
 const pascal::Declarations& MigrationEngine::projectDeclarations() {
+    // Asked by the rules of the files, which several threads may rewrite at
+    // once: the first reads the units, the others wait for it.
+    std::lock_guard lock(projectMutex_);
     if (run_.directory == nullptr || run_.read) return run_.exports;
     run_.read = true;
     for (const std::string& entry : *run_.entries) {

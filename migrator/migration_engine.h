@@ -11,6 +11,7 @@
 // (pascal_migration.h); both end with the button classes (button_classes.h).
 // All of it, in order, is one table: kMigrationRoutes in migration_engine.cpp.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@
 #include "common/tree_bounds.h"
 
 namespace porter::migrator {
+
+// What the text steps of a file read of the run, taken on the host's thread
+// when the file is handed over: whether to re-encode it (the check box).
+struct TextChoices {
+    bool utf8 = false;
+};
 
 class MigrationEngine {
 public:
@@ -87,8 +94,15 @@ public:
     void ConvertitPanelDFM(TStringList& ASL_LIGNES, int AI_POSLIGNE, std::string AS_LIGNE,
                            const std::string& AS_REPLACESTRING) const;
 
+    // How many threads migrate the files of a run (FilePipeline::setWorkers):
+    // 1, the default, keeps every rule on the host's thread; 0 takes the
+    // machine's.
+    void setWorkers(unsigned workers) { workers_ = workers; }
+
 protected:
-    Host& host() const { return host_; }
+    // The host the rules yield to: on a worker thread of the run, one that
+    // never reaches the user interface (hostOfThisThread).
+    Host& host() const { return hostOfThisThread(host_); }
 
 private:
     // What the migration does to one file's text, for the file pipeline: the
@@ -98,8 +112,12 @@ private:
         explicit Rewriter(MigrationEngine& engine) : engine_(engine) {}
         void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
                      ManualSteps& leftByHand) override;
+        // The check box is read here, on the host's thread, once per file.
+        Rewrite handOver(const std::string& path, FileKind kind) override;
 
     private:
+        void rewriteAs(FileKind kind, const TextChoices& choices, std::string_view text, TStringList& lines);
+
         MigrationEngine& engine_;
     };
 
@@ -114,7 +132,9 @@ private:
 
     Host& host_;
     bool utf8_ = false;
+    unsigned workers_ = 1;
     Run run_;
+    std::mutex projectMutex_;  // guards run_'s reading
     Disk* disk_ = &realDisk();
 };
 

@@ -7,6 +7,8 @@
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "testing/temp_dir.h"
+#include "testing/recording_host.h"
+#include "testing/faulty_disk.h"
 
 namespace porter::migrator {
 namespace {

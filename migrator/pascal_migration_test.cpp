@@ -4,6 +4,7 @@
 
 #include "common/text_ops.h"
 #include "migrator/test_support.h"
+#include "testing/recording_host.h"
 
 namespace porter::migrator {
 namespace {

@@ -16,6 +16,7 @@
 #include "migrator/pascal_migration.h"
 #include "migrator/repeated_units.h"
 #include "migrator/replacement_list.h"
+#include "testing/recording_host.h"
 
 namespace porter::migrator::testing {
 

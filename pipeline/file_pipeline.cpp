@@ -1,5 +1,6 @@
 #include "pipeline/file_pipeline.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -73,6 +74,12 @@ std::string logLine(const FileEvent& event) {
     return {};
 }
 
+std::string convertedLine(const std::string& name) { return logLine(eventFor(name, name, Outcome::Changed)); }
+
+std::string formTextLine(const std::string& name, bool wasText) {
+    return "  - Fichier " + name + (wasText ? " déjà en texte : laissé tel quel..." : " écrit en texte...");
+}
+
 void rethrowNamingFile(const std::string& path, const TStringList& lines) {
     try {
         throw;
@@ -88,15 +95,25 @@ void rethrowNamingFile(const std::string& path, const TStringList& lines) {
 
 FilePipeline::FilePipeline(Host& host, Disk& disk) : host_(host), disk_(disk) {}
 
+FilePipeline::~FilePipeline() { abandon(); }
+
 void FilePipeline::run(const std::function<void()>& work) {
     try {
         work();
     } catch (...) {
-        // A write that failed before the error came is the failure raised.
-        settle();
+        // A failure among the files handed over before came first: it is the
+        // one raised. The files written are made durable either way.
+        try {
+            settle();
+        } catch (...) {
+            try { syncDirectories(); } catch (...) {}
+            throw;
+        }
+        try { syncDirectories(); } catch (...) {}
         throw;
     }
     settle();
+    syncDirectories();
 }
 
 void FilePipeline::report(const FileEvent& event, bool logged) {
@@ -115,47 +132,25 @@ void FilePipeline::stopIfAsked() {
 
 void FilePipeline::ignore(const std::string& path, const std::string& name, FileEvent::Reason reason) {
     stopIfAsked();
-    settle();
-    report(eventFor(path, name, Outcome::Ignored, reason));
-    host_.processMessages();
+    auto slot = std::make_unique<Slot>();
+    slot->event = eventFor(path, name, Outcome::Ignored, reason);
+    slot->done = true;
+    handOver(std::move(slot));
 }
 
 void FilePipeline::skipLink(const std::string& path, const std::string& name) {
     stopIfAsked();
-    settle();
-    report(eventFor(path, name, Outcome::LinkSkipped));
-    host_.processMessages();
+    auto slot = std::make_unique<Slot>();
+    slot->event = eventFor(path, name, Outcome::LinkSkipped);
+    slot->done = true;
+    handOver(std::move(slot));
 }
 
-bool FilePipeline::seen(const FileId& id) {
-    if (seen_.count(id) != 0) return true;
-    // The file being written has its old id until its new content is renamed
-    // over it, and a new one after; both are that file.
-    return pending_ && disk_.status(pending_->path).id == id;
-}
-
-void FilePipeline::settle() {
-    try {
-        behind_.wait();  // runs written() when the write went through
-    } catch (const std::exception& e) {
-        if (!pending_) throw;
-        FileEvent failed = std::move(*pending_);
-        pending_.reset();
-        failed.outcome = Outcome::Failed;
-        failed.detail = e.what();
-        report(failed, false);
-        throw;
-    }
-}
-
-void FilePipeline::written() {
-    FileEvent event = std::move(*pending_);
-    pending_.reset();
-    // The new content has an id of its own: reached again through a link,
-    // the file is still known.
-    const FileStatus after = disk_.status(event.path);
-    if (after.exists()) seen_.insert(after.id);
-    report(event);
+void FilePipeline::log(std::string line) {
+    auto slot = std::make_unique<Slot>();
+    slot->line = std::move(line);
+    slot->done = true;
+    handOver(std::move(slot));
 }
 
 void FilePipeline::process(const std::string& path, const std::string& name, FileRewriter& rewriter) {
@@ -170,119 +165,273 @@ void FilePipeline::make(const std::string& source, const std::string& target, co
 void FilePipeline::processInto(const std::string& path, const std::string& target, const std::string& name,
                                FileRewriter& rewriter) {
     stopIfAsked();
-    FileEvent event = eventFor(target, name, Outcome::Changed);
-    auto failed = [&](const std::exception& e, bool logged) {
-        settle();
-        event.outcome = Outcome::Failed;
-        event.detail = e.what();
-        report(event, logged);
-    };
+    // Known from the hand-over on: the same file reached again through a
+    // link while this one is still on its way is seen.
+    if (const FileStatus status = disk_.status(path); status.exists()) seen_.insert(status.id);
+    auto slot = std::make_unique<Slot>();
+    slot->source = path;
+    slot->event = eventFor(target, name, Outcome::Changed);
+    // The kind is told from the path alone, once, and handed on.
+    slot->kind = fileKindOf(path);
+    slot->rewrite = rewriter.handOver(path, slot->kind);
+    handOver(std::move(slot));
+}
 
-    std::string content;
-    try {
-        const FileStatus status = disk_.status(path);
-        // Reading a pipe or a device named like a unit would wait for ever.
-        if (status.exists() && !status.isRegular()) {
-            throw FileError(path, "lecture impossible : ce n'est pas un fichier ordinaire");
-        }
-        content = disk_.read(path);
-        seen_.insert(status.id);
-    } catch (const std::exception& e) {
-        failed(e, false);
-        throw;
+void FilePipeline::handOver(std::unique_ptr<Slot> slot) {
+    Slot& handed = *slot;
+    const bool file = !handed.done;
+    slots_.push_back(std::move(slot));
+    if (!file) {
+        completeReady();
+        return;
     }
-    const FileKind kind = fileKindOf(path);
-    const bool form = kind == FileKind::Form;
+    if (workers_ <= 1) {
+        // The rules on this thread; the new content written and flushed on
+        // another while the next file is rewritten here.
+        std::string after;
+        if (!rewriteFile(handed, after)) {
+            handed.done = true;
+            // A failure ends the run here, before another file is rewritten.
+            if (handed.error) settle();
+            completeReady();
+            return;
+        }
+        startWork(handed, [this, &handed, after = std::move(after)] { stageNew(handed, after); });
+    } else {
+        startWork(handed, [this, &handed] {
+            std::string after;
+            if (rewriteFile(handed, after)) stageNew(handed, after);
+        });
+    }
+    // With the rules on workers, a few files ahead of the log per worker:
+    // enough to keep every worker busy, few enough that a stop or a failure
+    // leaves little work undone. With the rules on this thread, one file
+    // waits for its write while the next is rewritten, and no more: a
+    // window's progress bar is at most one file behind.
+    const long ahead = workers_ <= 1 ? 1 : 2 * static_cast<long>(pool_->size());
+    while (inFlight_ > ahead) completeFirst();
+    completeReady();
+}
+
+void FilePipeline::completeReady() {
+    while (!slots_.empty()) {
+        Slot& first = *slots_.front();
+        if (first.onWorker) {
+            std::lock_guard lock(mutex_);
+            if (!first.done) return;
+        }
+        completeFirst();
+    }
+}
+
+void FilePipeline::startWork(Slot& slot, std::function<void()> work) {
+    if (!pool_) pool_ = std::make_unique<WorkerPool>(workers_);
+    slot.onWorker = true;
+    ++inFlight_;
+    pool_->submit([this, &slot, work = std::move(work)] {
+        work();
+        {
+            std::lock_guard lock(mutex_);
+            slot.done = true;
+        }
+        done_.notify_all();
+    });
+}
+
+void FilePipeline::settle() {
+    while (!slots_.empty()) completeFirst();
+}
+
+void FilePipeline::waitFor(Slot& slot) {
+    std::unique_lock lock(mutex_);
+    // With the rules on this thread, they yield themselves, and a write is
+    // waited for as it always was. With the rules on workers, the host's yield
+    // hook runs here, on its own thread, while a worker is on a long file: the
+    // user interface stays live.
+    if (workers_ <= 1) {
+        done_.wait(lock, [&] { return slot.done; });
+        return;
+    }
+    while (!done_.wait_for(lock, std::chrono::milliseconds(50), [&] { return slot.done; })) {
+        lock.unlock();
+        host_.processMessages();
+        lock.lock();
+    }
+}
+
+void FilePipeline::completeFirst() {
+    Slot& slot = *slots_.front();
+    if (slot.onWorker) waitFor(slot);
+    const auto pop = [&] {
+        if (slot.onWorker) --inFlight_;
+        slots_.pop_front();
+    };
+    if (slot.line) {
+        host_.addMessage(*slot.line);
+        pop();
+        return;
+    }
+    FileEvent event = std::move(slot.event);
+    const auto fail = [&](std::exception_ptr error, bool logged) {
+        event.outcome = Outcome::Failed;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            event.detail = e.what();
+        } catch (...) {
+        }
+        pop();
+        abandon();
+        report(event, logged);
+        std::rethrow_exception(error);
+    };
+    if (slot.error) fail(slot.error, slot.errorLogged);
+    if (slot.staged) {
+        try {
+            disk_.commit(*slot.staged);
+        } catch (...) {
+            fail(std::current_exception(), false);
+        }
+        written_.insert(slot.staged->directory());
+        // The new content has an id of its own: reached again through a link,
+        // the file is still known.
+        if (const FileStatus after = disk_.status(event.path); after.exists()) seen_.insert(after.id);
+    }
+    const bool yieldAfter = workers_ > 1 || event.outcome == Outcome::Ignored ||
+                            event.outcome == Outcome::LinkSkipped || event.outcome == Outcome::Refused;
+    pop();
+    report(event);
+    if (yieldAfter) host_.processMessages();
+}
+
+void FilePipeline::abandon() noexcept {
+    while (!slots_.empty()) {
+        Slot& slot = *slots_.front();
+        if (slot.onWorker) waitFor(slot);
+        if (slot.staged) disk_.discard(*slot.staged);
+        slots_.pop_front();
+    }
+    inFlight_ = 0;
+}
+
+void FilePipeline::syncDirectories() {
+    for (auto it = written_.begin(); it != written_.end(); it = written_.erase(it)) disk_.syncDirectory(*it);
+}
+
+bool FilePipeline::rewriteFile(Slot& slot, std::string& after) {
+    try {
+        std::string content;
+        std::string fromBinary;
+        if (!prepareText(slot, content, fromBinary)) return false;
+        FileEvent& event = slot.event;
+        const std::string& path = slot.source;
+        const std::string& target = event.path;
+        const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
+
+        TStringList lines;
+        ManualSteps leftByHand;
+        try {
+            try {
+                slot.rewrite(text, lines, leftByHand);
+            } catch (...) {
+                rethrowNamingFile(path, lines);
+            }
+        } catch (const FileError&) {
+            // The file is left as it was; the log may still name it, just
+            // before the error ends the run.
+            slot.error = std::current_exception();
+            slot.errorLogged = failureLogged_;
+            return false;
+        }
+        for (const ManualStep& step : leftByHand) {
+            event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
+        }
+
+        // A file made from another is compared with what the target holds now.
+        std::string targetContent;
+        bool targetExists = target == path;
+        if (target != path && disk_.status(target).exists()) {
+            targetContent = disk_.read(target);
+            targetExists = true;
+        }
+        const std::string_view before = target == path ? std::string_view(content) : std::string_view(targetContent);
+        const Comparison comparison = targetExists && (target != path || !event.fromBinaryForm)
+                                          ? compareText(lines, before)
+                                          : Comparison::Different;
+        if (comparison == Comparison::Same) {
+            event.outcome = Outcome::Unchanged;
+            return false;
+        }
+        event.lineEndsOnly = comparison == Comparison::LineEndsOnly;
+        std::string().swap(content);
+        std::string().swap(fromBinary);
+        std::string().swap(targetContent);
+        after = lines.text();
+        lines.clear();
+        if (slot.kind == FileKind::Form && isFormFile(target)) {
+            if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
+                // The rules broke a form that read before them: better the file
+                // as it was, and the run told, than a form the IDE cannot open.
+                // A form that did not read before cannot be judged, and is
+                // written.
+                if (readBefore(path, event.fromBinaryForm)) {
+                    event.outcome = Outcome::Refused;
+                    event.reason = Reason::FormNoLongerReads;
+                    event.detail = error->what();
+                    return false;
+                }
+            }
+        }
+        event.outcome = Outcome::Changed;
+        return true;
+    } catch (...) {
+        slot.error = std::current_exception();
+        slot.errorLogged = false;
+        return false;
+    }
+}
+
+void FilePipeline::stageNew(Slot& slot, const std::string& after) {
+    try {
+        slot.staged = disk_.stage(slot.event.path, after);
+    } catch (...) {
+        slot.error = std::current_exception();
+        slot.errorLogged = false;
+    }
+}
+
+// Reads the file and gives the text the rules take: false when the file goes
+// no further (not text, a damaged binary form), its event then told.
+bool FilePipeline::prepareText(Slot& slot, std::string& content, std::string& fromBinary) {
+    FileEvent& event = slot.event;
+    const std::string& path = slot.source;
+    const FileStatus status = disk_.status(path);
+    // Reading a pipe or a device named like a unit would wait for ever.
+    if (status.exists() && !status.isRegular()) {
+        throw FileError(path, "lecture impossible : ce n'est pas un fichier ordinaire");
+    }
+    content = disk_.read(path);
     // A binary form becomes the text Delphi would have written for it, which
     // the rules then take as any text form.
-    std::string fromBinary;
-    if (form && forms::isBinaryForm(content)) {
+    if (slot.kind == FileKind::Form && forms::isBinaryForm(content)) {
         try {
             fromBinary = forms::binaryFormToText(content, path);
         } catch (const forms::FormError& e) {
-            refuse(event, Reason::DamagedBinaryForm, e.what());
-            return;
+            event.outcome = Outcome::Refused;
+            event.reason = Reason::DamagedBinaryForm;
+            event.detail = e.what();
+            return false;
         }
         event.fromBinaryForm = true;
         std::string().swap(content);
     } else if (isBinaryContent(content)) {
         // Split into lines and written back, an image or a compiled resource
         // would be destroyed.
-        ignore(path, name, Reason::NotText);
-        return;
+        event.outcome = Outcome::Ignored;
+        event.reason = Reason::NotText;
+        return false;
     }
-    const std::string_view text = event.fromBinaryForm ? std::string_view(fromBinary) : std::string_view(content);
-
-    TStringList lines;
-    ManualSteps leftByHand;
-    try {
-        try {
-            rewriter.rewrite(path, kind, text, lines, leftByHand);
-        } catch (...) {
-            rethrowNamingFile(path, lines);
-        }
-    } catch (const FileError& e) {
-        // The file is left as it was; the log may still name it, just before
-        // the error ends the run.
-        failed(e, failureLogged_);
-        throw;
-    }
-
-    for (const ManualStep& step : leftByHand) {
-        event.leftByHand.push_back(formatError(path, step.line, 0, step.message));
-    }
-
-    // A file made from another is compared with what the target holds now.
-    std::string targetContent;
-    bool targetExists = target == path;
-    if (target != path) {
-        try {
-            const FileStatus status = disk_.status(target);
-            if (status.exists()) {
-                targetContent = disk_.read(target);
-                targetExists = true;
-            }
-        } catch (const std::exception& e) {
-            failed(e, false);
-            throw;
-        }
-    }
-    const std::string_view before = target == path ? std::string_view(content) : std::string_view(targetContent);
-    const Comparison comparison = targetExists && (target != path || !event.fromBinaryForm)
-                                      ? compareText(lines, before)
-                                      : Comparison::Different;
-    if (comparison == Comparison::Same) {
-        settle();
-        event.outcome = Outcome::Unchanged;
-        report(event);
-        return;
-    }
-    event.lineEndsOnly = comparison == Comparison::LineEndsOnly;
-    std::string().swap(content);
-    std::string().swap(fromBinary);
-    std::string().swap(targetContent);
-    std::string after = lines.text();
-    lines.clear();
-    // Done while the previous file is being written.
-    if (form && isFormFile(target)) {
-        if (const std::optional<forms::FormError> error = forms::findFormTextError(after, path)) {
-            // The rules broke a form that read before them: better the file as
-            // it was, and the run told, than a form the IDE cannot open. A form
-            // that did not read before cannot be judged, and is written.
-            if (readBefore(path, event.fromBinaryForm)) {
-                refuse(event, Reason::FormNoLongerReads, error->what());
-                return;
-            }
-        }
-    }
-    // The previous file is on disk before this one is handed over: at most
-    // one file waits for the writing thread.
-    settle();
-    event.outcome = Outcome::Changed;
-    pending_ = std::move(event);
-    behind_.start(
-        target, std::move(after), [this](const std::string& p, const std::string& bytes) { disk_.write(p, bytes); },
-        [this] { written(); });
+    return true;
 }
 
 bool FilePipeline::readBefore(const std::string& path, bool binaryForm) {
@@ -296,15 +445,6 @@ bool FilePipeline::readBefore(const std::string& path, bool binaryForm) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-void FilePipeline::refuse(FileEvent& event, FileEvent::Reason reason, const std::string& why) {
-    settle();
-    event.outcome = Outcome::Refused;
-    event.reason = reason;
-    event.detail = why;
-    report(event);
-    host_.processMessages();
 }
 
 }  // namespace porter

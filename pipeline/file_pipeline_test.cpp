@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,10 @@
 #include "forms/binary_form.h"
 #include "forms/form_text_parser.h"
 #include "pipeline/run_summary.h"
+#include "testing/memory_disk.h"
 #include "testing/temp_dir.h"
+#include "testing/recording_host.h"
+#include "testing/faulty_disk.h"
 
 namespace porter {
 namespace {
@@ -31,8 +37,13 @@ class StubRewriter : public FileRewriter {
 public:
     void rewrite(const std::string& path, FileKind kind, std::string_view text, TStringList& lines,
                  ManualSteps& leftByHand) override {
-        seen.push_back(baseName(path));
-        kinds.push_back(kind);
+        {
+            // Workers rewrite several files at once.
+            static std::mutex mutex;
+            std::lock_guard lock(mutex);
+            seen.push_back(baseName(path));
+            kinds.push_back(kind);
+        }
         lines.setText(text);
         if (edit) edit(baseName(path), lines);
         if (leaveToUser) leaveToUser(baseName(path), leftByHand);
@@ -104,6 +115,79 @@ TEST_F(FilePipelineTest, RewriterIsToldTheKindFromTheName) {
 // A file whose rewritten bytes are those it had is not written: it keeps its
 // inode and its modification time, and is still logged as converted. Any
 // other difference, line ends included, is written.
+// The log is in the order of the hand-over whatever order the threads finish
+// in: here the first files take the longest. Each file's line comes after
+// the run's lines handed over before it, and each file is written only once
+// the files before it are; a stop asked for between two files ends the run
+// with every file logged written and the others untouched.
+TEST(FilePipelineOrder, LogAndWritesFollowTheHandOverOnAnyNumberOfThreads) {
+    class SlowFirst : public FileRewriter {
+    public:
+        void rewrite(const std::string& path, FileKind, std::string_view text, TStringList& lines,
+                     ManualSteps&) override {
+            const int rank = path.back() - 'a';
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * (6 - rank)));
+            lines.setText(text);
+            lines.put(0, "x" + lines.get(0));
+        }
+    };
+    // The user presses Annuler once `stopAfter` files are handed over.
+    class StopAfter : public RecordingHost {
+    public:
+        bool stopRequested() override { return stopAfter >= 0 && asked++ >= stopAfter; }
+        long stopAfter = -1;
+        long asked = 0;
+    };
+    const std::string names = "abcdef";
+    for (const unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(workers);
+        MemoryDisk disk;
+        for (const char c : names) disk.put(std::string("d/") + c, "y\n");
+        StopAfter host;
+        SlowFirst rewriter;
+        {
+            FilePipeline pipeline(host, disk);
+            pipeline.setWorkers(workers);
+            pipeline.run([&] {
+                for (const char c : names) {
+                    if (c == 'c') pipeline.log("-- after b");
+                    pipeline.process(std::string("d/") + c, std::string(1, c), rewriter);
+                }
+                pipeline.log("-- end");
+            });
+        }
+        Log expected;
+        for (const char c : names) {
+            if (c == 'c') expected.push_back("-- after b");
+            expected.push_back("  - Fichier " + std::string(1, c) + " converti...");
+        }
+        expected.push_back("-- end");
+        EXPECT_EQ(host.messages, expected);
+        for (const char c : names) EXPECT_EQ(disk.get(std::string("d/") + c), "xy\n") << c;
+
+        // Stopped once three files are handed over: those are written and
+        // logged, the others untouched.
+        MemoryDisk stopped;
+        for (const char c : names) stopped.put(std::string("d/") + c, "y\n");
+        StopAfter stopping;
+        stopping.stopAfter = 3;
+        {
+            FilePipeline pipeline(stopping, stopped);
+            pipeline.setWorkers(workers);
+            EXPECT_THROW(pipeline.run([&] {
+                for (const char c : names) pipeline.process(std::string("d/") + c, std::string(1, c), rewriter);
+            }),
+                         RunStopped);
+        }
+        EXPECT_EQ(stopping.messages, (Log{"  - Fichier a converti...", "  - Fichier b converti...",
+                                          "  - Fichier c converti..."}));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(stopped.get(std::string("d/") + names[i]), i < 3 ? "xy\n" : "y\n") << i;
+        }
+        EXPECT_EQ(stopped.commits(), 3);
+    }
+}
+
 TEST_F(FilePipelineTest, OnlyFilesWhoseBytesChangeAreWritten) {
     struct Case {
         const char* name;
@@ -260,8 +344,11 @@ TEST_F(FilePipelineTest, FirstFailureEndsTheRunAndLeavesTheFile) {
          },
          false, {}, "@: List index (7) out of bounds"},
     };
+    // On one thread and on several: the files after the failing one, rewritten
+    // meanwhile on other threads, are not written either.
+    for (const unsigned workers : {1u, 4u})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + std::string(workers == 1 ? ", one thread" : ", four threads"));
         for (const char* name : {"a.pas", "b.pas", "c.pas"}) tmp_.put(name, std::string(name) + "\r\n");
         host_ = RecordingHost();
         rewriter_ = StubRewriter();
@@ -269,6 +356,7 @@ TEST_F(FilePipelineTest, FirstFailureEndsTheRunAndLeavesTheFile) {
         FaultyDisk disk;
         c.arm(disk, rewriter_);
         FilePipeline pipeline(host_, disk);
+        pipeline.setWorkers(workers);
         pipeline.setFailureLogged(c.failureLogged);
         try {
             pipeline.run([&] {

@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/file_io.h"
+#include "pipeline/file_pipeline.h"
 #include "ui_F_Porter.h"
 #include "windows/widgets/directory_edit.h"
 #include "windows/widgets/file_list_box.h"
@@ -74,7 +75,7 @@ void TForm1::mergeSelectedFiles() {
     if (file1.empty() || file2.empty()) {
         // The merge itself would name only an empty path; the user needs to
         // know which list to pick a file in.
-        addMessage("  - Fichier " + porter::baseName(file1) + " converti...");
+        addMessage(porter::convertedLine(porter::baseName(file1)));
         throw porter::EngineError(file1.empty() && file2.empty() ? "Aucun fichier choisi dans les deux listes."
                                   : file1.empty() ? "Aucun fichier choisi dans la première liste."
                                                   : "Aucun fichier choisi dans la seconde liste.");

@@ -11,7 +11,11 @@
 #include <QTextCursor>
 
 #include "ui_preview_dialog.h"
-#include "windows/widgets/text_diff.h"
+#include "pipeline/text_diff.h"
+
+using porter::DiffLine;
+using porter::displayText;
+using porter::unifiedDiff;
 
 namespace {
 

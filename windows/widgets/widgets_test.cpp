@@ -25,11 +25,14 @@
 #include "windows/widgets/filter_combo_box.h"
 #include "windows/widgets/preview_dialog.h"
 #include "windows/widgets/run_guard.h"
-#include "windows/widgets/text_diff.h"
+#include "pipeline/text_diff.h"
 #include "windows/widgets/throttled_yield.h"
 #include "windows/widgets/window_main.h"
 
 using namespace std::chrono_literals;
+using porter::DiffLine;
+using porter::displayText;
+using porter::unifiedDiff;
 
 namespace {
 

@@ -1,10 +1,13 @@
 #pragma once
 // The unified diff of a file's text before and after a run, line by line and
-// told apart by kind, so a dialog can colour the lines that change.
+// told apart by kind, so that the preview dialog and the command line's dry run
+// show the same changes, each painting the kinds its own way.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace porter {
 
 struct DiffLine {
     enum class Kind { Hunk, Context, Removed, Added, Note };
@@ -22,3 +25,5 @@ std::vector<DiffLine> unifiedDiff(std::string_view before, std::string_view afte
 // is UTF-8 already, else taken as Windows-1252, the code page Delphi projects
 // are written in.
 std::string displayText(std::string_view line);
+
+}  // namespace porter

@@ -1,6 +1,6 @@
 // The disk that keeps the originals of the files a run writes.
 
-#include "common/disk.h"
+#include "cli/backup_disk.h"
 
 #include <string>
 #include <vector>
@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "testing/faulty_disk.h"
 #include "testing/temp_dir.h"
 
-namespace porter {
+namespace porter::cli {
 namespace {
 
-using testing::TempDir;
+using porter::testing::TempDir;
 
 TEST(BackupDisk, BackupPathIsRelativeToTheLongestRootHoldingTheFile) {
     RealDisk real;
@@ -137,4 +138,4 @@ TEST_F(BackupDiskTest, FileIsNotWrittenWhenItsOriginalCannotBeKept) {
 }
 
 }  // namespace
-}  // namespace porter
+}  // namespace porter::cli

@@ -1,4 +1,4 @@
-#include "windows/widgets/text_diff.h"
+#include "pipeline/text_diff.h"
 
 #include <sstream>
 
@@ -8,6 +8,7 @@
 #include "common/line_list.h"
 #include "forms/form_files.h"
 
+namespace porter {
 namespace {
 
 constexpr const char* kBinaryFormNote = "fiche binaire mise en texte";
@@ -21,30 +22,30 @@ bool isAscii(std::string_view text) {
 }  // namespace
 
 std::string displayText(std::string_view line) {
-    if (isAscii(line) || porter::isMultiByteUtf8(line)) return std::string(line);
-    return porter::toUtf8(line, "WINDOWS-1252");
+    if (isAscii(line) || isMultiByteUtf8(line)) return std::string(line);
+    return toUtf8(line, "WINDOWS-1252");
 }
 
 std::vector<DiffLine> unifiedDiff(std::string_view before, std::string_view after) {
     std::vector<DiffLine> out;
     if (before == after) return out;
-    if (porter::forms::isBinaryForm(before)) {
+    if (forms::isBinaryForm(before)) {
         // Its bytes are no lines: what changes is the text the run writes for it.
         std::string text;
         try {
-            text = porter::forms::binaryFormToText(before, std::string());
+            text = forms::binaryFormToText(before, std::string());
         } catch (const std::exception&) {
             text.clear();  // a damaged form is never written; shown as all new
         }
         out.push_back({DiffLine::Kind::Note, kBinaryFormNote});
         // Delphi's text has CR LF line ends, which never reached the disk.
-        const std::string lines = porter::TStringList(porter::TStringList::split(text)).text();
+        const std::string lines = TStringList(TStringList::split(text)).text();
         std::vector<DiffLine> rest = unifiedDiff(lines, after);
         out.insert(out.end(), rest.begin(), rest.end());
         return out;
     }
-    const std::vector<std::string> a = porter::TStringList::split(before);
-    const std::vector<std::string> b = porter::TStringList::split(after);
+    const std::vector<std::string> a = TStringList::split(before);
+    const std::vector<std::string> b = TStringList::split(after);
     if (a == b) {
         // Same lines, other bytes: a run brings every line end to LF.
         out.push_back({DiffLine::Kind::Note, "fins de ligne ramenées à LF"});
@@ -77,3 +78,5 @@ std::vector<DiffLine> unifiedDiff(std::string_view before, std::string_view afte
     }
     return out;
 }
+
+}  // namespace porter
