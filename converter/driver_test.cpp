@@ -694,6 +694,40 @@ TEST_F(DriverTest, PersistentFieldsOfTheRunsFormClassesAndTheLinesLeftToTheUser)
     EXPECT_EQ(steps, 0) << "the library class's own field is no persistent field";
 }
 
+// Two data modules of one directory declare the same field on two datasets:
+// a unit using both reaches each through a with statement's object, and a
+// use that nothing tells apart is left as it is and logged. A second run
+// changes nothing.
+TEST_F(DriverTest, AFieldTwoUsedDataModulesDeclareIsToldByTheWithObjectOrLeftToTheUser) {
+    const auto dataModule = [](const std::string& name, const std::string& dataset) {
+        return "unit " + name + ";\ninterface\ntype\n  T" + name + " = class(TDataModule)\n    " + dataset +
+               ": TQuery;\n    CliNOME: TStringField;\n  end;\nvar\n  " + name + ": T" + name +
+               ";\nimplementation\nend.\n";
+    };
+    put("p/DMA.pas", dataModule("DMA", "Cli"));
+    put("p/DMB.pas", dataModule("DMB", "CliNO"));
+    const std::string form =
+        "unit F;\ninterface\nuses Forms;\nimplementation\nuses DMA, DMB;\n"
+        "procedure P;\nbegin\n  with DMA do\n    X := CliNOME.Value;\nend;\n"
+        "procedure Q;\nbegin\n  with DMB do\n    X := CliNOME.Value;\nend;\n"
+        "procedure R;\nbegin\n  X := CliNOME.Value;\nend;\nend.\n";
+    put("p/F.pas", form);
+    std::string converted = form;
+    converted.replace(converted.find("CliNOME"), 7, "Cli.FieldByName('NOME')");
+    converted.replace(converted.find("CliNOME"), 7, "CliNO.FieldByName('ME')");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        RecordingHost host;
+        ConverterEngine engine(host);
+        engine.ConvertirDir(path("p"));
+        EXPECT_EQ(get("p/F.pas"), converted);
+        const std::string step = path("p/F.pas") +
+                                 ":18: champ persistant « CliNOME » déclaré sur des jeux de données différents par les "
+                                 "unités utilisées (DMA, DMB) : à reprendre à la main (préfixez-le du module voulu)";
+        EXPECT_NE(std::find(host.messages.begin(), host.messages.end(), step), host.messages.end());
+    }
+}
+
 TEST_F(DriverTest, LazarusFormPassReencodesRemovesFieldBlocksAndWritesTheLfm) {
     const std::string dfm =
         "object Form1: TForm1\r\n"

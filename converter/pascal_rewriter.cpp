@@ -37,19 +37,26 @@ constexpr std::array<std::string_view, 2> kRoutineWords = {"procedure", "functio
 constexpr std::string_view kOpenConditional = "{$IFNDEF FPC}";
 constexpr std::string_view kCloseConditional = "{$ENDIF}";
 // What the user is told of a use the field rewriting leaves: before, the
-// name, after.
+// name, after, and when the row has one, the units that declare the field
+// followed by the end.
 struct UnrewrittenUseRow {
     UnrewrittenUse::Kind kind;
     std::string_view before;
     std::string_view after;
+    std::string_view end = {};
 };
-constexpr std::array<UnrewrittenUseRow, 3> kUnrewrittenUses = {{
+constexpr std::array<UnrewrittenUseRow, 5> kUnrewrittenUses = {{
     {UnrewrittenUse::Kind::AssignedField, "champ persistant « ",
      " » affecté : à reprendre à la main (FieldByName ne peut pas recevoir d'affectation)"},
     {UnrewrittenUse::Kind::PropertyAccessor, "champ persistant « ",
      " » lu ou écrit par une propriété : à reprendre à la main (FieldByName ne peut pas en être l'accesseur)"},
     {UnrewrittenUse::Kind::HiddenComponent, "composant « ",
      " » caché pour Free Pascal mais utilisé ici : à reprendre à la main"},
+    {UnrewrittenUse::Kind::AmbiguousField, "champ persistant « ",
+     " » déclaré sur des jeux de données différents par les unités utilisées (",
+     ") : à reprendre à la main (préfixez-le du module voulu)"},
+    {UnrewrittenUse::Kind::UnknownDataset, "champ persistant « ", " » de l'unité ",
+     " sans jeu de données connu : à reprendre à la main (FieldByName sur son jeu de données)"},
 }};
 
 // word is in lower case; the line may be in any case.
@@ -452,7 +459,9 @@ PascalPass::Next PascalPass::rewriteFieldReferences() {
         for (const UnrewrittenUseRow& row : kUnrewrittenUses) {
             if (row.kind != left->kind) continue;
             const long line = readCount_ - (lines_.count() - li_Pos1) + 1;
-            context_.leaveToUser(line, std::string(row.before) + left->name + std::string(row.after));
+            std::string message = std::string(row.before) + left->name + std::string(row.after);
+            if (!row.end.empty()) message += left->units + std::string(row.end);
+            context_.leaveToUser(line, std::move(message));
         }
     }
     return Next::Step;

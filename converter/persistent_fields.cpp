@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/chars.h"
+#include "common/file_io.h"
 #include "common/form_lines.h"
 #include "common/text_ops.h"
 #include "converter/converter_engine.h"
@@ -355,6 +356,14 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
     nearest_.clear();
     const int unit = at->second;
     directories_.push_back(directoryOf(unitPath));
+    std::string stem = baseName(unitPath);
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+    unitsByStem_[stem].push_back(unit);
+    stems_.push_back(std::move(stem));
+    for (const DesignerPart::Class& c : declarations.classes) {
+        std::vector<int>& units = classUnits_[c.name];
+        if (units.empty() || units.back() != unit) units.push_back(unit);
+    }
     for (const std::string& name : declarations.others) addOther(name, unit);
     const auto persistent = [&](const UnitDeclarations::Field& f) {
         return f.designerPart && f.classIndex >= 0 &&
@@ -398,6 +407,8 @@ void PersistentFieldIndex::addUnit(const std::string& unitPath, const UnitDeclar
         }
         const std::size_t bit = filterBit(name);
         filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        withFields_.resize(units_.size());
+        withFields_[unit] = true;
         Entry& entry = fields_[f.name];
         if (d.resolved) {
             if (entry.common < 0) {
@@ -445,11 +456,6 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
     const Entry& entry = it->second;
     const FieldTarget* own = nullptr;
     bool declaredHere = false;
-    // A unit's declarations follow one another, in the order units were added.
-    struct ByUnit {
-        bool operator()(const Declaration& d, int u) const { return d.unit < u; }
-        bool operator()(int u, const Declaration& d) const { return u < d.unit; }
-    };
     const auto [first, last] = std::equal_range(entry.declarations.begin(), entry.declarations.end(), unit, ByUnit{});
     for (const Declaration& d : std::span(first, last)) {
         if (declaredHere && (own == nullptr || !d.resolved || !sameTarget(*own, d.target))) return nullptr;
@@ -521,6 +527,102 @@ const FieldTarget* PersistentFieldIndex::find(std::string_view name, int unit, s
     return nearest_[key] = clash ? nullptr : nearest;
 }
 
+bool PersistentFieldIndex::unitNames(int unit, std::string_view name) const {
+    if (const auto o = others_.find(identifierHash(name));
+        o != others_.end() && std::binary_search(o->second.begin(), o->second.end(), unit)) {
+        return true;
+    }
+    // with TFicheX.Create(nil) do
+    const auto c = classUnits_.find(name);
+    return c != classUnits_.end() && std::binary_search(c->second.begin(), c->second.end(), unit);
+}
+
+std::vector<int> PersistentFieldIndex::unitsNamed(const std::vector<std::string>& names,
+                                                 std::string_view directory) const {
+    std::vector<int> found;
+    for (const std::string& name : names) {
+        const auto it = unitsByStem_.find(name);
+        if (it == unitsByStem_.end()) continue;
+        std::size_t best = 0;
+        for (const int u : it->second) best = std::max(best, sharedDirectoryLength(directories_[u], directory) + 1);
+        for (const int u : it->second) {
+            if (sharedDirectoryLength(directories_[u], directory) + 1 == best) found.push_back(u);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+FieldLookup PersistentFieldIndex::lookUp(std::string_view name, int unit, std::string_view directory,
+                                         std::string_view qualifier, const NameScope& scope) const {
+    const auto answer = [](const FieldTarget* target) {
+        return FieldLookup{target != nullptr ? FieldLookup::Status::Found : FieldLookup::Status::None, target, {}};
+    };
+    // A qualified name, or one looked for in no known scope, is found as the
+    // tree tells.
+    if (!qualifier.empty() || scope.used == nullptr) return answer(find(name, unit, directory, qualifier));
+    if (name.empty() || !mayName(name)) return {};
+    const auto it = fields_.find(name);
+    if (it == fields_.end()) return {};
+    const Entry& entry = it->second;
+    if (declares(name, unit)) return answer(find(name, unit, directory, qualifier));
+    const auto other = others_.find(identifierHash(name));
+    const auto namesOtherIn = [&](int u) {
+        return other != others_.end() && std::binary_search(other->second.begin(), other->second.end(), u);
+    };
+    // The unit's own name of that kind wins over any other unit's field.
+    if (namesOtherIn(unit)) return {};
+    // Looked for unit by unit of the scope: a name may have a declaration in
+    // hundreds of units of a tree, a unit uses a few.
+    std::vector<const Declaration*> candidates;
+    for (const int u : *scope.used) {
+        const auto [first, last] = std::equal_range(entry.declarations.begin(), entry.declarations.end(), u, ByUnit{});
+        for (auto d = first; d != last; ++d) candidates.push_back(&*d);
+    }
+    if (candidates.empty()) return {};
+    // The members of a with statement's object come first: the units that
+    // declare an object decide, unless one of them declares the name as
+    // something else. Without them, a used unit that declares the name as
+    // something else may be meant as well.
+    const auto declaresObject = [&](int u) {
+        return scope.withObjects != nullptr &&
+               std::any_of(scope.withObjects->begin(), scope.withObjects->end(),
+                           [&](const std::string& object) { return unitNames(u, object); });
+    };
+    std::vector<const Declaration*> withs;
+    for (const Declaration* d : candidates) {
+        if (declaresObject(d->unit)) withs.push_back(d);
+    }
+    if (withs.empty()) {
+        if (std::any_of(scope.used->begin(), scope.used->end(), namesOtherIn)) return {};
+    } else {
+        if (std::any_of(scope.used->begin(), scope.used->end(),
+                        [&](int u) { return namesOtherIn(u) && declaresObject(u); })) {
+            return {};
+        }
+        candidates = std::move(withs);
+    }
+    FieldLookup found;
+    for (const Declaration* d : candidates) {
+        if (found.units.empty() || found.units.back() != d->unit) found.units.push_back(d->unit);
+        if (!d->resolved) {
+            found.status = FieldLookup::Status::UnknownDataset;
+        } else if (found.status == FieldLookup::Status::None) {
+            found.status = FieldLookup::Status::Found;
+            found.target = &d->target;
+        } else if (found.status == FieldLookup::Status::Found && !sameTarget(*found.target, d->target)) {
+            found.status = FieldLookup::Status::Ambiguous;
+        }
+    }
+    if (found.status == FieldLookup::Status::Found) {
+        found.units.clear();
+    } else {
+        found.target = nullptr;
+    }
+    return found;
+}
+
 bool PersistentFieldIndex::hidesOther(std::string_view name, int unit, bool qualified) const {
     const auto it = hiddenOthers_.find(name);
     if (it == hiddenOthers_.end()) return false;
@@ -558,13 +660,21 @@ bool FieldReferences::hidesOther(std::string_view name, bool qualified) const {
     return run_ != nullptr && run_->hidesOther(name, unit_, qualified);
 }
 
-const FieldTarget* FieldReferences::find(std::string_view name, std::string_view qualifier) const {
+FieldLookup FieldReferences::find(std::string_view name, std::string_view qualifier) {
+    const auto answer = [](const FieldTarget* target) {
+        return FieldLookup{target != nullptr ? FieldLookup::Status::Found : FieldLookup::Status::None, target, {}};
+    };
     if (unit_ < 0) {
         // The unit's own declaration, when it has one, hides the others'.
-        if (own_.declares(name, 0)) return own_.find(name, 0, directory_);
-        if (own_.namesOther(name)) return nullptr;
+        if (own_.declares(name, 0)) return answer(own_.find(name, 0, directory_));
+        if (own_.namesOther(name)) return {};
     }
-    return run_ != nullptr ? run_->find(name, unit_, directory_, qualifier) : nullptr;
+    if (run_ == nullptr) return {};
+    if (!qualifier.empty() || !usesSeen_) return answer(run_->find(name, unit_, directory_, qualifier));
+    if (const auto known = scoped_.find(name); known != scoped_.end()) return known->second;
+    FieldLookup found = run_->lookUp(name, unit_, directory_, qualifier, NameScope{&used_, &withObjects_});
+    scoped_.emplace(std::string(name), found);
+    return found;
 }
 
 namespace {
@@ -590,6 +700,9 @@ std::size_t openerOf(const std::vector<Token>& code, std::string_view line, std:
 
 }  // namespace
 
+// The words that begin a routine: the with statements of the one before are over.
+constexpr std::array<std::string_view, 4> kRoutineStarts = {"procedure", "function", "constructor", "destructor"};
+
 // The words whose next name (or the name after its class: TF.Name) is
 // declared there.
 constexpr std::array<std::string_view, 5> kDeclaringWords = {"property", "procedure", "function", "constructor",
@@ -601,6 +714,69 @@ bool FieldReferences::namesRoutineOrProperty(std::size_t i) const {
     if (k == 0) return false;
     return std::any_of(kDeclaringWords.begin(), kDeclaringWords.end(),
                        [&](std::string_view w) { return pascal::isWord(code_[k - 1], line_, w); });
+}
+
+void FieldReferences::followScope() {
+    for (std::size_t i = 0; i < code_.size(); ++i) {
+        const Token& t = code_[i];
+        if (inUses_) {
+            if (t.kind == TokenKind::Identifier && !usesAfterIn_) {
+                const std::string_view name = pascal::identifierName(t, line_);
+                if (equalsIgnoreCase(name, "in")) {
+                    usesAfterIn_ = true;
+                } else if (usesDot_) {
+                    usesName_ += '.';
+                    usesName_ += name;
+                } else {
+                    usesName_ = name;
+                }
+                usesDot_ = false;
+            } else if (isSymbol(t, line_, ".")) {
+                usesDot_ = true;
+            } else if (isSymbol(t, line_, ",") || isSymbol(t, line_, ";")) {
+                if (!usesName_.empty()) usesNames_.push_back(std::move(usesName_));
+                usesName_.clear();
+                usesAfterIn_ = usesDot_ = false;
+                if (isSymbol(t, line_, ";")) {
+                    inUses_ = false;
+                    used_ = run_ != nullptr ? run_->unitsNamed(usesNames_, directory_) : std::vector<int>();
+                    reachesFields_ = std::any_of(used_.begin(), used_.end(),
+                                                 [&](int u) { return run_->declaresFields(u); });
+                    scoped_.clear();
+                }
+            }
+            continue;
+        }
+        if (pascal::isWord(t, line_, "uses")) {
+            inUses_ = usesSeen_ = true;
+            continue;
+        }
+        if (i == 0 && std::any_of(kRoutineStarts.begin(), kRoutineStarts.end(),
+                                  [&](std::string_view w) { return pascal::isWord(t, line_, w); })) {
+            if (!withObjects_.empty()) scoped_.clear();
+            withObjects_.clear();
+            inWith_ = false;
+        }
+        if (pascal::isWord(t, line_, "with")) {
+            inWith_ = withObjectNext_ = true;
+            withParens_ = 0;
+            continue;
+        }
+        if (!inWith_) continue;
+        if (pascal::isWord(t, line_, "do")) {
+            inWith_ = false;
+        } else if (isSymbol(t, line_, "(") || isSymbol(t, line_, "[")) {
+            ++withParens_;
+        } else if (isSymbol(t, line_, ")") || isSymbol(t, line_, "]")) {
+            --withParens_;
+        } else if (isSymbol(t, line_, ",") && withParens_ == 0) {
+            withObjectNext_ = true;
+        } else if (t.kind == TokenKind::Identifier && withObjectNext_) {
+            withObjects_.emplace_back(pascal::identifierName(t, line_));
+            withObjectNext_ = false;
+            scoped_.clear();
+        }
+    }
 }
 
 bool FieldReferences::declares(std::size_t i) const {
@@ -615,11 +791,33 @@ bool FieldReferences::declares(std::size_t i) const {
     return false;
 }
 
+// The words that change where unqualified names are looked for: "uses",
+// "with" and the words that begin a routine. Every name of every line is
+// asked, so its length rules out most of them first.
+namespace {
+// A with statement matters only when a used unit declares fields, the start
+// of a routine only when with objects are to be forgotten.
+bool changesScope(std::string_view name, bool usedFields, bool withObjects) {
+    switch (name.size()) {
+    case 4:
+        return equalsIgnoreCase(name, "uses") || (usedFields && equalsIgnoreCase(name, "with"));
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return withObjects && std::any_of(kRoutineStarts.begin(), kRoutineStarts.end(),
+                           [&](std::string_view w) { return equalsIgnoreCase(name, w); });
+    default:
+        return false;
+    }
+}
+}  // namespace
+
 // Most lines name no field and open no comment that goes on: they need no
 // lexing. A name is looked for as the lexer would find it, inside strings and
 // comments too, which can only make a line lexed for nothing.
 bool FieldReferences::needsLexing(std::string_view line) const {
-    if (state_ != pascal::LexState::Code) return true;
+    if (state_ != pascal::LexState::Code || inUses_ || inWith_) return true;
     for (std::size_t i = 0; i < line.size();) {
         const char c = line[i];
         if (c == '{' || (c == '(' && i + 1 < line.size() && line[i + 1] == '*')) return true;
@@ -633,6 +831,8 @@ bool FieldReferences::needsLexing(std::string_view line) const {
         while (end < line.size() && nameByte(line[end])) ++end;
         const std::string_view name = line.substr(i, end - i);
         if ((run_ != nullptr && run_->mayName(name)) || own_.mayName(name)) return true;
+        // The words that change where unqualified names are looked for.
+        if (run_ != nullptr && changesScope(name, reachesFields_, !withObjects_.empty())) return true;
         i = end;
     }
     return false;
@@ -647,6 +847,7 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
         if (!pascal::isCommentLike(t.kind)) code_.push_back(t);
     }
     line_ = line;
+    followScope();
     edits_.clear();
     std::optional<UnrewrittenUse> left;
     std::size_t withAt = std::string_view::npos;  // the "with" whose objects the line lists
@@ -663,7 +864,29 @@ std::optional<UnrewrittenUse> FieldReferences::rewrite(std::string& line, bool c
             i >= 2 && isSymbol(code_[i - 1], line_, ".") && code_[i - 2].kind == TokenKind::Identifier
                 ? pascal::identifierName(code_[i - 2], line_)
                 : std::string_view();
-        const FieldTarget* target = find(name, qualifier);
+        const FieldLookup found = find(name, qualifier);
+        if (found.status == FieldLookup::Status::Ambiguous || found.status == FieldLookup::Status::UnknownDataset) {
+            // Nothing tells which field is meant, or what it becomes: the
+            // user is told, unless the unit declares the name itself.
+            if (declares(i) || namesRoutineOrProperty(i)) {
+                shadowed_.emplace(std::string(name), true);
+            } else if (!left && shadowed_.find(name) == shadowed_.end()) {
+                // By name, whatever order the walk read them in.
+                std::vector<std::string_view> names;
+                for (const int u : found.units) names.push_back(run_->unitName(u));
+                std::sort(names.begin(), names.end());
+                std::string units;
+                for (std::string_view n : names) {
+                    if (!units.empty()) units += ", ";
+                    units += n;
+                }
+                left = UnrewrittenUse{found.status == FieldLookup::Status::Ambiguous ? UnrewrittenUse::Kind::AmbiguousField
+                                                                                    : UnrewrittenUse::Kind::UnknownDataset,
+                                      std::string(t.text(line_)), std::move(units)};
+            }
+            continue;
+        }
+        const FieldTarget* target = found.target;
         if (target == nullptr) {
             if (!left && hidesOther(name, i > 0 && isSymbol(code_[i - 1], line_, ".")) && !declares(i)) {
                 left = UnrewrittenUse{UnrewrittenUse::Kind::HiddenComponent, std::string(t.text(line_))};

@@ -102,9 +102,36 @@ struct UnrewrittenUse {
         AssignedField,     // QryNOM := nil: the line stays as it is
         PropertyAccessor,  // property P: TField read QryNOM: the same
         HiddenComponent,   // an Indy component hidden with the fields
+        AmbiguousField,    // the units in scope declare it on different datasets
+        UnknownDataset,    // the unit in scope that declares it tells no dataset
     };
     Kind kind;
     std::string name;
+    std::string units = {};  // the units that declare the field, for the last two kinds
+};
+
+// Where an unqualified name of another unit is looked for: the units that the
+// referring unit's uses clauses name (ids, in increasing order) and the
+// objects of the with statements of the routine around the reference. A
+// field is a member of its class: without a qualifier, another unit's field
+// is reached only through a with statement's object, of a unit the referring
+// unit uses.
+struct NameScope {
+    const std::vector<int>* used = nullptr;  // nullptr: no uses clause read
+    const std::vector<std::string>* withObjects = nullptr;
+};
+
+// What a name stands for once looked up in a scope.
+struct FieldLookup {
+    enum class Status {
+        None,            // no persistent field, or none that may be meant
+        Found,           // target
+        Ambiguous,       // several fields on different datasets
+        UnknownDataset,  // a field whose dataset cannot be told
+    };
+    Status status = Status::None;
+    const FieldTarget* target = nullptr;
+    std::vector<int> units;  // for Ambiguous and UnknownDataset: the units declaring it
 };
 
 // Every persistent field declared by the units of a run, with what a
@@ -152,6 +179,23 @@ public:
     // nullptr also when the dataset cannot be told.
     const FieldTarget* find(std::string_view name, int unit, std::string_view directory,
                             std::string_view qualifier = {}) const;
+    // The same, for a reference without a qualifier in a scope: when the
+    // scope names used units, only the fields of those units may be meant,
+    // and of those the units that declare one of the with objects, when any
+    // does. Several datasets among them, or a field whose dataset cannot be
+    // told, are reported rather than guessed.
+    FieldLookup lookUp(std::string_view name, int unit, std::string_view directory, std::string_view qualifier,
+                       const NameScope& scope) const;
+    // The units named, by the stem of their file's name: for each name, the
+    // units of that name nearest to directory (several projects in one tree,
+    // each with its own DM.pas). Ids in increasing order.
+    std::vector<int> unitsNamed(const std::vector<std::string>& names, std::string_view directory) const;
+    // Whether unit `unit` declares persistent fields.
+    bool declaresFields(int unit) const {
+        return unit >= 0 && static_cast<std::size_t>(unit) < withFields_.size() && withFields_[unit];
+    }
+    // The name of a unit added, as a uses clause names it: its file's stem.
+    const std::string& unitName(int unit) const { return stems_[unit]; }
     // Whether unit `unit` declares the field `name`, whatever its dataset.
     bool declares(std::string_view name, int unit) const;
     // Whether a unit declares `name` as something else than a field.
@@ -171,6 +215,11 @@ private:
         bool resolved;
         FieldTarget target;
     };
+    // A unit's declarations follow one another, in the order units were added.
+    struct ByUnit {
+        bool operator()(const Declaration& d, int u) const { return d.unit < u; }
+        bool operator()(int u, const Declaration& d) const { return u < d.unit; }
+    };
     struct Entry {
         std::vector<Declaration> declarations;
         bool agree = true;  // every declaration that tells a dataset tells the same
@@ -183,6 +232,12 @@ private:
 
     std::unordered_map<std::string, int> units_;
     std::vector<std::string> directories_;  // per unit
+    std::vector<std::string> stems_;        // per unit, as written
+    IdentifierMap<std::vector<int>> unitsByStem_;
+    IdentifierMap<std::vector<int>> classUnits_;  // by class name, the units declaring it
+    std::vector<bool> withFields_;                // per unit: it declares persistent fields
+    // Whether unit `unit` declares `name` as a variable, a component or a class.
+    bool unitNames(int unit, std::string_view name) const;
     IdentifierMap<Entry> fields_;
     // What find answered for the units nearest to a directory, by directory and
     // field name: the units of a directory ask for the same fields again and
@@ -241,7 +296,9 @@ public:
     bool isDesignerClass(const DesignerPart::Class& klass) const;
 
 private:
-    const FieldTarget* find(std::string_view name, std::string_view qualifier) const;
+    FieldLookup find(std::string_view name, std::string_view qualifier);
+    // Follows the uses clauses and the with statements of a line's code.
+    void followScope();
     bool hidesOther(std::string_view name, bool qualified) const;
     bool needsLexing(std::string_view line) const;
     bool declares(std::size_t i) const;  // code_[i] starts a declaration "A, B: T"
@@ -257,6 +314,22 @@ private:
     std::vector<pascal::Token> tokens_;
     std::vector<pascal::Token> code_;
     std::string_view line_;  // the line being rewritten
+    // The unit's uses clauses so far, and the units of the run they name.
+    bool usesSeen_ = false;
+    bool inUses_ = false;
+    bool usesAfterIn_ = false;  // skipping "in 'path'"
+    bool usesDot_ = false;
+    std::string usesName_;
+    std::vector<std::string> usesNames_;
+    std::vector<int> used_;
+    bool reachesFields_ = false;  // a used unit declares persistent fields
+    // The objects of the with statements since the current routine began.
+    bool inWith_ = false;
+    bool withObjectNext_ = false;
+    int withParens_ = 0;
+    std::vector<std::string> withObjects_;
+    // Lookups without a qualifier in the current scope, by name.
+    IdentifierMap<FieldLookup> scoped_;
     // Names of other units' fields that this unit declares as its own
     // (locals, parameters) from the declaration on.
     IdentifierMap<bool> shadowed_;

@@ -369,6 +369,86 @@ TEST(FieldReferences, EachDirectoryHasItsOwnNearestUnits) {
     }
 }
 
+// Without a qualifier, another unit's field is a member of a with
+// statement's object: only the units the referring unit uses may declare it,
+// and of those the units that declare a with object decide. Two datasets
+// among them, or a field whose dataset nobody can tell, are left to the user.
+TEST(FieldReferences, TheUnitsAUnitUsesTellWhichFieldAReferenceMeans) {
+    // A data module declaring CliNOME on its dataset, with its variable.
+    const auto dataModule = [](const std::string& name, const std::string& dataset) {
+        std::string text = "interface\ntype\n  T" + name + " = class(TDataModule)\n";
+        if (!dataset.empty()) text += "    " + dataset + ": TQuery;\n";
+        return text + "    CliNOME: TStringField;\n  end;\nvar\n  " + name + ": T" + name + ";\nimplementation\n";
+    };
+    PersistentFieldIndex index;
+    index.addUnit("p/DMA.pas", readUnitDeclarations(dataModule("DMA", "Cli")), "");
+    index.addUnit("p/DMB.pas", readUnitDeclarations(dataModule("DMB", "CliNO")), "");
+    index.addUnit("p/DMC.pas", readUnitDeclarations("interface\ntype\n  TDMC = class(TDataModule)\n    CliNOME: Integer;\n"
+                                                    "  end;\nvar\n  DMC: TDMC;\nimplementation\n"),
+                  "");
+    index.addUnit("p/DMD.pas", readUnitDeclarations(dataModule("DMD", "")), "");
+    // Two programs of one tree, each with its data module DM.
+    index.addUnit("p/ventes/DM.pas", readUnitDeclarations(dataModule("DM", "Cli")), "");
+    index.addUnit("p/achats/DM.pas", readUnitDeclarations(dataModule("DM", "CliNO")), "");
+
+    using Kind = UnrewrittenUse::Kind;
+    const std::string reference = "  X := CliNOME.Value;";
+    const std::string viaCli = "  X := Cli.FieldByName('NOME').Value;";
+    const std::string viaCliNO = "  X := CliNO.FieldByName('ME').Value;";
+    struct Case {
+        const char* name;
+        Lines before;  // the lines before the reference
+        std::string expected;
+        std::optional<Kind> left = std::nullopt;
+        std::string units = "";
+        std::string from = "p/F.pas";
+    };
+    const Case cases[] = {
+        {"one used unit declares it", {"uses SysUtils, DMA;", "implementation"}, viaCli},
+        {"the implementation's uses clause, over lines, with a path and a comment",
+         {"uses SysUtils;", "implementation", "uses", "  Windows, { DMA, }", "  DMB in 'dm\\DMB.pas';"}, viaCliNO},
+        {"no used unit declares it", {"uses SysUtils;", "implementation", "uses Windows;"}, reference},
+        {"two used units, two datasets", {"uses DMA, DMB;", "implementation"}, reference, Kind::AmbiguousField,
+         "DMA, DMB"},
+        {"two used units, the with object tells", {"uses DMA, DMB;", "implementation", "  with DMB do"}, viaCliNO},
+        {"a with over lines, among other objects",
+         {"uses DMA, DMB;", "implementation", "  with Edit1, DMA,", "    Tbl do begin"}, viaCli},
+        {"a with of a new instance of the data module's class",
+         {"uses DMA, DMB;", "implementation", "  with TDMA.Create(nil) do"}, viaCli},
+        {"a with of an earlier routine is over",
+         {"uses DMA, DMB;", "implementation", "procedure P;", "begin", "  with DMB do", "end;", "procedure Q;"},
+         reference, Kind::AmbiguousField, "DMA, DMB"},
+        {"a used unit declares the name as something else", {"uses DMA, DMC;", "implementation"}, reference},
+        {"the with object's unit declares the field", {"uses DMA, DMC;", "implementation", "  with DMA do"}, viaCli},
+        {"the with object's unit declares something else", {"uses DMA, DMC;", "implementation", "  with DMC do"},
+         reference},
+        {"the used unit's field has no dataset", {"uses DMD;", "implementation"}, reference, Kind::UnknownDataset,
+         "DMD"},
+        {"the nearest unit of the name used", {"uses DM;", "implementation"}, viaCliNO, std::nullopt, "",
+         "p/achats/fiches/F.pas"},
+        {"units of the name as near as each other", {"uses DM;", "implementation"}, reference, Kind::AmbiguousField,
+         "DM, DM"},
+        {"a local variable of that name", {"uses DMA, DMB;", "implementation", "var CliNOME: TField;"}, reference},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& input : {reference, c.expected}) {
+            const TStringList unit(Lines{"unit F;", "interface", "implementation", "end."});
+            FieldReferences references(&index, c.from, unit);
+            for (std::string line : c.before) EXPECT_EQ(references.rewrite(line), std::nullopt) << line;
+            std::string line = input;
+            const std::optional<UnrewrittenUse> left = references.rewrite(line);
+            EXPECT_EQ(line, c.expected) << "from " << input;
+            ASSERT_EQ(left.has_value(), c.left.has_value() && input == reference);
+            if (left) {
+                EXPECT_EQ(left->kind, *c.left);
+                EXPECT_EQ(left->name, "CliNOME");
+                EXPECT_EQ(left->units, c.units);
+            }
+        }
+    }
+}
+
 // Persistent fields are the dataset fields of a designer's part: a form, data
 // module or frame class, or one that descends from such a class of the run,
 // or the root class of a unit's form, before its first section of another

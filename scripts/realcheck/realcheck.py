@@ -30,7 +30,11 @@
       Finds the declarations that CONV hides in {$IFNDEF FPC} blocks that
       ORIG did not have, and the references to those names in code that FPC
       compiles, in the unit itself and in the units of the tree that use it.
-      LOG is the run's log: references on a line it names ("path:line: ...")
+      A name is taken for a hidden one only where no unit of the reference's
+      scope (the unit and the units it uses; after "Q." the units that
+      declare Q; inside "with Q do" those, when any does) declares it where
+      FPC compiles: a form's own visible field is not another unit's hidden
+      one. LOG is the run's log: references on a line it names ("path:line: ...")
       were left to be done by hand and are counted apart. Writes every
       reference to OUT (file:line: name, then the line); prints "names
       references elsewhere by_hand units": the names hidden, the references
@@ -764,7 +768,8 @@ def logged_lines(log, root):
         m = LOGGED.match(raw)
         if not m:
             continue
-        path = m.group(1)
+        # The log is read as ISO-8859-1: the path's bytes are the file name's.
+        path = os.fsdecode(m.group(1).encode('latin-1'))
         rel = os.path.relpath(path, root) if os.path.isabs(path) else os.path.normpath(path)
         found.add((rel, int(m.group(2))))
     return found
@@ -845,6 +850,14 @@ def cmd_hidden(orig, conv, log, out):
         return nearest[0] if len(nearest) == 1 else None
 
     hidden_units = {unit_name(rel) for rel in hidden}
+    # The names each unit declares where FPC compiles, read once per unit.
+    visible = {}
+
+    def declared_by(rel):
+        if rel not in visible:
+            visible[rel] = uses_and_declarations(fpc_tokens(units[rel]))[1]
+        return visible[rel]
+
     refs = {}
     for rel, text in units.items():
         # The names this unit may see hidden: its own, and those of the units
@@ -855,26 +868,70 @@ def cmd_hidden(orig, conv, log, out):
             continue
         tokens = fpc_tokens(text)
         used, declared = uses_and_declarations(tokens)
+        visible[rel] = declared
         seen = {}
         for name, where in own.items():
             if name not in declared:
                 seen[name] = (rel, where)
-        for unit in sorted(used & hidden_units):
+        homes = []  # the used units of the tree, nearest first by name
+        for unit in sorted(used):
             other = resolve(rel, unit)
-            if other is None or other == rel or other not in hidden:
+            if other is not None and other != rel:
+                homes.append(other)
+        for other in homes:
+            if other not in hidden:
                 continue
             for name, where in hidden[other].items():
                 if name not in declared and name not in seen:
                     seen[name] = (other, where)
         if not seen:
             continue
+        scope = [rel] + homes
+
+        def owner_of(key, units_declaring):
+            """Where a name the units declaring an object (or the scope)
+            may mean is hidden, None when one of them declares it where FPC
+            compiles: a name is hidden only where no unit of its scope shows it."""
+            if any(key in declared_by(u) for u in units_declaring):
+                return None
+            for u in units_declaring:
+                if u in hidden and key in hidden[u]:
+                    return (u, hidden[u][key])
+            return seen.get(key) if len(units_declaring) == len(scope) else None
+
         lines = None
-        for line, token in tokens:
+        with_objects = []  # of the current routine
+        in_with = False
+        for k, (line, token) in enumerate(tokens):
             key = token.lower()
-            if key in seen and (rel, line, key) not in refs:
-                if lines is None:
-                    lines = split_lines(text)
-                refs[(rel, line, key)] = (token, seen[key], lines[line - 1].strip() if line <= len(lines) else '')
+            if key in ('procedure', 'function', 'constructor', 'destructor'):
+                with_objects, in_with = [], False
+            elif key == 'with':
+                in_with = True
+                with_objects.append(None)
+            elif in_with and key == 'do':
+                in_with = False
+            elif in_with and token == ',':
+                with_objects.append(None)
+            elif in_with and with_objects and with_objects[-1] is None and re.match(IDENT, token):
+                with_objects[-1] = key
+            if key not in seen or (rel, line, key) in refs:
+                continue
+            qualified = k >= 2 and tokens[k - 1][1] == '.' and re.match(IDENT, tokens[k - 2][1])
+            if qualified:
+                # Q.Name: the units of the scope that declare Q tell.
+                q = tokens[k - 2][1].lower()
+                declaring = [u for u in scope if q in declared_by(u)]
+            else:
+                # The objects of the with statements first, then the scope.
+                objects = [o for o in with_objects if o]
+                declaring = [u for u in scope if any(o in declared_by(u) for o in objects)]
+            home = owner_of(key, declaring or scope)
+            if home is None:
+                continue
+            if lines is None:
+                lines = split_lines(text)
+            refs[(rel, line, key)] = (token, home, lines[line - 1].strip() if line <= len(lines) else '')
     by_hand = 0
     with open(out, 'wb') as f:
         for (rel, line, _), (token, (home, (decl_line, _name)), code) in sorted(refs.items()):

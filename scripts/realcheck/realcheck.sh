@@ -32,7 +32,8 @@
 # Needs fpc (Debian package fpc) and python3. The unit judge is
 # $UNITCHECK (default /tmp/unitcheck/unitcheck), built from $UNITCHECK_SRC
 # (default /work/shared/tools/unitcheck) when it is missing.
-# Exits 0 whatever it finds.
+# Exits 0 whatever it finds. realcheck_test.py beside it checks the count of
+# hidden names on small trees (python3 scripts/realcheck/realcheck_test.py).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
