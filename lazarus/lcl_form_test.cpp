@@ -184,9 +184,11 @@ TEST(LclForm, AnInMemoryDatasetKeepsItsFields) {
     };
     const Case cases[] = {
         {"a client dataset with no provider holds its own data",
-         {"object DM: TDM", "  object Cds: TClientDataSet", "    Active = True", "    Left = 8", "  end", "end"},
+         {"object DM: TDM", "  object Cds: TClientDataSet", "    Active = True", "    FileName = 'clients.xml'",
+          "    Left = 8", "  end", "end"},
          {},
-         {"object DM: TDM", "  object Cds: TBufDataset", "    Left = 8", "  end", "end"},
+         {"object DM: TDM", "  object Cds: TBufDataset", "    FileName = 'clients.xml'", "    Left = 8", "  end",
+          "end"},
          {}},
         {"a provider or a remote server feeds it from a database",
          {"object DM: TDM", "  object A: TClientDataSet", "    ProviderName = 'Prov'", "  end",
