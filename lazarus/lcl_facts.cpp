@@ -33,6 +33,8 @@ constexpr LclMappingNote kDataSet{"Active", "ses données venaient d'une base : 
 // memory table, are in-memory tables: the LCL's dataset does the same work.
 constexpr LclMappingNote kClientDataSet{"Active", kDataSet.byHand, {"ProviderName", "RemoteServer"}};
 constexpr LclMappingNote kMemTable{"Active", {}};
+constexpr LclMappingNote kStandardAction{
+    {}, "action standard sans équivalent dans la LCL : son travail est à écrire dans OnExecute"};
 constexpr LclMappingNote kConnection{"Connected", "connexion à une base : à configurer à la main"};
 constexpr LclMappingNote kTransaction{"Active", {}};
 constexpr std::array kNearestLclClasses = {
@@ -92,6 +94,16 @@ constexpr std::array kNearestLclClasses = {
     NearestRow{"TSaveTextFileDialog", "TSaveDialog", kNone},
     NearestRow{"TOpenPicture", "TFileOpen", kNone},
     NearestRow{"TSavePicture", "TFileSaveAs", kNone},
+    // Standard actions the LCL lacks: a plain action, which does nothing
+    // until it is given a handler.
+    NearestRow{"TPrintDlg", "TAction", kStandardAction},
+    NearestRow{"TFilePrintSetup", "TAction", kStandardAction},
+    NearestRow{"TFilePageSetup", "TAction", kStandardAction},
+    NearestRow{"TFileRun", "TAction", kStandardAction},
+    NearestRow{"TBrowseForFolder", "TAction", kStandardAction},
+    NearestRow{"TBrowseURL", "TAction", kStandardAction},
+    NearestRow{"TDownLoadURL", "TAction", kStandardAction},
+    NearestRow{"TSendMail", "TAction", kStandardAction},
     // Actions held by a manager rather than a list, and the bars that show them.
     NearestRow{"TActionManager", "TActionList", kNone},
     NearestRow{"TActionToolBar", "TToolBar", kNone},
@@ -128,10 +140,11 @@ constexpr std::array kNearestLclClasses = {
 };
 
 // VCL helpers that go from the form: nothing on an LCL form would use them.
-constexpr std::array<std::string_view, 3> kDroppedClasses = {
+// A helper the program's code drives (the Windows taskbar's buttons) stays,
+// and is left by hand.
+constexpr std::array<std::string_view, 2> kDroppedClasses = {
     "TBalloonHint",    // a hint drawn as a balloon; the LCL's hints are shown all the same
     "TGestureManager", // touch gestures, which the LCL does not deliver
-    "TTouchKeyboard",  // an on-screen keyboard of Windows
 };
 
 // The data type of each field class's definition. Free Pascal 3.2 has no

@@ -77,6 +77,7 @@ TEST(LclFacts, ClassesUnitsAndPackages) {
         {"TTable", "TBufDataset", "BufDataset", ""},
         {"TMonthCalendar", "TCalendar", "Calendar", "LCL"},
         {"TXPManifest", "TComponent", "Classes", ""},
+        {"TPrintDlg", "TAction", "ActnList", "LCL"},
         // Nothing near, or not a component.
         {"TVirtualStringTree", nullptr, "", ""},
         {"TFont", nullptr, "", ""},

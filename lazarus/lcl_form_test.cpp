@@ -263,6 +263,30 @@ TEST(LclForm, DropsHelpersTheLclLacks) {
     EXPECT_TRUE(result.classChanges.empty());
 }
 
+// The action list then loads; the work the VCL's action did is the user's.
+TEST(LclForm, AStandardActionTheLclLacksBecomesAPlainAction) {
+    const LclFormResult result = lclForm(joined({
+        "object Form1: TForm1",
+        "  Caption = 'x'",
+        "  object ActionList1: TActionList",
+        "    object Print1: TPrintDlg",
+        "      Category = 'Fichier'",
+        "      Caption = '&Imprimer...'",
+        "      Dialog.Copies = 1",
+        "      OnAccept = Print1Accept",
+        "    end",
+        "  end",
+        "end",
+    }));
+    EXPECT_EQ(result.text, joined({"object Form1: TForm1", "  Caption = 'x'", "  object ActionList1: TActionList",
+                                   "    object Print1: TAction", "      Category = 'Fichier'",
+                                   "      Caption = '&Imprimer...'", "    end", "  end", "end"}));
+    std::vector<int> lines;
+    for (const auto& [line, message] : result.leftByHand) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<int>{4, 8}));
+    EXPECT_EQ(result.classChanges, (std::vector<std::pair<std::string, std::string>>{{"TPrintDlg", "TAction"}}));
+}
+
 TEST(LclForm, SaysWhatIsLeftByHand) {
     const std::string input = joined({
         "object Form1: TForm1",
