@@ -78,6 +78,8 @@ TEST(LclFacts, ClassesUnitsAndPackages) {
         {"TMonthCalendar", "TCalendar", "Calendar", "LCL"},
         {"TXPManifest", "TComponent", "Classes", ""},
         {"TPrintDlg", "TAction", "ActnList", "LCL"},
+        {"TCalendarView", "TCalendar", "Calendar", "LCL"},
+        {"TNumberBox", "TFloatSpinEdit", "Spin", "LCL"},
         // Nothing near, or not a component.
         {"TVirtualStringTree", nullptr, "", ""},
         {"TFont", nullptr, "", ""},
