@@ -219,6 +219,8 @@ std::map<std::string, std::vector<FieldDefinition>> persistentFields(const std::
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view t = trimmed(lines[n].text);
         const std::size_t indent = indentOf(lines[n].text);
+        // The Delphi text is not checked as the Lazarus one is: a block
+        // whose "end" is missing closes where a line stands at its left.
         while (!open.empty() && open.back().indent >= indent && !t.empty() && !isWord(t, "end")) open.pop_back();
         if (isWord(t, "end")) {
             if (!open.empty() && open.back().indent == indent) open.pop_back();
