@@ -29,6 +29,12 @@ struct NearestRow {
 };
 constexpr LclMappingNote kNone{};
 constexpr LclMappingNote kDataSet{"Active", "ses données venaient d'une base : à relier à la main (TSQLQuery, fichier...)"};
+// A client dataset with neither provider nor remote server, and FireDAC's
+// memory table, are in-memory tables: the LCL's dataset does the same work.
+constexpr LclMappingNote kClientDataSet{"Active", kDataSet.byHand, {"ProviderName", "RemoteServer"}};
+constexpr LclMappingNote kMemTable{"Active", {}};
+constexpr LclMappingNote kStandardAction{
+    {}, "action standard sans équivalent dans la LCL : son travail est à écrire dans OnExecute"};
 constexpr LclMappingNote kConnection{"Connected", "connexion à une base : à configurer à la main"};
 constexpr LclMappingNote kTransaction{"Active", {}};
 constexpr std::array kNearestLclClasses = {
@@ -51,9 +57,9 @@ constexpr std::array kNearestLclClasses = {
     NearestRow{"TSQLDataSet", "TBufDataset", kDataSet},
     NearestRow{"TFDQuery", "TBufDataset", kDataSet},
     NearestRow{"TFDTable", "TBufDataset", kDataSet},
-    NearestRow{"TClientDataSet", "TBufDataset", kDataSet},
+    NearestRow{"TClientDataSet", "TBufDataset", kClientDataSet},
     NearestRow{"TSimpleDataSet", "TBufDataset", kDataSet},
-    NearestRow{"TFDMemTable", "TBufDataset", kDataSet},
+    NearestRow{"TFDMemTable", "TBufDataset", kMemTable},
     // Connections: one that names its database engine by a property.
     NearestRow{"TDatabase", "TSQLConnector", kConnection},
     NearestRow{"TADOConnection", "TSQLConnector", kConnection},
@@ -88,6 +94,16 @@ constexpr std::array kNearestLclClasses = {
     NearestRow{"TSaveTextFileDialog", "TSaveDialog", kNone},
     NearestRow{"TOpenPicture", "TFileOpen", kNone},
     NearestRow{"TSavePicture", "TFileSaveAs", kNone},
+    // Standard actions the LCL lacks: a plain action, which does nothing
+    // until it is given a handler.
+    NearestRow{"TPrintDlg", "TAction", kStandardAction},
+    NearestRow{"TFilePrintSetup", "TAction", kStandardAction},
+    NearestRow{"TFilePageSetup", "TAction", kStandardAction},
+    NearestRow{"TFileRun", "TAction", kStandardAction},
+    NearestRow{"TBrowseForFolder", "TAction", kStandardAction},
+    NearestRow{"TBrowseURL", "TAction", kStandardAction},
+    NearestRow{"TDownLoadURL", "TAction", kStandardAction},
+    NearestRow{"TSendMail", "TAction", kStandardAction},
     // Actions held by a manager rather than a list, and the bars that show them.
     NearestRow{"TActionManager", "TActionList", kNone},
     NearestRow{"TActionToolBar", "TToolBar", kNone},
@@ -107,6 +123,9 @@ constexpr std::array kNearestLclClasses = {
     NearestRow{"TButtonedEdit", "TEditButton", kNone},
     NearestRow{"TToggleSwitch", "TToggleBox", kNone},
     NearestRow{"TDatePicker", "TDateTimePicker", kNone},
+    NearestRow{"TCalendarView", "TCalendar", kNone},
+    NearestRow{"TCalendarPicker", "TDateEdit", kNone},
+    NearestRow{"TNumberBox", "TFloatSpinEdit", kNone},
     NearestRow{"TTimePicker", "TDateTimePicker", kNone},
     NearestRow{"TActivityIndicator", "TProgressBar", kNone},
     NearestRow{"TVirtualImage", "TImage", kNone},
@@ -121,6 +140,54 @@ constexpr std::array kNearestLclClasses = {
     NearestRow{"TTitleBarPanel", "TPanel", kNone},
     NearestRow{"TCategoryPanelGroup", "TScrollBox", kNone},
     NearestRow{"TCategoryPanel", "TPanel", kNone},
+};
+
+// VCL helpers that go from the form: nothing on an LCL form would use them.
+// A helper the program's code drives (the Windows taskbar's buttons) stays,
+// and is left by hand.
+constexpr std::array<std::string_view, 2> kDroppedClasses = {
+    "TBalloonHint",    // a hint drawn as a balloon; the LCL's hints are shown all the same
+    "TGestureManager", // touch gestures, which the LCL does not deliver
+};
+
+// The data type of each field class's definition. Free Pascal 3.2 has no
+// ftShortint, ftByte, ftLongWord, ftSingle nor ftExtended: the nearest wider type.
+struct FieldTypeRow {
+    std::string_view fieldClass;
+    LclFieldType type;
+};
+constexpr std::array kFieldTypes = {
+    FieldTypeRow{"TStringField", {"ftString", 20}},
+    FieldTypeRow{"TWideStringField", {"ftWideString", 20}},
+    FieldTypeRow{"TFixedCharField", {"ftFixedChar", 20}},
+    FieldTypeRow{"TGuidField", {"ftGuid", 38}},
+    FieldTypeRow{"TIntegerField", {"ftInteger", 0}},
+    FieldTypeRow{"TLongintField", {"ftInteger", 0}},
+    FieldTypeRow{"TSmallintField", {"ftSmallint", 0}},
+    FieldTypeRow{"TShortintField", {"ftSmallint", 0}},
+    FieldTypeRow{"TByteField", {"ftSmallint", 0}},
+    FieldTypeRow{"TWordField", {"ftWord", 0}},
+    FieldTypeRow{"TLongWordField", {"ftLargeint", 0}},
+    FieldTypeRow{"TLargeintField", {"ftLargeint", 0}},
+    FieldTypeRow{"TAutoIncField", {"ftAutoInc", 0}},
+    FieldTypeRow{"TBooleanField", {"ftBoolean", 0}},
+    FieldTypeRow{"TFloatField", {"ftFloat", 0}},
+    FieldTypeRow{"TSingleField", {"ftFloat", 0}},
+    FieldTypeRow{"TExtendedField", {"ftFloat", 0}},
+    FieldTypeRow{"TCurrencyField", {"ftCurrency", 0}},
+    FieldTypeRow{"TBCDField", {"ftBCD", 4}},
+    FieldTypeRow{"TFMTBCDField", {"ftFMTBcd", 8}},
+    FieldTypeRow{"TDateField", {"ftDate", 0}},
+    FieldTypeRow{"TTimeField", {"ftTime", 0}},
+    FieldTypeRow{"TDateTimeField", {"ftDateTime", 0}},
+    FieldTypeRow{"TSQLTimeStampField", {"ftTimeStamp", 0}},
+    FieldTypeRow{"TMemoField", {"ftMemo", 0}},
+    FieldTypeRow{"TWideMemoField", {"ftWideMemo", 0}},
+    FieldTypeRow{"TBlobField", {"ftBlob", 0}},
+    FieldTypeRow{"TGraphicField", {"ftGraphic", 0}},
+    FieldTypeRow{"TBytesField", {"ftBytes", 16}},
+    FieldTypeRow{"TVarBytesField", {"ftVarBytes", 16}},
+    FieldTypeRow{"TVariantField", {"ftVariant", 0}},
 };
 
 // Names a class reads through its own streaming (DefineProperties), which
@@ -300,6 +367,18 @@ const LclClassInfo* lclClassFor(std::string_view delphiClass) {
 LclMappingNote lclMappingNote(std::string_view delphiClass) {
     const NearestRow* row = nearestRow(delphiClass);
     return row == nullptr ? LclMappingNote{} : row->note;
+}
+
+bool lclDropsClass(std::string_view delphiClass) {
+    for (const std::string_view dropped : kDroppedClasses)
+        if (sameName(dropped, delphiClass)) return true;
+    return false;
+}
+
+LclFieldType lclFieldType(std::string_view delphiFieldClass) {
+    for (const FieldTypeRow& row : kFieldTypes)
+        if (sameName(row.fieldClass, delphiFieldClass)) return row.type;
+    return {};
 }
 
 std::span<const std::pair<std::string_view, std::string_view>> lclNearestClasses() {

@@ -6,6 +6,7 @@
 // the few VCL classes the LCL has no class for are mapped to the nearest LCL
 // class by a table of our own (kNearestLclClasses in lcl_facts.cpp).
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -31,11 +32,31 @@ const LclClassInfo* lclClassFor(std::string_view delphiClass);
 // published property the form must lose all the same (the Active of a
 // dataset that no longer reads a database), and a French message; both empty
 // for a class the LCL has, or one whose mapping asks nothing.
+// A dataset whose data the form does not say came from elsewhere (none of
+// fedBy on its block: a client dataset with no provider) holds its own data,
+// as the LCL's in-memory dataset does, and then asks nothing.
 struct LclMappingNote {
     std::string_view leftOut;
     std::string_view byHand;
+    std::array<std::string_view, 2> fedBy{};
 };
 LclMappingNote lclMappingNote(std::string_view delphiClass);
+
+// Whether a component of this VCL class goes from the form with its block:
+// a helper with no LCL class whose work is not missed at run time (the
+// balloon shape of a hint). Its declaration must go from the unit as well.
+bool lclDropsClass(std::string_view delphiClass);
+
+// The field type a definition of the field class's data takes ("ftString"
+// for TStringField), written for a dataset that keeps its fields as
+// definitions; empty for a class that holds no data of its own (an
+// aggregate) or that the table does not know. defaultSize is the size
+// Delphi does not write, 0 when the type has none.
+struct LclFieldType {
+    std::string_view dataType;
+    int defaultSize = 0;
+};
+LclFieldType lclFieldType(std::string_view delphiFieldClass);
 
 // The mapping of VCL classes to the nearest LCL class, row by row.
 std::span<const std::pair<std::string_view, std::string_view>> lclNearestClasses();

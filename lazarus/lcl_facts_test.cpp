@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace porter::lazarus {
@@ -75,6 +77,9 @@ TEST(LclFacts, ClassesUnitsAndPackages) {
         {"TTable", "TBufDataset", "BufDataset", ""},
         {"TMonthCalendar", "TCalendar", "Calendar", "LCL"},
         {"TXPManifest", "TComponent", "Classes", ""},
+        {"TPrintDlg", "TAction", "ActnList", "LCL"},
+        {"TCalendarView", "TCalendar", "Calendar", "LCL"},
+        {"TNumberBox", "TFloatSpinEdit", "Spin", "LCL"},
         // Nothing near, or not a component.
         {"TVirtualStringTree", nullptr, "", ""},
         {"TFont", nullptr, "", ""},
@@ -108,6 +113,20 @@ TEST(LclFacts, MappingNotes) {
     EXPECT_EQ(lclMappingNote("TADOConnection").leftOut, "Connected");
     EXPECT_TRUE(lclMappingNote("TRichEdit").byHand.empty());
     EXPECT_TRUE(lclMappingNote("TButton").leftOut.empty());
+}
+
+// A definition whose type name Free Pascal lacks ("ftShortint") stops the
+// form loading: every type the field table gives must be one the LCL reads.
+TEST(LclFacts, FieldTypesAreTheLclsOwn) {
+    const LclValues types = lclPropertyValues("TFieldDef", "DataType");
+    ASSERT_EQ(types.kind, LclValueKind::Enumeration);
+    for (const char* fieldClass : {"TStringField", "TShortintField", "TByteField", "TLongWordField", "TSingleField",
+                                   "TExtendedField", "TFMTBCDField", "TSQLTimeStampField", "TWideMemoField",
+                                   "TGuidField", "TVariantField", "TAutoIncField"}) {
+        const std::string_view type = lclFieldType(fieldClass).dataType;
+        EXPECT_NE(std::find(types.names.begin(), types.names.end(), type), types.names.end()) << fieldClass;
+    }
+    EXPECT_EQ(lclFieldType("TAggregateField").dataType, "");
 }
 
 TEST(LclFacts, CollectionItemClasses) {

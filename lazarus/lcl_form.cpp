@@ -1,6 +1,7 @@
 #include "lazarus/lcl_form.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "common/chars.h"
@@ -190,16 +191,80 @@ std::size_t indentOf(std::string_view line) {
     return i;
 }
 
+// A data field of a dataset, as a field definition needs it.
+struct FieldDefinition {
+    std::string name;  // the field name, as written (a quoted string)
+    std::string_view dataType;
+    std::string size;  // empty: the type has no size
+};
+
+// Pascal names ignore letter case: the keys are in lower case.
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The data fields of each dataset of a form text, by the dataset's name: the
+// blocks of field classes inside it. Calculated and lookup fields hold no
+// data of their own and get no definition.
+std::map<std::string, std::vector<FieldDefinition>> persistentFields(const std::vector<Line>& lines) {
+    std::map<std::string, std::vector<FieldDefinition>> fields;
+    struct Open {
+        std::size_t indent;
+        std::string_view name;
+    };
+    std::vector<Open> open;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string_view t = trimmed(lines[n].text);
+        const std::size_t indent = indentOf(lines[n].text);
+        // The Delphi text is not checked as the Lazarus one is: a block
+        // whose "end" is missing closes where a line stands at its left.
+        while (!open.empty() && open.back().indent >= indent && !t.empty() && !isWord(t, "end")) open.pop_back();
+        if (isWord(t, "end")) {
+            if (!open.empty() && open.back().indent == indent) open.pop_back();
+            continue;
+        }
+        const std::optional<Header> header = readHeader(lines[n].text);
+        if (!header) continue;
+        const LclFieldType type = lclFieldType(header->className);
+        if (!type.dataType.empty() && !open.empty()) {
+            FieldDefinition field{{}, type.dataType, type.defaultSize > 0 ? std::to_string(type.defaultSize) : ""};
+            bool data = true;
+            for (std::size_t k = n + 1; k < lines.size() && indentOf(lines[k].text) > indent; ++k) {
+                if (indentOf(lines[k].text) != indent + 2) continue;
+                const std::optional<PropertyLine> p = readProperty(lines[k].text);
+                if (!p) continue;
+                if (isWord(p->path, "fieldname")) field.name = std::string(p->value);
+                if (isWord(p->path, "size") && type.defaultSize > 0) field.size = std::string(p->value);
+                if (isWord(p->path, "fieldkind") && !isWord(p->value, "fkdata")) data = false;
+                if ((isWord(p->path, "calculated") || isWord(p->path, "lookup")) && isWord(p->value, "true"))
+                    data = false;
+            }
+            if (data && !field.name.empty()) fields[lowered(open.back().name)].push_back(std::move(field));
+        }
+        open.push_back({indent, header->name});
+    }
+    return fields;
+}
+
 class FormFilter {
 public:
-    FormFilter(LclFormResult& result, const std::function<bool(std::string_view)>& isProjectClass)
-        : result_(result), isProjectClass_(isProjectClass) {}
+    FormFilter(LclFormResult& result, const std::function<bool(std::string_view)>& isProjectClass,
+               std::map<std::string, std::vector<FieldDefinition>> fields)
+        : result_(result), isProjectClass_(isProjectClass), fields_(std::move(fields)) {}
 
     void run(const std::vector<Line>& lines) {
         for (std::size_t n = 0; n < lines.size(); ++n) {
             const Line& line = lines[n];
             const std::string_view t = trimmed(line.text);
             const std::size_t indent = indentOf(line.text);
+            if (droppingBlock_) {
+                if (t.empty() || indent > dropIndent_) continue;
+                droppingBlock_ = false;
+                if (isWord(t, "end")) continue;
+            }
             if (dropping_) {
                 // A value's further lines and a collection's items stand
                 // right of the property's name.
@@ -267,6 +332,12 @@ private:
             keep(line);
             return;
         }
+        if (lclDropsClass(header.className)) {
+            result_.droppedComponents.emplace_back(header.name);
+            droppingBlock_ = true;
+            dropIndent_ = indent;
+            return;
+        }
         const LclClassInfo* info = lclClassFor(header.className);
         if (info == nullptr) {
             if (!isProjectClass_ || !isProjectClass_(header.className))
@@ -276,7 +347,13 @@ private:
             keep(line);
             return;
         }
-        const LclMappingNote note = lclMappingNote(header.className);
+        LclMappingNote note = lclMappingNote(header.className);
+        const std::vector<std::string_view> properties = rootProperties(lines, n, indent);
+        const auto onBlock = [&](std::string_view name) {
+            return !name.empty() && std::any_of(properties.begin(), properties.end(),
+                                                [&](std::string_view p) { return sameName(p, name); });
+        };
+        if (!note.fedBy[0].empty() && std::none_of(note.fedBy.begin(), note.fedBy.end(), onBlock)) note.byHand = {};
         if (!note.byHand.empty())
             byHand(n, std::string(header.name) + " : " + std::string(header.className) + " devenu " +
                           std::string(info->name) + ", " + std::string(note.byHand));
@@ -293,6 +370,30 @@ private:
             result_.text += line.end;
         }
         frames_.push_back({Frame::Object, indent, std::string(info->name), std::string(note.leftOut)});
+        if (sameName(info->name, "TBufDataset") && !onBlock("FieldDefs") && !hasChildBlock(lines, n, indent))
+            writeFieldDefinitions(header.name, indent + 2, line.end);
+    }
+
+    static bool hasChildBlock(const std::vector<Line>& lines, std::size_t header, std::size_t indent) {
+        for (std::size_t n = header + 1; n < lines.size() && indentOf(lines[n].text) > indent; ++n)
+            if (readHeader(lines[n].text)) return true;
+        return false;
+    }
+
+    void writeFieldDefinitions(std::string_view dataset, std::size_t indent, std::string_view end) {
+        const auto found = fields_.find(lowered(dataset));
+        if (found == fields_.end() || found->second.empty()) return;
+        const std::string pad(indent, ' ');
+        const std::string eol = end.empty() ? "\n" : std::string(end);
+        result_.text += pad + "FieldDefs = <" + eol;
+        for (std::size_t i = 0; i < found->second.size(); ++i) {
+            const FieldDefinition& field = found->second[i];
+            result_.text += pad + "  item" + eol;
+            result_.text += pad + "    Name = " + field.name + eol;
+            result_.text += pad + "    DataType = " + std::string(field.dataType) + eol;
+            if (!field.size.empty()) result_.text += pad + "    Size = " + field.size + eol;
+            result_.text += pad + (i + 1 == found->second.size() ? "  end>" + eol : "  end" + eol);
+        }
     }
 
     void noteClassChange(std::string_view from, std::string_view to) {
@@ -396,21 +497,24 @@ private:
 
     LclFormResult& result_;
     const std::function<bool(std::string_view)>& isProjectClass_;
+    std::map<std::string, std::vector<FieldDefinition>> fields_;
     std::vector<Frame> frames_;
     bool dropping_ = false;
+    bool droppingBlock_ = false;  // a whole object block, its "end" included
     std::size_t dropIndent_ = 0;
 };
 
 }  // namespace
 
-LclFormResult lclForm(std::string_view lfmText, const std::function<bool(std::string_view)>& isProjectClass) {
+LclFormResult lclForm(std::string_view lfmText, const std::function<bool(std::string_view)>& isProjectClass,
+                      std::string_view delphiText) {
     LclFormResult result;
     if (const std::optional<forms::FormError> error = forms::findFormTextError(lfmText, "")) {
         result.text = std::string(lfmText);
         result.leftByHand.emplace_back(1, "fiche illisible, laissée telle quelle : " + error->message());
         return result;
     }
-    FormFilter(result, isProjectClass).run(splitLines(lfmText));
+    FormFilter(result, isProjectClass, persistentFields(splitLines(delphiText))).run(splitLines(lfmText));
     // The filter reads the layout Delphi and Lazarus write; a text laid out
     // otherwise could lose its shape, and then stays as it was.
     if (const std::optional<forms::FormError> error = forms::findFormTextError(result.text, "")) {

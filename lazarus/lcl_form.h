@@ -21,13 +21,22 @@ struct LclFormResult {
     std::set<std::string> packages;     // packages the .lpi must require; the LCL itself not listed
     std::vector<std::pair<std::string, std::string>> classChanges;  // Delphi class -> LCL class it became
     std::vector<std::pair<int, std::string>> leftByHand;  // line of the form text (1-based) + French message
+    // Components whose block went from the form (a helper the LCL lacks and
+    // the program does not miss): their field declarations go from the unit.
+    std::vector<std::string> droppedComponents;
 };
 
 // Text that is not a form comes back as it was, with one leftByHand line
 // naming the first fault. A class the LCL does not have is a step left by
 // hand unless isProjectClass says the project declares it itself (a
 // component of its own units, registered by its code).
+//
+// delphiText is the form as Delphi wrote it, with the persistent fields the
+// Lazarus-form pass removes: a dataset that became the LCL's in-memory
+// dataset and has neither field definitions nor fields left gets one
+// definition per data field, without which CreateDataSet fails at start-up.
 LclFormResult lclForm(std::string_view lfmText,
-                      const std::function<bool(std::string_view className)>& isProjectClass = {});
+                      const std::function<bool(std::string_view className)>& isProjectClass = {},
+                      std::string_view delphiText = {});
 
 }  // namespace porter::lazarus

@@ -171,6 +171,122 @@ TEST(LclForm, ADatasetThatReadADatabaseIsNoLongerOpened) {
     EXPECT_EQ(result.leftByHand[0].first, 3);
 }
 
+// A dataset that became the LCL's in-memory dataset: left by hand only when
+// its data came from elsewhere, and given definitions of the persistent
+// fields the Lazarus-form pass removed (the Delphi text holds them).
+TEST(LclForm, AnInMemoryDatasetKeepsItsFields) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> input;
+        std::vector<std::string> delphi;
+        std::vector<std::string> expected;
+        std::vector<int> byHandLines;
+    };
+    const Case cases[] = {
+        {"a client dataset with no provider holds its own data",
+         {"object DM: TDM", "  object Cds: TClientDataSet", "    Active = True", "    FileName = 'clients.xml'",
+          "    Left = 8", "  end", "end"},
+         {},
+         {"object DM: TDM", "  object Cds: TBufDataset", "    FileName = 'clients.xml'", "    Left = 8", "  end",
+          "end"},
+         {}},
+        {"a provider or a remote server feeds it from a database",
+         {"object DM: TDM", "  object A: TClientDataSet", "    ProviderName = 'Prov'", "  end",
+          "  object B: TClientDataSet", "    RemoteServer = Conn", "  end", "  object M: TFDMemTable", "  end", "end"},
+         {},
+         {"object DM: TDM", "  object A: TBufDataset", "  end", "  object B: TBufDataset", "  end",
+          "  object M: TBufDataset", "  end", "end"},
+         {2, 5}},
+        {"persistent fields become definitions, calculated and lookup ones aside",
+         {"object DM: TDM", "  object Cds: TClientDataSet", "    Left = 8", "  end", "  object Ds: TDataSource",
+          "    DataSet = Cds", "  end", "end"},
+         {"object DM: TDM", "  object Cds: TClientDataSet", "    Left = 8", "    object CdsID: TAutoIncField",
+          "      FieldName = 'ID'", "    end", "    object CdsNom: TStringField", "      FieldName = 'Nom'",
+          "      Size = 40", "    end", "    object CdsCode: TStringField", "      FieldName = 'Code'", "    end",
+          "    object CdsPrix: TSingleField", "      FieldName = 'Prix'", "    end",
+          "    object CdsTotal: TFloatField", "      FieldKind = fkCalculated", "      FieldName = 'Total'",
+          "      Calculated = True", "    end", "    object CdsPays: TStringField", "      FieldName = 'Pays'",
+          "      Lookup = True", "    end", "  end", "  object Ds: TDataSource", "    DataSet = Cds", "  end",
+          "end"},
+         {"object DM: TDM", "  object Cds: TBufDataset", "    FieldDefs = <", "      item", "        Name = 'ID'",
+          "        DataType = ftAutoInc", "      end", "      item", "        Name = 'Nom'",
+          "        DataType = ftString", "        Size = 40", "      end", "      item", "        Name = 'Code'",
+          "        DataType = ftString", "        Size = 20", "      end", "      item", "        Name = 'Prix'",
+          "        DataType = ftFloat", "      end>", "    Left = 8", "  end", "  object Ds: TDataSource",
+          "    DataSet = Cds", "  end", "end"},
+         {}},
+        {"definitions the form has, or fields it kept, are left as they are",
+         {"object DM: TDM", "  object A: TClientDataSet", "    FieldDefs = <", "      item",
+          "        Name = 'X'", "        DataType = ftInteger", "      end>", "  end", "  object B: TClientDataSet",
+          "    object BY: TIntegerField", "      FieldName = 'Y'", "    end", "  end", "end"},
+         {"object DM: TDM", "  object A: TClientDataSet", "    object AZ: TIntegerField", "      FieldName = 'Z'",
+          "    end", "  end", "  object B: TClientDataSet", "    object BY: TIntegerField", "      FieldName = 'Y'",
+          "    end", "  end", "end"},
+         {"object DM: TDM", "  object A: TBufDataset", "    FieldDefs = <", "      item", "        Name = 'X'",
+          "        DataType = ftInteger", "      end>", "  end", "  object B: TBufDataset",
+          "    object BY: TIntegerField", "      FieldName = 'Y'", "    end", "  end", "end"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const LclFormResult result = lclForm(joined(c.input), {}, joined(c.delphi));
+        EXPECT_EQ(result.text, joined(c.expected)) << c.name;
+        std::vector<int> lines;
+        for (const auto& [line, message] : result.leftByHand) lines.push_back(line);
+        EXPECT_EQ(lines, c.byHandLines) << c.name;
+        EXPECT_EQ(lclForm(result.text, {}, joined(c.delphi)).text, result.text) << c.name;
+    }
+}
+
+// A helper the LCL lacks and the program does not miss goes, block and all,
+// and is named for the unit; a control's reference to it goes with the
+// property the LCL lacks.
+TEST(LclForm, DropsHelpersTheLclLacks) {
+    const LclFormResult result = lclForm(joined({
+        "object Form1: TForm1",
+        "  Caption = 'x'",
+        "  object Hint1: TBalloonHint",
+        "    Style = bhsStandard",
+        "    Left = 8",
+        "  end",
+        "  object Button1: TButton",
+        "    CustomHint = Hint1",
+        "    Caption = 'OK'",
+        "  end",
+        "  object Gestures: TGestureManager",
+        "  end",
+        "end",
+    }));
+    EXPECT_EQ(result.text, joined({"object Form1: TForm1", "  Caption = 'x'", "  object Button1: TButton",
+                                   "    Caption = 'OK'", "  end", "end"}));
+    EXPECT_EQ(result.droppedComponents, (std::vector<std::string>{"Hint1", "Gestures"}));
+    EXPECT_TRUE(result.leftByHand.empty());
+    EXPECT_TRUE(result.classChanges.empty());
+}
+
+// The action list then loads; the work the VCL's action did is the user's.
+TEST(LclForm, AStandardActionTheLclLacksBecomesAPlainAction) {
+    const LclFormResult result = lclForm(joined({
+        "object Form1: TForm1",
+        "  Caption = 'x'",
+        "  object ActionList1: TActionList",
+        "    object Print1: TPrintDlg",
+        "      Category = 'Fichier'",
+        "      Caption = '&Imprimer...'",
+        "      Dialog.Copies = 1",
+        "      OnAccept = Print1Accept",
+        "    end",
+        "  end",
+        "end",
+    }));
+    EXPECT_EQ(result.text, joined({"object Form1: TForm1", "  Caption = 'x'", "  object ActionList1: TActionList",
+                                   "    object Print1: TAction", "      Category = 'Fichier'",
+                                   "      Caption = '&Imprimer...'", "    end", "  end", "end"}));
+    std::vector<int> lines;
+    for (const auto& [line, message] : result.leftByHand) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<int>{4, 8}));
+    EXPECT_EQ(result.classChanges, (std::vector<std::pair<std::string, std::string>>{{"TPrintDlg", "TAction"}}));
+}
+
 TEST(LclForm, SaysWhatIsLeftByHand) {
     const std::string input = joined({
         "object Form1: TForm1",
