@@ -109,11 +109,51 @@ std::string_view rootBaseClass(const std::vector<std::string_view>& rootProperti
     return "TDataModule";
 }
 
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+// Pascal's names ignore letter case.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Values Delphi accepts that the LCL's setter refuses, which would stop the
+// form loading: a larger number, one number, or a text starting so. The
+// property is left out and keeps its default. Each row was found by loading
+// real forms in the LCL.
+enum class Refused { Above, Equal, StartingWith };
+struct RefusedValue {
+    std::string_view lclClass;
+    std::string_view property;
+    Refused refused;
+    long number;
+    std::string_view text;
+};
+constexpr RefusedValue kRefusedValues[] = {
+    // Free Pascal keeps a BCD field's scale within a Currency's four digits.
+    {"TBCDField", "Size", Refused::Above, 4, {}},
+    // A client dataset's 0 (fetch on demand) has no meaning in memory.
+    {"TBufDataset", "PacketRecords", Refused::Equal, 0, {}},
+    // The VCL shell view names a special folder where the LCL's wants a path.
+    {"TShellTreeView", "Root", Refused::StartingWith, 0, "'rf"},
+    {"TShellListView", "Root", Refused::StartingWith, 0, "'rf"},
+};
+
+bool refusedValue(std::string_view lclClass, std::string_view property, std::string_view value) {
+    for (const RefusedValue& row : kRefusedValues) {
+        if (!sameName(lclClass, row.lclClass) || !sameName(property, row.property))
+            continue;
+        if (row.refused == Refused::StartingWith) return value.starts_with(row.text);
+        const bool negative = value.starts_with('-');
+        const std::string_view digits = negative ? value.substr(1) : value;
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), isDigit)) return false;
+        const long n = (negative ? -1 : 1) * std::stol(std::string(digits));
+        return row.refused == Refused::Above ? n > row.number : n == row.number;
+    }
+    return false;
 }
 
 struct Frame {
@@ -152,7 +192,8 @@ std::size_t indentOf(std::string_view line) {
 
 class FormFilter {
 public:
-    explicit FormFilter(LclFormResult& result) : result_(result) {}
+    FormFilter(LclFormResult& result, const std::function<bool(std::string_view)>& isProjectClass)
+        : result_(result), isProjectClass_(isProjectClass) {}
 
     void run(const std::vector<Line>& lines) {
         for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -228,8 +269,9 @@ private:
         }
         const LclClassInfo* info = lclClassFor(header.className);
         if (info == nullptr) {
-            byHand(n, "classe " + std::string(header.className) + " de " + std::string(header.name) +
-                          " inconnue de la LCL : paquet à installer, ou composant à remplacer");
+            if (!isProjectClass_ || !isProjectClass_(header.className))
+                byHand(n, "classe " + std::string(header.className) + " de " + std::string(header.name) +
+                              " inconnue de la LCL : paquet à installer, ou composant à remplacer");
             frames_.push_back({Frame::Object, indent, {}, {}});
             keep(line);
             return;
@@ -243,7 +285,7 @@ private:
         if (info->name == header.className) {
             keep(line);
         } else {
-            if (lowerAscii(info->name) != lowerAscii(header.className)) noteClassChange(header.className, info->name);
+            if (!sameName(info->name, header.className)) noteClassChange(header.className, info->name);
             const std::string_view text = line.text;
             result_.text += text.substr(0, header.classStart);
             result_.text += info->name;
@@ -264,8 +306,9 @@ private:
         const Frame& owner = frames_.back();
         const bool known = owner.kind != Frame::Collection && !owner.lclClass.empty();
         const bool leftOut = owner.kind == Frame::Object && !owner.leftOut.empty() &&
-                             lowerAscii(owner.leftOut) == lowerAscii(property.path);
-        if (!leftOut && (!known || lclPublishes(owner.lclClass, property.path))) {
+                             sameName(owner.leftOut, property.path);
+        const bool refused = known && refusedValue(owner.lclClass, property.path, property.value);
+        if (!leftOut && !refused && (!known || lclPublishes(owner.lclClass, property.path))) {
             if (!known) {
                 keep(line);
             } else if (!keepValue(line, property, lclPropertyValues(owner.lclClass, property.path))) {
@@ -302,7 +345,7 @@ private:
         }
         const auto known = [&](std::string_view name) {
             return std::any_of(values.names.begin(), values.names.end(),
-                               [&](std::string_view v) { return lowerAscii(v) == lowerAscii(name); });
+                               [&](std::string_view v) { return sameName(v, name); });
         };
         const std::string_view v = property.value;
         const bool isName = skipIdentifier(v, 0) == v.size() && !v.empty();
@@ -352,6 +395,7 @@ private:
     }
 
     LclFormResult& result_;
+    const std::function<bool(std::string_view)>& isProjectClass_;
     std::vector<Frame> frames_;
     bool dropping_ = false;
     std::size_t dropIndent_ = 0;
@@ -359,14 +403,14 @@ private:
 
 }  // namespace
 
-LclFormResult lclForm(std::string_view lfmText) {
+LclFormResult lclForm(std::string_view lfmText, const std::function<bool(std::string_view)>& isProjectClass) {
     LclFormResult result;
     if (const std::optional<forms::FormError> error = forms::findFormTextError(lfmText, "")) {
         result.text = std::string(lfmText);
         result.leftByHand.emplace_back(1, "fiche illisible, laissée telle quelle : " + error->message());
         return result;
     }
-    FormFilter(result).run(splitLines(lfmText));
+    FormFilter(result, isProjectClass).run(splitLines(lfmText));
     // The filter reads the layout Delphi and Lazarus write; a text laid out
     // otherwise could lose its shape, and then stays as it was.
     if (const std::optional<forms::FormError> error = forms::findFormTextError(result.text, "")) {

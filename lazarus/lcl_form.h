@@ -6,6 +6,7 @@
 // becomes the nearest LCL class. The units and packages the form's classes
 // need are gathered for the unit's uses clause and the project file.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,7 +24,10 @@ struct LclFormResult {
 };
 
 // Text that is not a form comes back as it was, with one leftByHand line
-// naming the first fault.
-LclFormResult lclForm(std::string_view lfmText);
+// naming the first fault. A class the LCL does not have is a step left by
+// hand unless isProjectClass says the project declares it itself (a
+// component of its own units, registered by its code).
+LclFormResult lclForm(std::string_view lfmText,
+                      const std::function<bool(std::string_view className)>& isProjectClass = {});
 
 }  // namespace porter::lazarus

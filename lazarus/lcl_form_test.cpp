@@ -65,6 +65,18 @@ TEST(LclForm, LeavesOutWhatTheLclDoesNotRead) {
           "    Anchors = akLeft", "  end", "end"},
          {"object Form1: TForm1", "  Caption = 'x'", "  object Picker: TDateTimePicker", "    Kind = dtkTime",
           "    Font.Color = -16777208", "  end", "end"}},
+        {"values the LCL's setters refuse",
+         {"object DM: TDM", "  object Q: TClientDataSet", "    PacketRecords = 0", "  end", "  object R: TBufDataset",
+          "    PacketRecords = -1", "  end", "  object QAmount: TBCDField", "    Precision = 18", "    Size = 6",
+          "  end", "  object QPrice: TBCDField", "    Size = 4", "  end", "end"},
+         {"object DM: TDM", "  object Q: TBufDataset", "  end", "  object R: TBufDataset", "    PacketRecords = -1",
+          "  end", "  object QAmount: TBCDField", "    Precision = 18", "  end", "  object QPrice: TBCDField",
+          "    Size = 4", "  end", "end"}},
+        {"a special folder where the LCL wants a path",
+         {"object Form1: TForm1", "  Caption = 'x'", "  object Tree: TShellTreeView", "    Root = 'rfMyComputer'",
+          "  end", "  object List: TShellListView", "    Root = '/home'", "  end", "end"},
+         {"object Form1: TForm1", "  Caption = 'x'", "  object Tree: TShellTreeView", "  end",
+          "  object List: TShellListView", "    Root = '/home'", "  end", "end"}},
         {"a third-party class keeps all it has",
          {"object Form1: TForm1", "  Caption = 'x'", "  object Tree: TVirtualStringTree",
           "    Header.Options = [hoVisible]", "    TextHeight = 3", "  end", "end"},
@@ -177,6 +189,24 @@ TEST(LclForm, SaysWhatIsLeftByHand) {
     EXPECT_NE(result.leftByHand[0].second.find("TVirtualStringTree"), std::string::npos);
     EXPECT_EQ(result.leftByHand[1].first, 6);
     EXPECT_NE(result.leftByHand[1].second.find("OnMouseActivate = ListBox1MouseActivate"), std::string::npos);
+}
+
+TEST(LclForm, AClassOfTheProjectItselfIsNoStepByHand) {
+    const std::string input = joined({
+        "object Form1: TForm1",
+        "  Caption = 'x'",
+        "  object Edit1: TIPEdit",
+        "    Anything = 1",
+        "  end",
+        "  object Tree: TVirtualStringTree",
+        "  end",
+        "end",
+    });
+    const LclFormResult result =
+        lclForm(input, [](std::string_view className) { return className == "TIPEdit"; });
+    EXPECT_EQ(result.text, input);
+    ASSERT_EQ(result.leftByHand.size(), 1u);
+    EXPECT_EQ(result.leftByHand[0].first, 6);
 }
 
 TEST(LclForm, TextThatIsNoFormStaysAsItWas) {

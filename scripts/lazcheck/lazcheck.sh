@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole Delphi projects made into Lazarus projects, judged by Lazarus itself.
 #   scripts/lazcheck/lazcheck.sh [--cli PORTER_CLI] [--plain [--lcl-form TOOL]]
-#                                [--keep DIR] [--seconds N] PROJECT_DIR...
+#                                [--keep DIR] [--seconds N] [--forms-only] PROJECT_DIR...
 # For each PROJECT_DIR (never written: everything happens on a copy):
 # porter-cli convert, then porter-cli lazarus; then for each Delphi project
 # (.dpr) of the copy, its .lpi built with lazbuild --ws=gtk2 and the program
@@ -13,7 +13,8 @@
 # hand (plain_steps.py), with --lcl-form TOOL the form step as well.
 # Every .lfm of the copy is also loaded as the LCL loads a form at start-up
 # (lazarus/tools/lcl/lcl_formload, whatever the code of its unit does), and
-# the forms that do not load are listed with the exception.
+# the forms that do not load are listed with the exception; --forms-only
+# does that alone, with no build.
 # Prints one row per Delphi project (converted, built, started, the number of
 # steps the report leaves by hand, the first reason it stopped: the first
 # compiler error or the exception; and the report's first step) and the
@@ -29,6 +30,7 @@ plain=
 lcl_form=
 keep=
 seconds=5
+forms_only=
 projects=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -37,13 +39,14 @@ while [ $# -gt 0 ]; do
     --lcl-form) lcl_form=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --forms-only) forms_only=1; shift ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --) shift; projects+=("$@"); break ;;
     -*) echo "option inconnue : $1" >&2; exit 2 ;;
     *) projects+=("$1"); shift ;;
   esac
 done
-[ ${#projects[@]} -gt 0 ] || { echo "usage : $0 [--cli PORTER_CLI] [--plain [--lcl-form TOOL]] [--keep DIR] [--seconds N] PROJECT_DIR..." >&2; exit 2; }
+[ ${#projects[@]} -gt 0 ] || { echo "usage : $0 [--cli PORTER_CLI] [--plain [--lcl-form TOOL]] [--keep DIR] [--seconds N] [--forms-only] PROJECT_DIR..." >&2; exit 2; }
 [ -x "$cli" ] || { echo "porter-cli introuvable : $cli (construisez la cible porter-cli ou donnez --cli)" >&2; exit 2; }
 cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
 if [ -n "$lcl_form" ]; then
@@ -134,7 +137,52 @@ lazbuild --pcp="$work/lazarus-config" --ws=gtk2 -q "$loader_dir/lcl_formload.lpi
   exit 2
 }
 forms=$work/forms.txt
+standins=$work/forms-stand-in.txt
 : >"$forms"
+: >"$standins"
+
+# Loads the forms whose paths (NUL-separated) are in $2, from folder $1, with
+# the loader's options after $3, and appends its verdicts to $3. The loader
+# stops at the first form that does not load; the next one starts after it.
+load_forms_part() {
+  local dir=$1 list=$2 out=$3 got count start=0
+  shift 3
+  local -a files=()
+  mapfile -d '' files <"$list"
+  while [ "$start" -lt ${#files[@]} ]; do
+    got=$( (cd "$dir" && DISPLAY=$display timeout 300 "$loader_dir/lcl_formload" "$@" "${files[@]:start}") 2>/dev/null |
+      grep -E '^(ok|ko|skip) ' || true)
+    count=$(printf '%s' "$got" | grep -c . || true)
+    if [ "$count" -eq 0 ]; then
+      # The loader died on this form, maybe from what the forms before it
+      # left: the form alone gets a loader of its own.
+      got=$( (cd "$dir" && DISPLAY=$display timeout 60 "$loader_dir/lcl_formload" "$@" "${files[start]}") 2>/dev/null |
+        grep -E '^(ok|ko|skip) ' || true)
+      [ -n "$got" ] || got="ko ${files[start]}: le chargeur s'est arrêté sans verdict"
+      count=1
+    fi
+    printf '%s\n' "$got" >>"$out"
+    start=$((start + count))
+  done
+}
+
+# The same, four loaders at a time, each with a quarter of the list.
+load_forms() {
+  local dir=$1 list=$2 out=$3 part
+  local -a loaders=()
+  shift 3
+  rm -f "$list".part*
+  tr '\0' '\n' <"$list" | split -n r/4 -d - "$list".part
+  for part in "$list".part?*; do
+    tr '\n' '\0' <"$part" >"$part.z"
+    load_forms_part "$dir" "$part.z" "$part.out" "$@" &
+    loaders+=($!)
+  done
+  # Not a bare wait: the X server is a child too.
+  [ ${#loaders[@]} -eq 0 ] || wait "${loaders[@]}"
+  cat "$list".part*.out >>"$out" 2>/dev/null || true
+  rm -f "$list".part*
+}
 
 rows=$work/rows.tsv
 : >"$rows"
@@ -151,9 +199,19 @@ for p in "${projects[@]}"; do
   else
     "$cli" lazarus "$copy" >"$log" 2>&1 || true
   fi
-  find "$copy" -iname '*.lfm' -not -path '*/lib/*' -print0 | sort -z |
-    (cd "$copy" && DISPLAY=$display xargs -0 -r timeout 300 "$loader_dir/lcl_formload") 2>/dev/null |
-    grep -E '^(ok|ko|skip) ' | sed "s|$copy/|$(basename "$p")/|" >>"$forms" || true
+  # Every form as the program would load it, then those that need a class
+  # the LCL lacks again with stand-ins for it, which judges the LCL classes
+  # they hold.
+  find "$copy" -iname '*.lfm' -not -path '*/lib/*' -print0 | sort -z >"$work/$n.forms"
+  : >"$work/$n.verdicts"
+  : >"$work/$n.stand-in"
+  load_forms "$copy" "$work/$n.forms" "$work/$n.verdicts"
+  grep '^ko .*: EClassNotFound: ' "$work/$n.verdicts" | sed 's/^ko \(.*\): EClassNotFound: .*/\1/' | tr '\n' '\0' \
+    >"$work/$n.unknown" || true
+  load_forms "$copy" "$work/$n.unknown" "$work/$n.stand-in" --stand-in
+  sed "s|$copy/|$(basename "$p")/|" "$work/$n.verdicts" >>"$forms"
+  sed "s|$copy/|$(basename "$p")/|" "$work/$n.stand-in" >>"$standins"
+  [ -z "$forms_only" ] || continue
   while IFS= read -r -d '' dpr; do
     dir=$(dirname "$dpr")
     name=$(basename "${dpr%.*}")
@@ -223,6 +281,13 @@ done
   awk '{ n++ } /^ok / { ok++ } /^skip / { skip++ }
     END { printf "%d fiches : %d chargées par la LCL, %d héritées non vérifiées, %d qui ne se chargent pas :\n", n, ok, skip, n - ok - skip }' "$forms"
   grep '^ko ' "$forms" | sed 's/^ko /- /' || true
+  echo
+  # A stand-in can only judge what is read into the LCL's classes: an error
+  # of another kind comes from the stand-in itself (a control it holds
+  # cannot take the focus, a field wants a real dataset).
+  awk '{ n++ } /^ko .*: EReadError: / { ko++ } /^ko / && !/: EReadError: / { other++ }
+    END { printf "de celles qui demandent une classe que la LCL n%sa pas, avec un remplaçant à sa place : %d sur %d avec une propriété que la LCL ne lit pas, %d non jugées (erreur venue du remplaçant) :\n", "\047", ko, n, other }' "$standins"
+  grep '^ko .*: EReadError: ' "$standins" | sed 's/^ko /- /' || true
 } | tee "$work/summary.md"
 [ -z "$keep" ] || echo "copies et journaux : $work"
 exit 0
