@@ -505,10 +505,23 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             r.edits_.replace(t.begin, t.end, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}" + name + "{$ENDIF}");
             continue;
         }
-        if (call->fate == CallFate::Skip) {
+        if (call->fate == CallFate::Skip || call->fate == CallFate::Statement) {
             const bool args = i + 1 < code.size() && src.isSymbol(code[i + 1], '(');
             const std::size_t last = args ? closingParen(src, code, i + 1) : i;
-            if (last != std::string::npos && isStatementStart(src, code, i) && isStatementEnd(src, code, last + 1)) {
+            const bool statement =
+                last != std::string::npos && isStatementStart(src, code, i) && isStatementEnd(src, code, last + 1);
+            if (call->fate == CallFate::Statement) {
+                // Without arguments it may already be the LCL's own (Beep).
+                if (!args) continue;
+                if (statement) {
+                    r.edits_.insert(t.begin, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}");
+                    r.edits_.insert(code[last].end, "{$ENDIF}");
+                    r.added_.insert("SysUtils");
+                } else {
+                    r.tell(t.line, "appel " + name + " : seul un appel seul devient " + std::string(call->lcl) +
+                                       " ; à faire à la main");
+                }
+            } else if (statement) {
                 r.edits_.insert(t.begin, "{$IFNDEF FPC}");
                 r.edits_.insert(code[last].end, "{$ENDIF}");
             } else {

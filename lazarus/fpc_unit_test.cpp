@@ -76,6 +76,20 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} CommCtrl, Windows\n"
          "  {$ENDIF};\nimplementation\ninitialization\n  {$IFNDEF FPC}InitCommonControls{$ENDIF};\n"
          "  {$IFNDEF FPC}InitCommonControl(ICC_DATE_CLASSES){$ENDIF};\nend.\n"},
+        {"a beep becomes the LCL's, a key's state and a process id their LCL and RTL names",
+         "unit A;\ninterface\nuses Windows, SysUtils;\nimplementation\nprocedure P;\nbegin\n  MessageBeep(MB_ICONERROR);\n"
+         "  if B then Beep(440, 100) else Beep;\n  K := GetAsyncKeyState(VK_SHIFT) < 0;\n  I := GetCurrentProcessId;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType, SysUtils\n"
+         "  {$ELSE} Windows, SysUtils\n  {$ENDIF};\nimplementation\nprocedure P;\nbegin\n"
+         "  {$IFDEF FPC}Beep{$ELSE}MessageBeep(MB_ICONERROR){$ENDIF};\n"
+         "  if B then {$IFDEF FPC}Beep{$ELSE}Beep(440, 100){$ENDIF} else Beep;\n"
+         "  K := {$IFDEF FPC}GetKeyState{$ELSE}GetAsyncKeyState{$ENDIF}(VK_SHIFT) < 0;\n"
+         "  I := {$IFDEF FPC}GetProcessID{$ELSE}GetCurrentProcessId{$ENDIF};\nend;\nend.\n"},
+        {"the beep's unit added when the unit does not name it",
+         "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  MessageBeep(0);\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType, SysUtils\n"
+         "  {$ELSE} Windows\n  {$ENDIF};\nimplementation\nprocedure P;\nbegin\n"
+         "  {$IFDEF FPC}Beep{$ELSE}MessageBeep(0){$ENDIF};\nend;\nend.\n"},
         {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
          "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
          "  T := Windows.GetTickCount;\nend;\nend.\n",
@@ -131,8 +145,11 @@ struct ToldCase {
 TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
     const std::vector<ToldCase> cases = {
         {"a Windows call with no counterpart; a method of the same name is not one",
-         "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  MessageBeep(0);\n  X.FindWindow(1);\nend;\nend.\n",
-         {{7, "appel Windows MessageBeep : la LCL n'a pas d'équivalent, à refaire pour Linux"}}},
+         "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  FlashWindow(Handle, True);\n  X.FindWindow(1);\nend;\nend.\n",
+         {{7, "appel Windows FlashWindow : la LCL n'a pas d'équivalent, à refaire pour Linux"}}},
+        {"a beep whose result is read",
+         "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  if not MessageBeep(0) then Exit;\nend;\nend.\n",
+         {{7, "appel MessageBeep : seul un appel seul devient Beep ; à faire à la main"}}},
         {"ShellExecute whose result is read",
          "unit A;\ninterface\nuses ShellAPI;\nimplementation\nprocedure P;\nbegin\n"
          "  if ShellExecute(0, nil, 'a.txt', nil, nil, 1) < 32 then Exit;\nend;\nend.\n",

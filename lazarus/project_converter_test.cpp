@@ -119,12 +119,12 @@ TEST_F(ProjectConverterTest, LibraryIsNamedAndLeftWithoutProject) {
 
 TEST_F(ProjectConverterTest, WhatIsLeftByHandNamesTheFileAndLine) {
     tmp_.put("proj/shared/helper.pas",
-             "unit Helper;\n\ninterface\n\nuses Windows, Missing;\n\nimplementation\n\nprocedure P;\nbegin\n  MessageBeep(0);\nend;\n\nend.\n");
+             "unit Helper;\n\ninterface\n\nuses Windows, Missing;\n\nimplementation\n\nprocedure P;\nbegin\n  FlashWindow(0, True);\nend;\n\nend.\n");
     const std::vector<std::string> log = runOnce();
     const std::string helper = tmp_.path("proj/shared/helper.pas");
     const std::vector<std::string> expected = {
         helper + ":5: unité Missing introuvable dans le projet, et inconnue de Free Pascal et de la LCL",
-        helper + ":11: appel Windows MessageBeep : la LCL n'a pas d'équivalent, à refaire pour Linux"};
+        helper + ":11: appel Windows FlashWindow : la LCL n'a pas d'équivalent, à refaire pour Linux"};
     EXPECT_EQ(left_, expected);
     // In the log, just after the file's own line.
     const auto at = std::find(log.begin(), log.end(), "  - Fichier helper.pas converti...");

@@ -25,6 +25,19 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"InitCommonControl", CallFate::Skip},
     {"InitCommonControlsEx", CallFate::Skip},
     {"GetLastError", CallFate::Rename, "GetLastOSError"},
+    {"GetCurrentProcessId", CallFate::Rename, "GetProcessID"},
+    // The LCL's GetKeyState tells the key's state when asked, as this one does.
+    {"GetAsyncKeyState", CallFate::Rename, "GetKeyState"},
+    {"timeGetTime", CallFate::Rename, "GetTickCount"},
+    // The sound of the desktop, whatever the kind of beep asked for.
+    {"MessageBeep", CallFate::Statement, "Beep"},
+    {"Beep", CallFate::Statement, "Beep"},  // Windows' Beep(frequency, duration)
+    // Drawing held back while a control is filled: the LCL draws once anyway.
+    {"LockWindowUpdate", CallFate::Skip},
+    // Text for a Windows debugger: none listens on Linux.
+    {"OutputDebugString", CallFate::Skip},
+    {"OutputDebugStringA", CallFate::Skip},
+    {"OutputDebugStringW", CallFate::Skip},
     // Message handlers: the LCL's messages are LMessages' LM_ and TLM types.
     {"TMessage", CallFate::Rename, "TLMessage"},
     {"TWMKey", CallFate::Rename, "TLMKey"},
@@ -98,7 +111,6 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"WM_SYSKEYUP", CallFate::Rename, "LM_SYSKEYUP"},
     {"WM_SYSCHAR", CallFate::Rename, "LM_SYSCHAR"},
     {"WM_CANCELMODE", CallFate::Rename, "LM_CANCELMODE"},
-    {"MessageBeep", CallFate::NoCounterpart},
     {"SetWindowsHookEx", CallFate::NoCounterpart},
     {"UnhookWindowsHookEx", CallFate::NoCounterpart},
     {"CallNextHookEx", CallFate::NoCounterpart},
@@ -144,6 +156,31 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"DragAcceptFiles", CallFate::NoCounterpart},  // the form's AllowDropFiles and OnDropFiles
     {"DragQueryFile", CallFate::NoCounterpart},
     {"CreateOleObject", CallFate::NoCounterpart},
+    // Not in the LCL's LCLIntf, whose build says so.
+    {"FlashWindow", CallFate::NoCounterpart},
+    {"GetWindowText", CallFate::NoCounterpart},
+    {"SetWindowText", CallFate::NoCounterpart},
+    {"BringWindowToTop", CallFate::NoCounterpart},
+    {"GetDesktopWindow", CallFate::NoCounterpart},
+    {"GetWindowDC", CallFate::NoCounterpart},
+    {"GetVersion", CallFate::NoCounterpart},
+    {"GetTempPath", CallFate::NoCounterpart},
+    {"CopyFile", CallFate::NoCounterpart},
+    {"MoveFile", CallFate::NoCounterpart},
+    {"CreateFile", CallFate::NoCounterpart},
+    {"CloseHandle", CallFate::NoCounterpart},
+    {"WaitForSingleObject", CallFate::NoCounterpart},
+    {"GetSystemTime", CallFate::NoCounterpart},
+    {"ExtractIcon", CallFate::NoCounterpart},
+    {"ZeroMemory", CallFate::NoCounterpart},
+    {"CopyMemory", CallFate::NoCounterpart},
+    {"MoveMemory", CallFate::NoCounterpart},
+    {"lstrlen", CallFate::NoCounterpart},
+    {"GetUserDefaultLCID", CallFate::NoCounterpart},
+    {"GetSystemDefaultLangID", CallFate::NoCounterpart},
+    {"GetUserDefaultLangID", CallFate::NoCounterpart},
+    {"SetWindowTextA", CallFate::NoCounterpart},
+    {"GetWindowTextA", CallFate::NoCounterpart},
 });
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace porter::lazarus {
 enum class CallFate {
     OpenDocument,  // ShellExecute(h, verb, FILE, params, dir, show) as a statement: OpenDocument/OpenURL(FILE)
     Skip,          // a statement the LCL does not need (InitCommonControls): Delphi's alone
+    Statement,     // a call, a statement of its own, whose LCL statement is `lcl` (MessageBeep(X): Beep)
     VclStatement,  // a VCL class the LCL lacks (TStyleManager): every statement naming it is Delphi's alone
     Rename,        // the LCL's name for it (a message type or constant of LMessages, a routine of SysUtils)
     VclRename,     // a VCL class the LCL names otherwise, in any unit
@@ -20,7 +21,7 @@ enum class CallFate {
 struct WindowsCall {
     std::string_view name;
     CallFate fate;
-    std::string_view lcl = {};  // for Rename
+    std::string_view lcl = {};  // for Rename, VclRename and Statement
 };
 
 // The row for a call of that name (case ignored), or null.
