@@ -106,6 +106,35 @@ TEST_F(ProjectConverterTest, UnitSharedByTwoProjectsServesBoth) {
         EXPECT_NE(tmp_.get(lpi).find("<PackageName Value=\"Printer4Lazarus\"/>"), std::string::npos) << lpi;
 }
 
+// A unit Free Pascal lacks that a support unit stands for: the unit is
+// written beside the program once, where only a project that uses it gets it,
+// and the unit of the project that named it in a subfolder finds it there.
+TEST_F(ProjectConverterTest, SupportUnitIsWrittenBesideTheProgramThatNeedsIt) {
+    tmp_.put("proj/shared/helper.pas",
+             "unit Helper;\ninterface\nuses System.SysUtils;\nimplementation\nuses System.IOUtils;\n"
+             "function F: string;\nbegin\n  Result := TPath.Combine('a', 'b');\nend;\nend.\n");
+    tmp_.put("proj/Other.dpr", "program Other;\nuses\n  Forms;\nbegin\nend.\n");
+    const std::vector<std::string> log = runOnce();
+    EXPECT_TRUE(left_.empty()) << left_.front();
+    const std::string helper = tmp_.get("proj/shared/helper.pas");
+    EXPECT_NE(helper.find("uses\n  {$IFDEF FPC} PorterIOUtils\n  {$ELSE} System.IOUtils\n  {$ENDIF};"), std::string::npos)
+        << helper;
+    const std::string support = tmp_.get("proj/PorterIOUtils.pas");
+    for (const char* part : {"unit PorterIOUtils;", "TPath = record", "TFile = record", "TDirectory = record",
+                             "class function Combine(const Path1, Path2: string): string; overload; static;"})
+        EXPECT_NE(support.find(part), std::string::npos) << part;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "  - Fichier PorterIOUtils.pas converti..."), 1);
+
+    runOnce();
+    EXPECT_EQ(tmp_.get("proj/PorterIOUtils.pas"), support);
+    EXPECT_EQ(tmp_.get("proj/shared/helper.pas"), helper);
+}
+
+TEST_F(ProjectConverterTest, NoSupportUnitForAProjectThatDoesNotNeedOne) {
+    runOnce();
+    EXPECT_FALSE(tmp_.getIfAny("proj/PorterIOUtils.pas").has_value());
+}
+
 // A library, even one whose comment speaks of a program, gets no Lazarus project.
 TEST_F(ProjectConverterTest, LibraryIsNamedAndLeftWithoutProject) {
     tmp_.put("proj/Demo.dpr", "{ Checks for the main program }\nlibrary Demo;\nexports Check;\nbegin\nend.\n");

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/text_ops.h"
+#include "lazarus/support_units.h"
 
 namespace porter::lazarus {
 namespace {
@@ -195,6 +196,8 @@ std::optional<UnitMapping> mapDelphiUnit(std::string_view name) {
     // FireDAC's many units: its components become SQLdb ones.
     if (startsWithIgnoreCase(name, "FireDAC.")) return UnitMapping{UnitFate::Missing, {}, ""};
     const std::string plain = plainUnitName(name);
+    if (const SupportUnit* support = supportUnitFor(plain))
+        return UnitMapping{UnitFate::Replaced, {std::string(support->unit)}, ""};
     for (const UnitRow& row : kUnits) {
         if (!equalsIgnoreCase(plain, row.delphi)) continue;
         UnitMapping mapping{row.fate, {}, std::string(row.package)};
