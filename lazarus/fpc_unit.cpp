@@ -5,6 +5,7 @@
 
 #include "common/encoding.h"
 #include "common/text_ops.h"
+#include "lazarus/event_signatures.h"
 #include "lazarus/pascal_source.h"
 #include "lazarus/uses_mapping.h"
 #include "lazarus/windows_calls.h"
@@ -389,6 +390,82 @@ bool startsWithIgnoreCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && equalsIgnoreCase(s.substr(0, prefix.size()), prefix);
 }
 
+// The routine heading or procedural type whose word procedure or function
+// is code token i: an event handler the LCL types otherwise gets the LCL's
+// parameters for FPC (event_signatures.h).
+void fixEventSignature(UnitRewrite& r, std::size_t i) {
+    const PascalSource& src = r.src_;
+    const auto& code = r.code();
+    std::size_t open = i + 1;
+    bool qualified = false;
+    while (open < code.size() && (code[open].kind == TokenKind::Identifier || src.isSymbol(code[open], '.'))) {
+        qualified = qualified || src.isSymbol(code[open], '.');
+        ++open;
+    }
+    if (open >= code.size() || !src.isSymbol(code[open], '(')) return;
+    const std::size_t close = closingParen(src, code, open);
+    if (close == std::string::npos) return;
+    std::string result;
+    if (src.is(code[i], "function") && close + 2 < code.size() && src.isSymbol(code[close + 1], ':'))
+        result = lower(src.textOf(code[close + 2]));
+
+    struct Parameter {
+        std::string modifier;
+        std::string name;
+        std::string type;
+    };
+    std::vector<Parameter> parameters;
+    std::string key;
+    for (std::size_t k = open + 1; k < close;) {
+        std::size_t end = k;
+        while (end < close && !src.isSymbol(code[end], ';')) ++end;
+        std::size_t p = k;
+        std::string modifier;
+        for (std::string_view m : {"var", "const", "out", "constref"}) {
+            if (p < end && src.is(code[p], m)) modifier = lower(src.textOf(code[p]));
+        }
+        if (!modifier.empty()) ++p;
+        std::vector<std::string> names;
+        for (; p < end && !src.isSymbol(code[p], ':'); ++p) {
+            if (code[p].kind == TokenKind::Identifier) names.emplace_back(src.textOf(code[p]));
+        }
+        // An untyped parameter, a default value: no handler of the table.
+        if (p + 1 >= end || names.empty()) return;
+        for (std::size_t q = p + 1; q < end; ++q) {
+            if (src.isSymbol(code[q], '=')) return;
+        }
+        const std::string type(std::string_view(src.text()).substr(code[p + 1].begin, code[end - 1].end - code[p + 1].begin));
+        std::string normal = lower(type);
+        if (normal == "longint") normal = "integer";
+        for (const std::string& n : names) {
+            parameters.push_back({modifier, n, type});
+            if (!key.empty()) key += ';';
+            key += modifier.empty() ? normal : modifier + " " + normal;
+        }
+        k = end + 1;
+    }
+    const EventSignature* row = findEventSignature(key, result);
+    if (row == nullptr) return;
+    if (row->fix == SignatureFix::Tell) {
+        // Told once, where the handler's code is.
+        if (qualified) r.tell(code[i].line, std::string(row->text));
+        return;
+    }
+    std::string list;
+    for (std::size_t n = 0; n < parameters.size(); ++n) {
+        const Parameter& p = parameters[n];
+        if (row->fix == SignatureFix::DropParameter && static_cast<int>(n) == row->at) continue;
+        const std::string type =
+            row->fix == SignatureFix::RetypeParameter && static_cast<int>(n) == row->at ? std::string(row->text) : p.type;
+        if (!list.empty()) list += "; ";
+        list += (p.modifier.empty() ? "" : p.modifier + " ") + p.name + ": " + type;
+    }
+    if (row->fix == SignatureFix::AddParameters) list += "; " + std::string(row->text);
+    if (!row->unit.empty()) r.added_.insert(std::string(row->unit));
+    const std::string original(std::string_view(src.text()).substr(code[open].begin, code[close].end - code[open].begin));
+    r.edits_.replace(code[open].begin, code[close].end, "{$IFDEF FPC}(" + list + "){$ELSE}" + original + "{$ENDIF}");
+}
+
 }  // namespace
 
 UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) {
@@ -442,6 +519,8 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
                                "la déclarer dans la section var de la routine");
             } else if (statementDepth > 0 && (src.is(t, "procedure") || src.is(t, "function"))) {
                 r.tell(t.line, "méthode anonyme : Free Pascal 3.2 ne la lit pas");
+            } else if (src.is(t, "procedure") || src.is(t, "function")) {
+                fixEventSignature(r, i);
             }
             continue;
         }

@@ -90,6 +90,30 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType, SysUtils\n"
          "  {$ELSE} Windows\n  {$ENDIF};\nimplementation\nprocedure P;\nbegin\n"
          "  {$IFDEF FPC}Beep{$ELSE}MessageBeep(0){$ENDIF};\nend;\nend.\n"},
+        {"handlers the LCL types otherwise get its parameters, whatever their names; others stay",
+         "unit A;\ninterface\nuses Forms;\ntype\n  TF = class(TForm)\n"
+         "    procedure TVCompare(Sender: TObject; Node1, Node2: TTreeNode; Data: Longint; var Compare: Integer);\n"
+         "    function FormHelp(Command: Word; Data: Integer; var CallHelp: Boolean): Boolean;\n"
+         "    procedure ImgProgress(Sender: TObject; Stage: TProgressStage; PercentDone: Byte; RedrawNow: Boolean;\n"
+         "      const R: TRect; const Msg: string);\n"
+         "    procedure LVCompare(Sender: TObject; Item1, Item2: TListItem; Data: Integer; var Compare: Integer);\n"
+         "  end;\nimplementation\n"
+         "procedure TF.TVCompare(Sender: TObject; Node1, Node2: TTreeNode; Data: Longint; var Compare: Integer);\n"
+         "begin\n  Compare := 0;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} Forms, FPImage\n  {$ELSE} Forms\n"
+         "  {$ENDIF};\ntype\n  TF = class(TForm)\n"
+         "    procedure TVCompare{$IFDEF FPC}(Sender: TObject; Node1: TTreeNode; Node2: TTreeNode; var Compare: Integer)"
+         "{$ELSE}(Sender: TObject; Node1, Node2: TTreeNode; Data: Longint; var Compare: Integer){$ENDIF};\n"
+         "    function FormHelp{$IFDEF FPC}(Command: Word; Data: PtrInt; var CallHelp: Boolean)"
+         "{$ELSE}(Command: Word; Data: Integer; var CallHelp: Boolean){$ENDIF}: Boolean;\n"
+         "    procedure ImgProgress{$IFDEF FPC}(Sender: TObject; Stage: TProgressStage; PercentDone: Byte; RedrawNow: Boolean; "
+         "const R: TRect; const Msg: string; var Continue: Boolean){$ELSE}(Sender: TObject; Stage: TProgressStage; "
+         "PercentDone: Byte; RedrawNow: Boolean;\n      const R: TRect; const Msg: string){$ENDIF};\n"
+         "    procedure LVCompare(Sender: TObject; Item1, Item2: TListItem; Data: Integer; var Compare: Integer);\n"
+         "  end;\nimplementation\n"
+         "procedure TF.TVCompare{$IFDEF FPC}(Sender: TObject; Node1: TTreeNode; Node2: TTreeNode; var Compare: Integer)"
+         "{$ELSE}(Sender: TObject; Node1, Node2: TTreeNode; Data: Longint; var Compare: Integer){$ENDIF};\n"
+         "begin\n  Compare := 0;\nend;\nend.\n"},
         {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
          "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
          "  T := Windows.GetTickCount;\nend;\nend.\n",
@@ -147,6 +171,13 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
         {"a Windows call with no counterpart; a method of the same name is not one",
          "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  FlashWindow(Handle, True);\n  X.FindWindow(1);\nend;\nend.\n",
          {{7, "appel Windows FlashWindow : la LCL n'a pas d'équivalent, à refaire pour Linux"}}},
+        {"a menu item's drawing handler, told once where its code is",
+         "unit A;\ninterface\ntype\n  TF = class(TForm)\n"
+         "    procedure MDraw(Sender: TObject; ACanvas: TCanvas; ARect: TRect; Selected: Boolean);\n  end;\n"
+         "implementation\nprocedure TF.MDraw(Sender: TObject; ACanvas: TCanvas; ARect: TRect; Selected: Boolean);\n"
+         "begin\nend;\nend.\n",
+         {{8, "gestionnaire OnDrawItem d'un menu : la LCL passe l'état de l'élément (AState: TOwnerDrawState, "
+              "odSelected in AState) au lieu de Selected ; à réécrire pour FPC"}}},
         {"a beep whose result is read",
          "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  if not MessageBeep(0) then Exit;\nend;\nend.\n",
          {{7, "appel MessageBeep : seul un appel seul devient Beep ; à faire à la main"}}},
