@@ -495,7 +495,7 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
     for (const UsesClause& clause : r.clauses()) {
         for (const UsesEntry& e : clause.entries) {
             const std::string plain = plainUnitName(e.name);
-            for (std::string_view w : {"Windows", "ShellAPI", "MMSystem", "Messages", "ShlObj"}) {
+            for (std::string_view w : {"Windows", "ShellAPI", "MMSystem", "Messages", "ShlObj", "ActiveX", "ComObj"}) {
                 if (equalsIgnoreCase(plain, w)) usesWindows = true;
             }
         }
@@ -584,7 +584,7 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             r.edits_.replace(t.begin, t.end, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}" + name + "{$ENDIF}");
             continue;
         }
-        if (call->fate == CallFate::Skip || call->fate == CallFate::Statement) {
+        if (call->fate == CallFate::Skip || call->fate == CallFate::SkipTold || call->fate == CallFate::Statement) {
             const bool args = i + 1 < code.size() && src.isSymbol(code[i + 1], '(');
             const std::size_t last = args ? closingParen(src, code, i + 1) : i;
             const bool statement =
@@ -603,6 +603,11 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             } else if (statement) {
                 r.edits_.insert(t.begin, "{$IFNDEF FPC}");
                 r.edits_.insert(code[last].end, "{$ENDIF}");
+                if (call->fate == CallFate::SkipTold)
+                    r.tell(t.line, "appel Windows " + name + " : la LCL n'a pas d'équivalent, retiré pour FPC (" +
+                                       std::string(call->lcl) + ")");
+            } else if (call->fate == CallFate::SkipTold) {
+                r.tell(t.line, "appel Windows " + name + " : la LCL n'a pas d'équivalent, à refaire pour Linux");
             } else {
                 r.tell(t.line, "appel " + name + " : inutile avec la LCL, à retirer pour FPC");
             }

@@ -114,6 +114,11 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "procedure TF.TVCompare{$IFDEF FPC}(Sender: TObject; Node1: TTreeNode; Node2: TTreeNode; var Compare: Integer)"
          "{$ELSE}(Sender: TObject; Node1, Node2: TTreeNode; Data: Longint; var Compare: Integer){$ENDIF};\n"
          "begin\n  Compare := 0;\nend;\nend.\n"},
+        {"COM set up for Windows alone: Delphi's statements",
+         "unit A;\ninterface\nimplementation\nuses ActiveX;\ninitialization\n  CoInitialize(nil);\nfinalization\n"
+         "  CoUninitialize;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\n{$IFNDEF FPC}uses ActiveX;{$ENDIF}\n"
+         "initialization\n  {$IFNDEF FPC}CoInitialize(nil){$ENDIF};\nfinalization\n  {$IFNDEF FPC}CoUninitialize{$ENDIF};\nend.\n"},
         {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
          "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
          "  T := Windows.GetTickCount;\nend;\nend.\n",
@@ -178,6 +183,12 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
          "begin\nend;\nend.\n",
          {{8, "gestionnaire OnDrawItem d'un menu : la LCL passe l'état de l'élément (AState: TOwnerDrawState, "
               "odSelected in AState) au lieu de Selected ; à réécrire pour FPC"}}},
+        {"a sound: the statement is Delphi's alone and told; a sound whose result is read is only told",
+         "unit A;\ninterface\nuses MMSystem;\nimplementation\nprocedure P;\nbegin\n  PlaySound('a.wav', 0, SND_ASYNC);\n"
+         "  if not sndPlaySound('b.wav', SND_SYNC) then Exit;\nend;\nend.\n",
+         {{3, "unité MMSystem : Free Pascal et la LCL n'ont rien de tel ; retirée pour FPC, ce qui s'en sert est à refaire"},
+          {7, "appel Windows PlaySound : la LCL n'a pas d'équivalent, retiré pour FPC (le son n'est pas joué)"},
+          {8, "appel Windows sndPlaySound : la LCL n'a pas d'équivalent, à refaire pour Linux"}}},
         {"a beep whose result is read",
          "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  if not MessageBeep(0) then Exit;\nend;\nend.\n",
          {{7, "appel MessageBeep : seul un appel seul devient Beep ; à faire à la main"}}},

@@ -139,8 +139,10 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"CreateMutex", CallFate::NoCounterpart},
     {"OpenProcess", CallFate::NoCounterpart},
     {"TerminateProcess", CallFate::NoCounterpart},
-    {"PlaySound", CallFate::NoCounterpart},
-    {"sndPlaySound", CallFate::NoCounterpart},
+    // Sounds: the program runs silent.
+    {"PlaySound", CallFate::SkipTold, "le son n'est pas joué"},
+    {"PlaySoundA", CallFate::SkipTold, "le son n'est pas joué"},
+    {"sndPlaySound", CallFate::SkipTold, "le son n'est pas joué"},
     {"timeGetTime", CallFate::NoCounterpart},
     {"QueryPerformanceCounter", CallFate::NoCounterpart},
     {"QueryPerformanceFrequency", CallFate::NoCounterpart},
@@ -148,7 +150,12 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"RegOpenKeyEx", CallFate::NoCounterpart},
     {"GetPrivateProfileString", CallFate::NoCounterpart},
     {"WritePrivateProfileString", CallFate::NoCounterpart},
-    {"CoInitialize", CallFate::NoCounterpart},
+    // COM is set up for Windows' own components alone.
+    {"CoInitialize", CallFate::Skip},
+    {"CoInitializeEx", CallFate::Skip},
+    {"CoUninitialize", CallFate::Skip},
+    {"OleInitialize", CallFate::Skip},
+    {"OleUninitialize", CallFate::Skip},
     {"Shell_NotifyIcon", CallFate::NoCounterpart},  // the LCL's TTrayIcon does it
     {"SHGetSpecialFolderPath", CallFate::NoCounterpart},
     {"SHGetFolderPath", CallFate::NoCounterpart},

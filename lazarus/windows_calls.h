@@ -11,6 +11,7 @@ namespace porter::lazarus {
 enum class CallFate {
     OpenDocument,  // ShellExecute(h, verb, FILE, params, dir, show) as a statement: OpenDocument/OpenURL(FILE)
     Skip,          // a statement the LCL does not need (InitCommonControls): Delphi's alone
+    SkipTold,      // a statement FPC goes without, and the user is told (`lcl` says what is lost)
     Statement,     // a call, a statement of its own, whose LCL statement is `lcl` (MessageBeep(X): Beep)
     VclStatement,  // a VCL class the LCL lacks (TStyleManager): every statement naming it is Delphi's alone
     Rename,        // the LCL's name for it (a message type or constant of LMessages, a routine of SysUtils)
@@ -21,7 +22,7 @@ enum class CallFate {
 struct WindowsCall {
     std::string_view name;
     CallFate fate;
-    std::string_view lcl = {};  // for Rename, VclRename and Statement
+    std::string_view lcl = {};  // for Rename, VclRename and Statement; what is lost for SkipTold
 };
 
 // The row for a call of that name (case ignored), or null.
