@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "common/encoding.h"
 #include "common/text_ops.h"
@@ -152,7 +153,8 @@ public:
 
     // The statement holding code token i, made Delphi's alone: from the
     // token after the separator before it to the end of the statement.
-    void delphiStatement(std::size_t i) {
+    // Whether it was wrapped now (not already, not beyond the code).
+    bool delphiStatement(std::size_t i) {
         const auto& c = code();
         std::size_t first = i;
         while (first > 0) {
@@ -165,7 +167,7 @@ public:
             if (opens) break;
             --first;
         }
-        if (first < wrappedUpTo_) return;  // already in a statement made Delphi's
+        if (first < wrappedUpTo_) return false;  // already in a statement made Delphi's
         int depth = 0;
         std::size_t last = first;
         for (; last < c.size(); ++last) {
@@ -179,10 +181,11 @@ public:
                 break;
             }
         }
-        if (last == first || last > c.size()) return;
+        if (last == first || last > c.size()) return false;
         edits_.insert(c[first].begin, "{$IFNDEF FPC}");
         edits_.insert(c[last - 1].end, "{$ENDIF}");
         wrappedUpTo_ = last;
+        return true;
     }
     std::size_t wrappedUpTo_ = 0;
     bool prevIs(std::size_t i, char c) const { return i > 0 && src_.isSymbol(code()[i - 1], c); }
@@ -501,6 +504,8 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
         }
     }
     int statementDepth = 0;
+    // Lower-cased field -> its Delphi class and the LCL class in its place.
+    std::map<std::string, std::pair<std::string, std::string>> changedFields;
     for (std::size_t i = 0; i < code.size(); ++i) {
         const SourceToken& t = code[i];
         if (t.kind == TokenKind::Keyword) {
@@ -563,6 +568,9 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             bool changed = false;
             for (const auto& [delphi, lcl] : context.classChanges) {
                 if (equalsIgnoreCase(src.textOf(t), delphi) && !equalsIgnoreCase(delphi, lcl)) {
+                    // The field so declared: what it does that the LCL class lacks goes.
+                    if (i >= 2 && code[i - 2].kind == TokenKind::Identifier)
+                        changedFields.emplace(lower(src.textOf(code[i - 2])), std::pair(delphi, lcl));
                     r.edits_.replace(t.begin, t.end,
                                      "{$IFDEF FPC}" + lcl + "{$ELSE}" + std::string(src.textOf(t)) + "{$ENDIF}");
                     changed = true;
@@ -570,6 +578,18 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
                 }
             }
             if (changed) continue;
+        }
+        // A member the LCL class of a field lacks (RichEdit1.SelAttributes):
+        // the statement is Delphi's alone.
+        if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && code[i - 2].kind == TokenKind::Identifier) {
+            if (const auto field = changedFields.find(lower(src.textOf(code[i - 2]))); field != changedFields.end()) {
+                const auto& [delphi, lcl] = field->second;
+                const std::string_view what = lostMember(delphi, src.textOf(t));
+                if (!what.empty() && r.delphiStatement(i))
+                    r.tell(t.line, std::string(src.textOf(code[i - 2])) + "." + std::string(src.textOf(t)) + " : le " + lcl +
+                                       " de la LCL, à la place de " + delphi + ", ne l'a pas ; instruction retirée pour FPC (" +
+                                       std::string(what) + " est perdue)");
+            }
         }
         if (r.prevIs(i, '.')) continue;
         const WindowsCall* call = findWindowsCall(src.textOf(t));

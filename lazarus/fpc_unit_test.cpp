@@ -119,6 +119,15 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "  CoUninitialize;\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\n{$IFNDEF FPC}uses ActiveX;{$ENDIF}\n"
          "initialization\n  {$IFNDEF FPC}CoInitialize(nil){$ENDIF};\nfinalization\n  {$IFNDEF FPC}CoUninitialize{$ENDIF};\nend.\n"},
+        {"statements using what the rich edit has and the LCL's memo lacks are Delphi's alone",
+         "unit A;\ninterface\nuses Forms;\ntype\n  TF = class(TForm)\n    R: TRichEdit;\n  end;\nimplementation\n"
+         "procedure TF.P;\nbegin\n  R.SelAttributes.Color := clRed;\n  R.Lines.Add('x');\n  with R.Paragraph do\n  begin\n"
+         "    Numbering := nsBullet;\n  end;\n  Other.SelAttributes.Color := clRed;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses Forms;\ntype\n  TF = class(TForm)\n"
+         "    R: {$IFDEF FPC}TMemo{$ELSE}TRichEdit{$ENDIF};\n  end;\nimplementation\n"
+         "procedure TF.P;\nbegin\n  {$IFNDEF FPC}R.SelAttributes.Color := clRed{$ENDIF};\n  R.Lines.Add('x');\n"
+         "  {$IFNDEF FPC}with R.Paragraph do\n  begin\n    Numbering := nsBullet;\n  end{$ENDIF};\n"
+         "  Other.SelAttributes.Color := clRed;\nend;\nend.\n"},
         {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
          "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
          "  T := Windows.GetTickCount;\nend;\nend.\n",
@@ -220,12 +229,18 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
         {"a form resource with no form beside the unit",
          "unit A;\ninterface\nimplementation\n{$R *.dfm}\nend.\n",
          {{4, "pas de fiche .dfm à côté de l'unité : {$R *.dfm} laissé tel quel"}}},
+        {"a statement using what the rich edit has and the LCL's memo lacks",
+         "unit A;\ninterface\ntype\n  TF = class(TForm)\n    Editor: TRichEdit;\n  end;\nimplementation\n"
+         "procedure TF.P;\nbegin\n  Editor.Paragraph.Alignment := taCenter;\nend;\nend.\n",
+         {{10, "Editor.Paragraph : le TMemo de la LCL, à la place de TRichEdit, ne l'a pas ; instruction retirée pour FPC "
+               "(la mise en forme des paragraphes est perdue)"}}},
         {"a local var section, a record's case and Delphi-only code tell nothing",
          "unit A;\ninterface\ntype R = record case Integer of 0: (A: Integer); end;\nimplementation\nprocedure P;\nvar I: Integer;\n"
          "begin\n  case I of 0: ; end;\nend;\n{$IFNDEF FPC}\nprocedure Q; asm end;\n{$ENDIF}\nend.\n",
          {}},
     };
     UnitContext context = projectContext();
+    context.classChanges = {{"TRichEdit", "TMemo"}};
     for (const ToldCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (std::string(c.name).find("no form") != std::string::npos) context.hasForm = false;

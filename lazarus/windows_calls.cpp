@@ -190,7 +190,33 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"GetWindowTextA", CallFate::NoCounterpart},
 });
 
+struct LostMember {
+    std::string_view delphiClass;
+    std::string_view member;
+    std::string_view what;
+};
+
+// Rich text: the LCL's memo holds the lines, without their formatting.
+constexpr auto kLostMembers = std::to_array<LostMember>({
+    {"TRichEdit", "SelAttributes", "la mise en forme du texte"},
+    {"TRichEdit", "DefAttributes", "la mise en forme du texte"},
+    {"TRichEdit", "Paragraph", "la mise en forme des paragraphes"},
+    {"TRichEdit", "FindText", "la recherche dans le texte riche"},
+    {"TRichEdit", "PlainText", "la lecture en texte brut ou RTF"},
+    {"TRichEdit", "Print", "l'impression du texte riche"},
+    {"TRichEdit", "PageRect", "l'impression du texte riche"},
+    {"TDBRichEdit", "SelAttributes", "la mise en forme du texte"},
+    {"TDBRichEdit", "Paragraph", "la mise en forme des paragraphes"},
+});
+
 }  // namespace
+
+std::string_view lostMember(std::string_view delphiClass, std::string_view member) {
+    for (const LostMember& row : kLostMembers) {
+        if (equalsIgnoreCase(row.delphiClass, delphiClass) && equalsIgnoreCase(row.member, member)) return row.what;
+    }
+    return {};
+}
 
 const WindowsCall* findWindowsCall(std::string_view name) {
     for (const WindowsCall& row : kCalls) {

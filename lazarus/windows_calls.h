@@ -28,4 +28,9 @@ struct WindowsCall {
 // The row for a call of that name (case ignored), or null.
 const WindowsCall* findWindowsCall(std::string_view name);
 
+// What a member of a VCL class does, when the LCL class the form now has in
+// its place (TRichEdit became TMemo) lacks that member; "" when the LCL
+// class has it. Case ignored.
+std::string_view lostMember(std::string_view delphiClass, std::string_view member);
+
 }  // namespace porter::lazarus
