@@ -46,6 +46,10 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\ninterface\nuses Windows, XPMan, Forms, ShellAPI, jpeg;\nimplementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType, Forms\n"
          "  {$ELSE} Windows, XPMan, Forms, ShellAPI, jpeg\n  {$ENDIF};\nimplementation\nend.\n"},
+        {"units of controls the form step replaces are dropped; a later unit Free Pascal has keeps its scope",
+         "unit A;\ninterface\nuses Vcl.Samples.Gauges, Outline, System.NetEncoding;\nimplementation\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} System.NetEncoding\n"
+         "  {$ELSE} Vcl.Samples.Gauges, Outline, System.NetEncoding\n  {$ENDIF};\nimplementation\nend.\n"},
         {"a unit the interface names for FPC is not named again in the implementation",
          "unit A;\ninterface\nuses Windows;\nimplementation\nuses ShellAPI, Forms;\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LCLIntf, LCLType\n  {$ELSE} Windows\n"
