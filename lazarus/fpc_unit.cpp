@@ -756,11 +756,22 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
         if (directive != src.textOf(t)) r.edits_.replace(t.begin, t.end, directive);
     }
 
+    bool usesWindows = false;
+    for (const UsesClause& clause : r.clauses()) {
+        for (const UsesEntry& e : clause.entries) usesWindows = usesWindows || equalsIgnoreCase(plainUnitName(e.name), "Windows");
+    }
+    // The program's own code: for FPC alone, so a name the LCL has
+    // otherwise is simply written so.
     for (std::size_t i = 0; i < src.code().size(); ++i) {
         const SourceToken& t = src.code()[i];
         if (t.kind != TokenKind::Identifier || r.prevIs(i, '.')) continue;
-        if (const WindowsCall* call = findWindowsCall(src.textOf(t)); call && call->fate == CallFate::VclStatement)
-            r.delphiStatement(i);
+        const WindowsCall* call = findWindowsCall(src.textOf(t));
+        if (call == nullptr) continue;
+        if (call->fate == CallFate::VclStatement) r.delphiStatement(i);
+        if (!usesWindows) continue;
+        if (call->fate == CallFate::Rename) r.edits_.replace(t.begin, t.end, std::string(call->lcl));
+        if (call->fate == CallFate::NoCounterpart && i + 1 < src.code().size() && src.isSymbol(src.code()[i + 1], '('))
+            r.tell(t.line, "appel Windows " + std::string(src.textOf(t)) + " : la LCL n'a pas d'équivalent, à refaire pour Linux");
     }
     bool sawUses = false;
     for (const UsesClause& clause : r.clauses()) {

@@ -303,5 +303,16 @@ TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
     }
 }
 
+// The program's own Windows calls: the LCL's names written, the others told.
+TEST(FpcUnit, TellsTheProgramsWindowsCallsWithNoCounterpart) {
+    const std::string dpr =
+        "program Demo;\nuses\n  Windows, Forms;\nvar\n  M: THandle;\nbegin\n  M := CreateMutex(nil, True, 'Demo');\n"
+        "  if GetLastError = ERROR_ALREADY_EXISTS then Exit;\n  Application.Initialize;\nend.\n";
+    const UnitResult result = makeLazarusProgram(dpr, ProgramContext{});
+    EXPECT_NE(result.text.find("  if GetLastOSError = ERROR_ALREADY_EXISTS then Exit;\n"), std::string::npos) << result.text;
+    EXPECT_EQ(result.leftByHand,
+              (std::vector<LeftByHand>{{7, "appel Windows CreateMutex : la LCL n'a pas d'équivalent, à refaire pour Linux"}}));
+}
+
 }  // namespace
 }  // namespace porter::lazarus
