@@ -92,6 +92,15 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"Sensors", UnitFate::Missing, "", ""},
     {"Notification", UnitFate::Missing, "", ""},
     {"TitleBarCtrls", UnitFate::Missing, "", ""},
+    {"WinXPickers", UnitFate::Missing, "", ""},
+    {"GestureMgr", UnitFate::Missing, "", ""},
+    {"Gestures", UnitFate::Missing, "", ""},
+    {"TaskbarCore", UnitFate::Missing, "", ""},
+    {"Taskbar", UnitFate::Missing, "", ""},
+    {"ShareContract", UnitFate::Missing, "", ""},
+    {"WebView2", UnitFate::Missing, "", ""},
+    {"ImageHlp", UnitFate::Missing, "", ""},
+    {"MPlayer", UnitFate::Missing, "", ""},
     {"Sharing", UnitFate::Missing, "", ""},
     // Data access the LCL does otherwise: the forms' components become
     // SQLdb and BufDataset ones, whose units the form step adds.
