@@ -393,6 +393,33 @@ bool startsWithIgnoreCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && equalsIgnoreCase(s.substr(0, prefix.size()), prefix);
 }
 
+// The code index of the ';' ending the routine whose heading starts at code
+// index start (its nested routines and local declarations included), or npos.
+std::size_t routineEnd(const PascalSource& src, const std::vector<SourceToken>& code, std::size_t start) {
+    int depth = 0;
+    int nested = 0;  // nested routines whose body is still to come
+    for (std::size_t k = start + 1; k < code.size(); ++k) {
+        const SourceToken& t = code[k];
+        if (t.kind != TokenKind::Keyword) continue;
+        if (depth == 0 && (src.is(t, "procedure") || src.is(t, "function"))) {
+            ++nested;
+        } else if (src.is(t, "begin") || src.is(t, "try") || src.is(t, "case") || src.is(t, "asm") ||
+                   src.is(t, "record")) {
+            ++depth;
+        } else if (src.is(t, "end") && depth > 0 && --depth == 0) {
+            if (nested > 0) {
+                --nested;
+                continue;
+            }
+            return k + 1 < code.size() && src.isSymbol(code[k + 1], ';') ? k + 1 : k;
+        }
+    }
+    return std::string::npos;
+}
+
+// Message constants of Windows that the LCL has under the same name.
+constexpr auto kLclMessages = std::to_array<std::string_view>({"WM_USER", "WM_APP"});
+
 // The routine heading or procedural type whose word procedure or function
 // is code token i: an event handler the LCL types otherwise gets the LCL's
 // parameters for FPC (event_signatures.h).
@@ -506,6 +533,15 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
     int statementDepth = 0;
     // Lower-cased field -> its Delphi class and the LCL class in its place.
     std::map<std::string, std::pair<std::string, std::string>> changedFields;
+    // Constants the unit declares (WM_MYMESSAGE = WM_USER + 1).
+    std::set<std::string> declared;
+    for (std::size_t i = 1; i + 1 < code.size(); ++i) {
+        if (code[i].kind == TokenKind::Identifier && src.isSymbol(code[i + 1], '=') &&
+            (src.isSymbol(code[i - 1], ';') || src.is(code[i - 1], "const")))
+            declared.insert(lower(src.textOf(code[i])));
+    }
+    // Lower-cased names of the message handlers the LCL never calls.
+    std::set<std::string> silentHandlers;
     for (std::size_t i = 0; i < code.size(); ++i) {
         const SourceToken& t = code[i];
         if (t.kind == TokenKind::Keyword) {
@@ -514,6 +550,19 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             else if (src.is(t, "end") && statementDepth > 0) --statementDepth;
         }
         if (r.delphiOnly_[i]) continue;
+        // The body of a message handler the LCL never calls: Delphi's alone,
+        // with its heading.
+        if (statementDepth == 0 && t.kind == TokenKind::Keyword && (src.is(t, "procedure") || src.is(t, "function")) &&
+            i + 3 < code.size() && src.isSymbol(code[i + 2], '.') &&
+            silentHandlers.count(lower(src.textOf(code[i + 3]))) > 0) {
+            const std::size_t end = routineEnd(src, code, i);
+            if (end != std::string::npos) {
+                r.edits_.insert(t.begin, "{$IFNDEF FPC}");
+                r.edits_.insert(code[end].end, "{$ENDIF}");
+                i = end;
+                continue;
+            }
+        }
         if (t.kind == TokenKind::Keyword) {
             if (src.is(t, "asm")) {
                 r.tell(t.line, "assembleur : le code asm de Delphi (32 bits) est à réécrire en Pascal pour Free Pascal");
@@ -554,6 +603,29 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             continue;
         }
         if (t.kind != TokenKind::Identifier) continue;
+        // A handler of a Windows message the LCL does not send: its
+        // declaration is Delphi's alone, and its body further on.
+        if (usesWindows && statementDepth == 0 && src.is(t, "message") && i + 2 < code.size() &&
+            code[i + 1].kind == TokenKind::Identifier && src.isSymbol(code[i + 2], ';') && r.prevIs(i, ';')) {
+            const std::string constant(src.textOf(code[i + 1]));
+            const bool lcl = findWindowsCall(constant) != nullptr || declared.count(lower(constant)) > 0 ||
+                             std::any_of(kLclMessages.begin(), kLclMessages.end(),
+                                         [&](std::string_view m) { return equalsIgnoreCase(m, constant); });
+            std::size_t start = i;
+            while (start > 0 && !(code[start].kind == TokenKind::Keyword &&
+                                  (src.is(code[start], "procedure") || src.is(code[start], "function"))))
+                --start;
+            if (!lcl && startsWithIgnoreCase(constant, "WM_") && start + 1 < i) {
+                r.edits_.insert(code[start].begin, "{$IFNDEF FPC}");
+                r.edits_.insert(code[i + 2].end, "{$ENDIF}");
+                const std::string handler(src.textOf(code[start + 1]));
+                silentHandlers.insert(lower(handler));
+                r.tell(t.line, "message " + constant + " : la LCL ne l'envoie pas ; gestionnaire " + handler +
+                                   " retiré pour FPC");
+                i += 2;
+                continue;
+            }
+        }
         // Windows.X and Messages.X: the LCL's units hold X under its own
         // name, and the qualifier would name a unit FPC does not have.
         if (usesWindows && i + 2 < code.size() && src.isSymbol(code[i + 1], '.') && !r.prevIs(i, '.') &&
@@ -581,6 +653,14 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
         }
         // A member the LCL class of a field lacks (RichEdit1.SelAttributes):
         // the statement is Delphi's alone.
+        if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && src.is(code[i - 2], "Application") &&
+            (i < 3 || !src.isSymbol(code[i - 3], '.'))) {
+            const std::string_view what = lostMember("Application", src.textOf(t));
+            if (!what.empty() && r.delphiStatement(i))
+                r.tell(t.line, "Application." + std::string(src.textOf(t)) +
+                                   " : l'application de la LCL ne l'a pas ; instruction retirée pour FPC (" +
+                                   std::string(what) + " est perdue)");
+        }
         if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && code[i - 2].kind == TokenKind::Identifier) {
             if (const auto field = changedFields.find(lower(src.textOf(code[i - 2]))); field != changedFields.end()) {
                 const auto& [delphi, lcl] = field->second;

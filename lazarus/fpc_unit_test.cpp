@@ -132,6 +132,20 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "procedure TF.P;\nbegin\n  {$IFNDEF FPC}R.SelAttributes.Color := clRed{$ENDIF};\n  R.Lines.Add('x');\n"
          "  {$IFNDEF FPC}with R.Paragraph do\n  begin\n    Numbering := nsBullet;\n  end{$ENDIF};\n"
          "  Other.SelAttributes.Color := clRed;\nend;\nend.\n"},
+        {"a handler of a message the LCL does not send is Delphi's alone, its body too; the unit's own message stays",
+         "unit A;\ninterface\nuses Messages;\nconst\n  WM_MINE = WM_USER + 1;\ntype\n  TF = class(TForm)\n"
+         "    procedure WMMinMax(var M: TWMGetMinMaxInfo); message WM_GETMINMAXINFO;\n"
+         "    procedure WMMine(var M: TMessage); message WM_MINE;\n  end;\nimplementation\n"
+         "procedure TF.WMMinMax(var M: TWMGetMinMaxInfo);\n  procedure Inner;\n  begin\n  end;\nbegin\n"
+         "  case M.Msg of 0: ; end;\nend;\nprocedure TF.WMMine(var M: TMessage);\nbegin\n  Application.OnMessage := nil;\n"
+         "end;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n  {$IFDEF FPC} LMessages\n  {$ELSE} Messages\n"
+         "  {$ENDIF};\nconst\n  WM_MINE = WM_USER + 1;\ntype\n  TF = class(TForm)\n"
+         "    {$IFNDEF FPC}procedure WMMinMax(var M: TWMGetMinMaxInfo); message WM_GETMINMAXINFO;{$ENDIF}\n"
+         "    procedure WMMine(var M: {$IFDEF FPC}TLMessage{$ELSE}TMessage{$ENDIF}); message WM_MINE;\n  end;\nimplementation\n"
+         "{$IFNDEF FPC}procedure TF.WMMinMax(var M: TWMGetMinMaxInfo);\n  procedure Inner;\n  begin\n  end;\nbegin\n"
+         "  case M.Msg of 0: ; end;\nend;{$ENDIF}\nprocedure TF.WMMine(var M: {$IFDEF FPC}TLMessage{$ELSE}TMessage{$ENDIF});\n"
+         "begin\n  {$IFNDEF FPC}Application.OnMessage := nil{$ENDIF};\nend;\nend.\n"},
         {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
          "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
          "  T := Windows.GetTickCount;\nend;\nend.\n",
@@ -233,6 +247,12 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
         {"a form resource with no form beside the unit",
          "unit A;\ninterface\nimplementation\n{$R *.dfm}\nend.\n",
          {{4, "pas de fiche .dfm à côté de l'unité : {$R *.dfm} laissé tel quel"}}},
+        {"a handler of a message the LCL does not send; the application's messages",
+         "unit A;\ninterface\nuses Windows;\ntype\n  TF = class(TForm)\n    procedure WMHotKey(var M: TWMHotKey); message WM_HOTKEY;\n"
+         "  end;\nimplementation\nprocedure P;\nbegin\n  Application.OnMessage := nil;\nend;\nend.\n",
+         {{6, "message WM_HOTKEY : la LCL ne l'envoie pas ; gestionnaire WMHotKey retiré pour FPC"},
+          {11, "Application.OnMessage : l'application de la LCL ne l'a pas ; instruction retirée pour FPC "
+               "(la lecture des messages Windows est perdue)"}}},
         {"a statement using what the rich edit has and the LCL's memo lacks",
          "unit A;\ninterface\ntype\n  TF = class(TForm)\n    Editor: TRichEdit;\n  end;\nimplementation\n"
          "procedure TF.P;\nbegin\n  Editor.Paragraph.Alignment := taCenter;\nend;\nend.\n",

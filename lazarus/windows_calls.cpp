@@ -64,6 +64,23 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"WM_MOUSEMOVE", CallFate::Rename, "LM_MOUSEMOVE"},
     {"WM_COMMAND", CallFate::Rename, "LM_COMMAND"},
     {"WM_NCHITTEST", CallFate::Rename, "LM_NCHITTEST"},
+    {"WM_NCPAINT", CallFate::Rename, "LM_NCPAINT"},
+    {"WM_NCCALCSIZE", CallFate::Rename, "LM_NCCALCSIZE"},
+    {"WM_NCACTIVATE", CallFate::Rename, "LM_NCACTIVATE"},
+    {"WM_NCMOUSEMOVE", CallFate::Rename, "LM_NCMOUSEMOVE"},
+    {"WM_NCLBUTTONDBLCLK", CallFate::Rename, "LM_NCLBUTTONDBLCLK"},
+    {"WM_CTLCOLOREDIT", CallFate::Rename, "LM_CTLCOLOREDIT"},
+    {"WM_CTLCOLORSTATIC", CallFate::Rename, "LM_CTLCOLORSTATIC"},
+    {"WM_DPICHANGED", CallFate::Rename, "LM_DPICHANGED"},
+    {"WM_MOUSELEAVE", CallFate::Rename, "LM_MOUSELEAVE"},
+    {"WM_SETFONT", CallFate::Rename, "LM_SETFONT"},
+    {"WM_WINDOWPOSCHANGING", CallFate::Rename, "LM_WINDOWPOSCHANGING"},
+    {"WM_CAPTURECHANGED", CallFate::Rename, "LM_CAPTURECHANGED"},
+    {"TWMGetText", CallFate::Rename, "TLMGetText"},
+    {"TWMSetText", CallFate::Rename, "TLMSetText"},
+    {"TWMNCActivate", CallFate::Rename, "TLMNCActivate"},
+    {"TWMNCCalcSize", CallFate::Rename, "TLMNCCalcSize"},
+    {"TWMWindowPosChanging", CallFate::Rename, "TLMWindowPosChanging"},
     {"WM_SETFOCUS", CallFate::Rename, "LM_SETFOCUS"},
     {"WM_KILLFOCUS", CallFate::Rename, "LM_KILLFOCUS"},
     {"TWMSysCommand", CallFate::Rename, "TLMSysCommand"},
@@ -207,6 +224,8 @@ constexpr auto kLostMembers = std::to_array<LostMember>({
     {"TRichEdit", "PageRect", "l'impression du texte riche"},
     {"TDBRichEdit", "SelAttributes", "la mise en forme du texte"},
     {"TDBRichEdit", "Paragraph", "la mise en forme des paragraphes"},
+    // The global Application: the LCL's passes no Windows message to it.
+    {"Application", "OnMessage", "la lecture des messages Windows"},
 });
 
 }  // namespace

@@ -30,7 +30,7 @@ const WindowsCall* findWindowsCall(std::string_view name);
 
 // What a member of a VCL class does, when the LCL class the form now has in
 // its place (TRichEdit became TMemo) lacks that member; "" when the LCL
-// class has it. Case ignored.
+// class has it. Case ignored. The global Application is told by its name.
 std::string_view lostMember(std::string_view delphiClass, std::string_view member);
 
 }  // namespace porter::lazarus
