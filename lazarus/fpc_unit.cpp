@@ -655,17 +655,18 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
         // the statement is Delphi's alone.
         if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && src.is(code[i - 2], "Application") &&
             (i < 3 || !src.isSymbol(code[i - 3], '.'))) {
-            const std::string_view what = lostMember("Application", src.textOf(t));
-            if (!what.empty() && r.delphiStatement(i))
+            const LostMember* lost = lostMember("Application", src.textOf(t));
+            if (lost != nullptr && r.delphiStatement(i) && !lost->what.empty())
                 r.tell(t.line, "Application." + std::string(src.textOf(t)) +
                                    " : l'application de la LCL ne l'a pas ; instruction retirée pour FPC (" +
-                                   std::string(what) + " est perdue)");
+                                   std::string(lost->what) + " est perdue)");
         }
         if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && code[i - 2].kind == TokenKind::Identifier) {
             if (const auto field = changedFields.find(lower(src.textOf(code[i - 2]))); field != changedFields.end()) {
                 const auto& [delphi, lcl] = field->second;
-                const std::string_view what = lostMember(delphi, src.textOf(t));
-                if (!what.empty() && r.delphiStatement(i))
+                const LostMember* lost = lostMember(delphi, src.textOf(t));
+                const std::string_view what = lost == nullptr ? std::string_view() : lost->what;
+                if (lost != nullptr && r.delphiStatement(i))
                     r.tell(t.line, std::string(src.textOf(code[i - 2])) + "." + std::string(src.textOf(t)) + " : le " + lcl +
                                        " de la LCL, à la place de " + delphi + ", ne l'a pas ; instruction retirée pour FPC (" +
                                        std::string(what) + " est perdue)");
@@ -844,7 +845,17 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
     // otherwise is simply written so.
     for (std::size_t i = 0; i < src.code().size(); ++i) {
         const SourceToken& t = src.code()[i];
-        if (t.kind != TokenKind::Identifier || r.prevIs(i, '.')) continue;
+        if (t.kind != TokenKind::Identifier) continue;
+        if (r.prevIs(i, '.')) {
+            if (i >= 2 && src.is(src.code()[i - 2], "Application")) {
+                const LostMember* lost = lostMember("Application", src.textOf(t));
+                if (lost != nullptr && r.delphiStatement(i) && !lost->what.empty())
+                    r.tell(t.line, "Application." + std::string(src.textOf(t)) +
+                                       " : l'application de la LCL ne l'a pas ; instruction retirée pour FPC (" +
+                                       std::string(lost->what) + " est perdue)");
+            }
+            continue;
+        }
         const WindowsCall* call = findWindowsCall(src.textOf(t));
         if (call == nullptr) continue;
         if (call->fate == CallFate::VclStatement) r.delphiStatement(i);

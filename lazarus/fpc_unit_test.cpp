@@ -293,6 +293,12 @@ TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
          "program Demo;\nuses\n  Forms, MixedCase,\n  Main in 'Main.pas';\nbegin\nend.\n",
          "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, MixedCase in 'lib/mixedCASE.pas',\n"
          "  Main in 'Main.pas',\n  Other in 'lib/oTHER.pas';\nbegin\nend.\n"},
+        {"Delphi's memory report and what the LCL's application does itself are Delphi's alone",
+         "program Demo;\nuses\n  Vcl.Forms;\nbegin\n  ReportMemoryLeaksOnShutdown := True;\n  Application.Initialize;\n"
+         "  Application.ModalPopupMode := pmAuto;\n  Application.Run;\nend.\n",
+         "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms;\nbegin\n"
+         "  {$IFNDEF FPC}ReportMemoryLeaksOnShutdown := True{$ENDIF};\n  Application.Initialize;\n"
+         "  {$IFNDEF FPC}Application.ModalPopupMode := pmAuto{$ENDIF};\n  Application.Run;\nend.\n"},
         {"VCL styles set by the program are Delphi's alone",
          "program Demo;\nuses\n  Vcl.Forms, Vcl.Themes, Vcl.Styles;\nbegin\n  TStyleManager.TrySetStyle('Windows10');\nend.\n",
          "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, Themes;\nbegin\n"

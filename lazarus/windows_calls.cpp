@@ -21,6 +21,10 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"CustomTitleBar", CallFate::VclStatement},
     {"TPngImage", CallFate::VclRename, "TPortableNetworkGraphic"},
     {"TPNGObject", CallFate::VclRename, "TPortableNetworkGraphic"},
+    // Delphi's memory manager's report at the end: Free Pascal's heaptrc
+    // does it when the build asks.
+    {"ReportMemoryLeaksOnShutdown", CallFate::VclStatement},
+    {"SetThreadLocale", CallFate::Skip},
     {"InitCommonControls", CallFate::Skip},
     {"InitCommonControl", CallFate::Skip},
     {"InitCommonControlsEx", CallFate::Skip},
@@ -207,12 +211,6 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"GetWindowTextA", CallFate::NoCounterpart},
 });
 
-struct LostMember {
-    std::string_view delphiClass;
-    std::string_view member;
-    std::string_view what;
-};
-
 // Rich text: the LCL's memo holds the lines, without their formatting.
 constexpr auto kLostMembers = std::to_array<LostMember>({
     {"TRichEdit", "SelAttributes", "la mise en forme du texte"},
@@ -224,17 +222,25 @@ constexpr auto kLostMembers = std::to_array<LostMember>({
     {"TRichEdit", "PageRect", "l'impression du texte riche"},
     {"TDBRichEdit", "SelAttributes", "la mise en forme du texte"},
     {"TDBRichEdit", "Paragraph", "la mise en forme des paragraphes"},
-    // The global Application: the LCL's passes no Windows message to it.
+    // The global Application: the LCL's passes no Windows message to it,
+    // and keeps its windows' order and owners itself.
     {"Application", "OnMessage", "la lecture des messages Windows"},
+    {"Application", "NormalizeTopMosts", ""},
+    {"Application", "RestoreTopMosts", ""},
+    {"Application", "ModalPopupMode", ""},
+    {"Application", "ActionUpdateDelay", ""},
+    {"Application", "CreateHandle", ""},
+    {"Application", "DialogHandle", "la gestion des dialogues non modaux de Windows"},
+    {"Application", "DefaultFont", "la police par défaut de l'application"},
 });
 
 }  // namespace
 
-std::string_view lostMember(std::string_view delphiClass, std::string_view member) {
+const LostMember* lostMember(std::string_view delphiClass, std::string_view member) {
     for (const LostMember& row : kLostMembers) {
-        if (equalsIgnoreCase(row.delphiClass, delphiClass) && equalsIgnoreCase(row.member, member)) return row.what;
+        if (equalsIgnoreCase(row.delphiClass, delphiClass) && equalsIgnoreCase(row.member, member)) return &row;
     }
-    return {};
+    return nullptr;
 }
 
 const WindowsCall* findWindowsCall(std::string_view name) {

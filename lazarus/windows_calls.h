@@ -28,9 +28,15 @@ struct WindowsCall {
 // The row for a call of that name (case ignored), or null.
 const WindowsCall* findWindowsCall(std::string_view name);
 
-// What a member of a VCL class does, when the LCL class the form now has in
-// its place (TRichEdit became TMemo) lacks that member; "" when the LCL
-// class has it. Case ignored. The global Application is told by its name.
-std::string_view lostMember(std::string_view delphiClass, std::string_view member);
+// A member of a VCL class that the LCL class the form now has in its place
+// (TRichEdit became TMemo) lacks; the global Application is named so.
+struct LostMember {
+    std::string_view delphiClass;
+    std::string_view member;
+    std::string_view what;  // what is lost, told to the user; "" when nothing a user would miss
+};
+
+// The row for that member (case ignored), or null when the LCL class has it.
+const LostMember* lostMember(std::string_view delphiClass, std::string_view member);
 
 }  // namespace porter::lazarus
