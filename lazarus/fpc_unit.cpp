@@ -417,6 +417,11 @@ std::size_t routineEnd(const PascalSource& src, const std::vector<SourceToken>& 
     return std::string::npos;
 }
 
+// Families of messages of Windows' own controls (an edit's EM_, a list
+// box's LB_...): the LCL's controls are not those, and have none of them.
+constexpr auto kControlMessagePrefixes =
+    std::to_array<std::string_view>({"EM_", "LB_", "CB_", "LVM_", "TVM_", "BM_", "TCM_", "HDM_", "SB_SET", "SB_GET"});
+
 // Message constants of Windows that the LCL has under the same name.
 constexpr auto kLclMessages = std::to_array<std::string_view>({"WM_USER", "WM_APP"});
 
@@ -673,6 +678,17 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             }
         }
         if (r.prevIs(i, '.')) continue;
+        // A message sent to a control of Windows: the statement is Delphi's.
+        if (usesWindows && statementDepth > 0 &&
+            std::any_of(kControlMessagePrefixes.begin(), kControlMessagePrefixes.end(),
+                        [&](std::string_view p) { return startsWithIgnoreCase(src.textOf(t), p); }) &&
+            declared.count(lower(src.textOf(t))) == 0) {
+            if (r.delphiStatement(i))
+                r.tell(t.line, "message " + std::string(src.textOf(t)) +
+                                   " d'une commande de Windows : les commandes de la LCL ne le lisent pas ; "
+                                   "instruction retirée pour FPC, à refaire avec les propriétés de la commande");
+            continue;
+        }
         const WindowsCall* call = findWindowsCall(src.textOf(t));
         if (call == nullptr) continue;
         if (call->fate == CallFate::VclStatement) {

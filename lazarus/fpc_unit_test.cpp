@@ -216,6 +216,14 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
          {{3, "unité MMSystem : Free Pascal et la LCL n'ont rien de tel ; retirée pour FPC, ce qui s'en sert est à refaire"},
           {7, "appel Windows PlaySound : la LCL n'a pas d'équivalent, retiré pour FPC (le son n'est pas joué)"},
           {8, "appel Windows sndPlaySound : la LCL n'a pas d'équivalent, à refaire pour Linux"}}},
+        {"messages of Windows' own controls: the statement is Delphi's alone and told; scroll codes are the LCL's too",
+         "unit A;\ninterface\nuses Windows, Messages;\nimplementation\nprocedure P;\nbegin\n"
+         "  SendMessage(Memo1.Handle, EM_SCROLLCARET, 0, 0);\n  if SendMessage(L.Handle, LB_FINDSTRING, 0, 0) > 0 then Exit;\n"
+         "  Perform(WM_VSCROLL, SB_LINEDOWN, 0);\nend;\nend.\n",
+         {{7, "message EM_SCROLLCARET d'une commande de Windows : les commandes de la LCL ne le lisent pas ; "
+              "instruction retirée pour FPC, à refaire avec les propriétés de la commande"},
+          {8, "message LB_FINDSTRING d'une commande de Windows : les commandes de la LCL ne le lisent pas ; "
+              "instruction retirée pour FPC, à refaire avec les propriétés de la commande"}}},
         {"a beep whose result is read",
          "unit A;\ninterface\nuses Windows;\nimplementation\nprocedure P;\nbegin\n  if not MessageBeep(0) then Exit;\nend;\nend.\n",
          {{7, "appel MessageBeep : seul un appel seul devient Beep ; à faire à la main"}}},
