@@ -213,8 +213,7 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
         {"a sound: the statement is Delphi's alone and told; a sound whose result is read is only told",
          "unit A;\ninterface\nuses MMSystem;\nimplementation\nprocedure P;\nbegin\n  PlaySound('a.wav', 0, SND_ASYNC);\n"
          "  if not sndPlaySound('b.wav', SND_SYNC) then Exit;\nend;\nend.\n",
-         {{3, "unité MMSystem : Free Pascal et la LCL n'ont rien de tel ; retirée pour FPC, ce qui s'en sert est à refaire"},
-          {7, "appel Windows PlaySound : la LCL n'a pas d'équivalent, retiré pour FPC (le son n'est pas joué)"},
+         {{7, "appel Windows PlaySound : la LCL n'a pas d'équivalent, retiré pour FPC (le son n'est pas joué)"},
           {8, "appel Windows sndPlaySound : la LCL n'a pas d'équivalent, à refaire pour Linux"}}},
         {"messages of Windows' own controls: the statement is Delphi's alone and told; scroll codes are the LCL's too",
          "unit A;\ninterface\nuses Windows, Messages;\nimplementation\nprocedure P;\nbegin\n"

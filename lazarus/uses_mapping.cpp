@@ -74,7 +74,8 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"Tabs", UnitFate::Dropped, "", ""},
     {"DockTabSet", UnitFate::Dropped, "", ""},
     // Windows alone has these.
-    {"MMSystem", UnitFate::Missing, "", ""},
+    // Its calls are each replaced or told (windows_calls.cpp).
+    {"MMSystem", UnitFate::Dropped, "", ""},
     {"ActiveX", UnitFate::Missing, "", ""},
     {"ComObj", UnitFate::Missing, "", ""},
     {"OleCtrls", UnitFate::Missing, "", ""},
