@@ -79,6 +79,7 @@ struct UsesClause {
     std::size_t semicolon = 0;       // offset of the closing ';'
     std::vector<UsesEntry> entries;
     bool guarded = false;            // already holds {$IFDEF FPC}: converted by an earlier run
+    bool conditional = false;        // holds conditional directives of its own ({$IFDEF WINDOWS})
 };
 
 // The uses clause whose keyword is code token k, as FPC reads it (the code
@@ -125,9 +126,10 @@ std::optional<UsesClause> readUses(const PascalSource& src, const std::vector<bo
         clause.entries.push_back(std::move(entry));
         clause.semicolon = code[i].begin;
         for (const SourceToken& t : src.tokens()) {
-            if (t.begin >= clause.keywordEnd && t.end <= clause.semicolon && t.kind == TokenKind::Directive &&
-                directiveBody(src.textOf(t)) == "IFDEF FPC")
-                clause.guarded = true;
+            if (t.begin < clause.keywordEnd || t.end > clause.semicolon || t.kind != TokenKind::Directive) continue;
+            const std::string body = directiveBody(src.textOf(t));
+            if (body == "IFDEF FPC") clause.guarded = true;
+            else if (body.starts_with("IF") || body.starts_with("ELSE") || body == "ENDIF") clause.conditional = true;
         }
         return clause;
     }
@@ -781,12 +783,21 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
     additions.insert(additions.end(), r.added_.begin(), r.added_.end());
     bool first = true;
     for (const UsesClause& clause : r.clauses()) {
-        if (clause.guarded) {
+        if (clause.guarded || clause.conditional) {
+            // A clause whose units depend on conditions of its own is left
+            // as written: FPC reads the branch its conditions choose.
+            bool told = false;
             for (const UsesEntry& e : clause.entries) {
                 r.emitted_.insert(lower(e.name));
                 result.usesUnits.push_back(e.name);
-                if (const std::optional<UnitMapping> m = mapDelphiUnit(e.name); m && !m->package.empty())
-                    result.packages.insert(m->package);
+                const std::optional<UnitMapping> m = mapDelphiUnit(e.name);
+                if (m && !m->package.empty()) result.packages.insert(m->package);
+                if (clause.conditional && !told && m && m->fate != UnitFate::Same &&
+                    !(context.projectUnit && context.projectUnit(e.name))) {
+                    r.tell(e.line, "clause uses à directives conditionnelles, laissée telle quelle : l'unité " + e.name +
+                                       " y est à adapter pour FPC si Free Pascal la lit");
+                    told = true;
+                }
             }
             first = false;
             continue;
@@ -884,6 +895,12 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
     for (const UsesClause& clause : r.clauses()) {
         const bool first = !sawUses;
         sawUses = true;
+        if (clause.conditional) {
+            // Its conditions choose the units: only Interfaces goes first.
+            for (const UsesEntry& e : clause.entries) result.usesUnits.push_back(e.name);
+            if (first) r.edits_.insert(clause.keywordEnd, "\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,");
+            continue;
+        }
         std::set<std::string> named;
         auto inClause = [&](const UsesEntry& e, TextEdits& edits) {
             if (!e.inString) {

@@ -175,6 +175,10 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
         {"UTF-8 strings and a unit with its own mode are left as they are",
          "unit A;\n{$mode objfpc}\ninterface\nimplementation\nconst S = 'Fen\xC3\xAAtre';\nend.\n",
          "unit A;\n{$mode objfpc}\ninterface\nimplementation\nconst S = 'Fen\xC3\xAAtre';\nend.\n"},
+        {"a clause whose units hang on conditions of its own is left as written",
+         "unit A;\ninterface\nuses\n{$ifdef WINDOWS}\n  Windows;\n{$else}\n  Types, SysUtils;\n{$endif}\nimplementation\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n{$ifdef WINDOWS}\n  Windows;\n{$else}\n"
+         "  Types, SysUtils;\n{$endif}\nimplementation\nend.\n"},
         {"code Delphi alone compiles is not touched",
          "unit A;\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n"},
@@ -310,6 +314,10 @@ TEST(FpcUnit, MakesTheLazarusProgramFromTheDelphiOne) {
          "program Demo;\nuses\n  Vcl.Forms, Vcl.Themes, Vcl.Styles;\nbegin\n  TStyleManager.TrySetStyle('Windows10');\nend.\n",
          "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  Forms, Themes;\nbegin\n"
          "  {$IFNDEF FPC}TStyleManager.TrySetStyle('Windows10'){$ENDIF};\nend.\n"},
+        {"a uses clause with conditions of its own gets Interfaces first, the rest as written",
+         "program Demo;\nuses\n  {$IFDEF DEBUG}Log,{$ENDIF}\n  Forms;\nbegin\nend.\n",
+         "program Demo;\n\n{$MODE Delphi}\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,\n  {$IFDEF DEBUG}Log,{$ENDIF}\n"
+         "  Forms;\nbegin\nend.\n"},
         {"a program with no uses clause",
          "program Bare;\nbegin\nend.\n",
          "program Bare;\n\n{$MODE Delphi}\n\nuses\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces;\nbegin\nend.\n"},
