@@ -642,6 +642,14 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             ++i;
             continue;
         }
+        // Variables and fields of a class whose members the LCL's lacks.
+        if (r.prevIs(i, ':') && hasLostMembers(src.textOf(t))) {
+            for (std::size_t n = i - 1; n >= 1 && code[n - 1].kind == TokenKind::Identifier; n -= 2) {
+                changedFields.emplace(lower(src.textOf(code[n - 1])),
+                                      std::pair(std::string(src.textOf(t)), std::string(src.textOf(t))));
+                if (n < 2 || !src.isSymbol(code[n - 2], ',')) break;
+            }
+        }
         // A class of the form that the LCL has under another name.
         if (r.prevIs(i, ':')) {
             bool changed = false;
@@ -649,7 +657,7 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
                 if (equalsIgnoreCase(src.textOf(t), delphi) && !equalsIgnoreCase(delphi, lcl)) {
                     // The field so declared: what it does that the LCL class lacks goes.
                     if (i >= 2 && code[i - 2].kind == TokenKind::Identifier)
-                        changedFields.emplace(lower(src.textOf(code[i - 2])), std::pair(delphi, lcl));
+                        changedFields.insert_or_assign(lower(src.textOf(code[i - 2])), std::pair(delphi, lcl));
                     r.edits_.replace(t.begin, t.end,
                                      "{$IFDEF FPC}" + lcl + "{$ELSE}" + std::string(src.textOf(t)) + "{$ENDIF}");
                     changed = true;
@@ -673,9 +681,10 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
                 const auto& [delphi, lcl] = field->second;
                 const LostMember* lost = lostMember(delphi, src.textOf(t));
                 const std::string_view what = lost == nullptr ? std::string_view() : lost->what;
-                if (lost != nullptr && r.delphiStatement(i))
+                const std::string instead = equalsIgnoreCase(delphi, lcl) ? "" : ", à la place de " + delphi + ",";
+                if (lost != nullptr && r.delphiStatement(i) && !what.empty())
                     r.tell(t.line, std::string(src.textOf(code[i - 2])) + "." + std::string(src.textOf(t)) + " : le " + lcl +
-                                       " de la LCL, à la place de " + delphi + ", ne l'a pas ; instruction retirée pour FPC (" +
+                                       " de la LCL" + instead + " ne l'a pas ; instruction retirée pour FPC (" +
                                        std::string(what) + " est perdue)");
             }
         }

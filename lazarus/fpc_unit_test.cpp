@@ -146,6 +146,12 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "{$IFNDEF FPC}procedure TF.WMMinMax(var M: TWMGetMinMaxInfo);\n  procedure Inner;\n  begin\n  end;\nbegin\n"
          "  case M.Msg of 0: ; end;\nend;{$ENDIF}\nprocedure TF.WMMine(var M: {$IFDEF FPC}TLMessage{$ELSE}TMessage{$ENDIF});\n"
          "begin\n  {$IFNDEF FPC}Application.OnMessage := nil{$ENDIF};\nend;\nend.\n"},
+        {"what the LCL's JPEG and GIF images lack: statements Delphi's alone, for each variable so declared",
+         "unit A;\ninterface\nimplementation\nprocedure P;\nvar\n  J, K: TJPEGImage;\n  G: TGIFImage;\nbegin\n"
+         "  J.DIBNeeded;\n  K.Scale := jsHalf;\n  G.Animate := True;\n  J.LoadFromFile('a.jpg');\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\nprocedure P;\nvar\n  J, K: TJPEGImage;\n"
+         "  G: TGIFImage;\nbegin\n  {$IFNDEF FPC}J.DIBNeeded{$ENDIF};\n  {$IFNDEF FPC}K.Scale := jsHalf{$ENDIF};\n"
+         "  {$IFNDEF FPC}G.Animate := True{$ENDIF};\n  J.LoadFromFile('a.jpg');\nend;\nend.\n"},
         {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
          "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
          "  T := Windows.GetTickCount;\nend;\nend.\n",
@@ -269,6 +275,10 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
          "procedure TF.P;\nbegin\n  Editor.Paragraph.Alignment := taCenter;\nend;\nend.\n",
          {{10, "Editor.Paragraph : le TMemo de la LCL, à la place de TRichEdit, ne l'a pas ; instruction retirée pour FPC "
                "(la mise en forme des paragraphes est perdue)"}}},
+        {"what the LCL's GIF image lacks is told, what it does itself is not",
+         "unit A;\ninterface\nimplementation\nprocedure P;\nvar\n  J: TJPEGImage;\n  G: TGIFImage;\nbegin\n"
+         "  J.DIBNeeded;\n  G.Animate := True;\nend;\nend.\n",
+         {{10, "G.Animate : le TGIFImage de la LCL ne l'a pas ; instruction retirée pour FPC (l'animation du GIF est perdue)"}}},
         {"a local var section, a record's case and Delphi-only code tell nothing",
          "unit A;\ninterface\ntype R = record case Integer of 0: (A: Integer); end;\nimplementation\nprocedure P;\nvar I: Integer;\n"
          "begin\n  case I of 0: ; end;\nend;\n{$IFNDEF FPC}\nprocedure Q; asm end;\n{$ENDIF}\nend.\n",

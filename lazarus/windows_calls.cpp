@@ -239,6 +239,16 @@ constexpr auto kLostMembers = std::to_array<LostMember>({
     {"TRichEdit", "PageRect", "l'impression du texte riche"},
     {"TDBRichEdit", "SelAttributes", "la mise en forme du texte"},
     {"TDBRichEdit", "Paragraph", "la mise en forme des paragraphes"},
+    // Images: the LCL decodes a JPEG whole, at once, and shows a GIF's
+    // first picture.
+    {"TJPEGImage", "DIBNeeded", ""},
+    {"TJPEGImage", "Performance", ""},
+    {"TJPEGImage", "ProgressiveDisplay", ""},
+    {"TJPEGImage", "Smoothing", ""},
+    {"TJPEGImage", "Scale", "le décodage à échelle réduite"},
+    {"TGIFImage", "Animate", "l'animation du GIF"},
+    {"TGIFImage", "AnimateLoop", "l'animation du GIF"},
+    {"TGIFImage", "AnimationSpeed", "l'animation du GIF"},
     // The global Application: the LCL's passes no Windows message to it,
     // and keeps its windows' order and owners itself.
     {"Application", "OnMessage", "la lecture des messages Windows"},
@@ -252,6 +262,13 @@ constexpr auto kLostMembers = std::to_array<LostMember>({
 });
 
 }  // namespace
+
+bool hasLostMembers(std::string_view delphiClass) {
+    for (const LostMember& row : kLostMembers) {
+        if (equalsIgnoreCase(row.delphiClass, delphiClass)) return true;
+    }
+    return false;
+}
 
 const LostMember* lostMember(std::string_view delphiClass, std::string_view member) {
     for (const LostMember& row : kLostMembers) {

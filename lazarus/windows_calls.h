@@ -38,5 +38,7 @@ struct LostMember {
 
 // The row for that member (case ignored), or null when the LCL class has it.
 const LostMember* lostMember(std::string_view delphiClass, std::string_view member);
+// Whether the table has a member of that class.
+bool hasLostMembers(std::string_view delphiClass);
 
 }  // namespace porter::lazarus
