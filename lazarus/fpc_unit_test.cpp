@@ -279,13 +279,18 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
          "unit A;\ninterface\nimplementation\nprocedure P;\nvar\n  J: TJPEGImage;\n  G: TGIFImage;\nbegin\n"
          "  J.DIBNeeded;\n  G.Animate := True;\nend;\nend.\n",
          {{10, "G.Animate : le TGIFImage de la LCL ne l'a pas ; instruction retirée pour FPC (l'animation du GIF est perdue)"}}},
+        {"what a query of a database does, gone with the dataset in memory the form step made of it",
+         "unit A;\ninterface\ntype\n  TF = class(TForm)\n    Q: TQuery;\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
+         "  Q.SQL.Text := 'select * from t';\n  Q.Open;\nend;\nend.\n",
+         {{10, "Q.SQL : le TBufDataset de la LCL, à la place de TQuery, ne l'a pas ; instruction retirée pour FPC "
+               "(la lecture de la base de données est perdue)"}}},
         {"a local var section, a record's case and Delphi-only code tell nothing",
          "unit A;\ninterface\ntype R = record case Integer of 0: (A: Integer); end;\nimplementation\nprocedure P;\nvar I: Integer;\n"
          "begin\n  case I of 0: ; end;\nend;\n{$IFNDEF FPC}\nprocedure Q; asm end;\n{$ENDIF}\nend.\n",
          {}},
     };
     UnitContext context = projectContext();
-    context.classChanges = {{"TRichEdit", "TMemo"}};
+    context.classChanges = {{"TRichEdit", "TMemo"}, {"TQuery", "TBufDataset"}};
     for (const ToldCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (std::string(c.name).find("no form") != std::string::npos) context.hasForm = false;
