@@ -19,6 +19,8 @@ constexpr auto kCalls = std::to_array<WindowsCall>({
     {"StyleServices", CallFate::VclStatement},
     // A title bar drawn by the form itself: the desktop's stays.
     {"CustomTitleBar", CallFate::VclStatement},
+    // The BDE's exception: the datasets are the LCL's now.
+    {"EDBEngineError", CallFate::VclRename, "EDatabaseError"},
     {"TPngImage", CallFate::VclRename, "TPortableNetworkGraphic"},
     {"TPNGObject", CallFate::VclRename, "TPortableNetworkGraphic"},
     // Delphi's memory manager's report at the end: Free Pascal's heaptrc
