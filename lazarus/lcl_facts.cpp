@@ -88,9 +88,19 @@ constexpr std::array kNearestLclClasses = {
     NearestRow{"TSaveTextFileDialog", "TSaveDialog", kNone},
     NearestRow{"TOpenPicture", "TFileOpen", kNone},
     NearestRow{"TSavePicture", "TFileSaveAs", kNone},
-    // Actions held by a manager rather than a list.
+    // Actions held by a manager rather than a list, and the bars that show them.
     NearestRow{"TActionManager", "TActionList", kNone},
     NearestRow{"TActionToolBar", "TToolBar", kNone},
+    NearestRow{"TActionMainMenuBar", "TToolBar", kNone},
+    NearestRow{"TPopupActionBar", "TPopupMenu", kNone},
+    // The lookup controls of the first Delphi versions.
+    NearestRow{"TDBLookupCombo", "TDBLookupComboBox", kNone},
+    NearestRow{"TDBLookupList", "TDBLookupListBox", kNone},
+    // A shortcut editor: an edit box.
+    NearestRow{"THotKey", "TEdit", kNone},
+    // The themes manifest of Windows XP publishes nothing and does nothing
+    // elsewhere: a bare component keeps the form and the unit as they are.
+    NearestRow{"TXPManifest", "TComponent", kNone},
     // Newer VCL controls.
     NearestRow{"TLinkLabel", "TLabel", kNone},
     NearestRow{"TSearchBox", "TEditButton", kNone},

@@ -44,8 +44,11 @@ std::span<const std::pair<std::string_view, std::string_view>> lclNearestClasses
 // path: "Font" for "Font.Name"; the rest of the path is checked through the
 // property's class when the facts know it). Names the class reads through
 // its own streaming rather than RTTI ("Lines.Strings", "Glyph.Data", "Left"
-// of a non-visual component) count as published. A class the facts do not
-// know publishes everything: nothing can be said about it.
+// of a non-visual component) count as published. A property with no setter
+// does not: a form can fill the object it holds ("EditLabel.Caption") but
+// neither give it a value nor read a collection into it (TBufDataset's
+// IndexDefs). A class the facts do not know publishes everything: nothing
+// can be said about it.
 bool lclPublishes(std::string_view lclClass, std::string_view propertyPath);
 
 // How a property's value is written by name, when it is: one name of an

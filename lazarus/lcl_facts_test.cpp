@@ -74,6 +74,7 @@ TEST(LclFacts, ClassesUnitsAndPackages) {
         {"TClientDataSet", "TBufDataset", "BufDataset", ""},
         {"TTable", "TBufDataset", "BufDataset", ""},
         {"TMonthCalendar", "TCalendar", "Calendar", "LCL"},
+        {"TXPManifest", "TComponent", "Classes", ""},
         // Nothing near, or not a component.
         {"TVirtualStringTree", nullptr, "", ""},
         {"TFont", nullptr, "", ""},

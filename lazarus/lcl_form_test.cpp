@@ -217,6 +217,17 @@ TEST(LclForm, TextThatIsNoFormStaysAsItWas) {
     }
 }
 
+// The filter reads the layout Delphi writes; a value on a line of its own at
+// the property's own indentation is read by the form parser but not by the
+// filter, which must then leave the form whole rather than break it.
+TEST(LclForm, ALayoutTheFilterCannotFollowLeavesTheFormAsItWas) {
+    const std::string input = joined({"object Form1: TForm1", "  Caption = 'x'", "  TextHeight =", "  13", "end"});
+    const LclFormResult result = lclForm(input);
+    EXPECT_EQ(result.text, input);
+    ASSERT_EQ(result.leftByHand.size(), 1u);
+    EXPECT_NE(result.leftByHand[0].second.find("mise en page"), std::string::npos) << result.leftByHand[0].second;
+}
+
 TEST(LclForm, KeepsLineEndsAndUnnamedItems) {
     const std::string input =
         "object Form1: TForm1\r\n  Caption = 'x'\r\n  object MainMenu1: TMainMenu\r\n"

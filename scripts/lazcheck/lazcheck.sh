@@ -5,10 +5,12 @@
 # For each PROJECT_DIR (never written: everything happens on a copy):
 # porter-cli convert, then porter-cli lazarus; then for each Delphi project
 # (.dpr) of the copy, its .lpi built with lazbuild --ws=gtk2 and the program
-# started under Xvfb for N seconds (5 by default): it must keep running and
-# print no exception. An exception the LCL would show in a message box is
-# written out by a unit put in the program's uses for the build, after
-# Interfaces (lazcheck_trap.pas; the .lpr is put back as it was after).
+# started under Xvfb, with the openbox window manager, for N seconds (10 by
+# default): it must reach its event loop, keep running and print no
+# exception. An exception the LCL would show in a message box is written out
+# by a unit put in the program's uses for the build, after Interfaces
+# (lazcheck_trap.pas, which also says when the event loop is reached; the
+# .lpr is put back as it was after).
 # --plain replaces porter-cli lazarus by the plain steps a user would take by
 # hand (plain_steps.py), with --lcl-form TOOL the form step as well.
 # Every .lfm of the copy is also loaded as the LCL loads a form at start-up
@@ -29,7 +31,7 @@ cli=$root/build/dev/cli/porter-cli
 plain=
 lcl_form=
 keep=
-seconds=5
+seconds=10
 forms_only=
 projects=()
 while [ $# -gt 0 ]; do
@@ -40,7 +42,7 @@ while [ $# -gt 0 ]; do
     --keep) keep=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --forms-only) forms_only=1; shift ;;
-    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --) shift; projects+=("$@"); break ;;
     -*) echo "option inconnue : $1" >&2; exit 2 ;;
     *) projects+=("$1"); shift ;;
@@ -63,7 +65,9 @@ fi
 
 # Lazarus from Debian: lazbuild (lazarus-ide-gtk2-2.2) finds the LCL units only
 # with lcl-units-2.2, and builds for gtk2 with lcl-gtk2-2.2.
-needed=(fpc lazarus-ide-gtk2-2.2 lcl-gtk2-2.2 lcl-units-2.2 lcl-utils-2.2 xvfb python3)
+# A gtk2 form waits for the window manager to frame it before its handle is
+# made: under a bare X server a program never gets past its first form.
+needed=(fpc lazarus-ide-gtk2-2.2 lcl-gtk2-2.2 lcl-units-2.2 lcl-utils-2.2 xvfb openbox x11-utils python3)
 missing=()
 for p in "${needed[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -84,9 +88,12 @@ else
   work=$(mktemp -d "${TMPDIR:-/tmp}/lazcheck.XXXXXX")
 fi
 
-# One X server for every start; stopped, and the copies removed, at the end.
+# One X server and its window manager for every start; stopped, and the
+# copies removed, at the end.
 xvfb_pid=
+wm_pid=
 cleanup() {
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   [ -n "$keep" ] || rm -rf "$work"
 }
@@ -96,6 +103,9 @@ xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb ne démarre pas" >&2; exit 2; }
 display=:$(head -n 1 "$work/display")
+DISPLAY=$display openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 1
 
 # The trap unit in the uses of a program, right after Interfaces (or first),
 # for its build only. Free Pascal's -Fa would spare the edit, but it stops
@@ -112,6 +122,21 @@ open(path, 'wb').write(new.encode('latin-1'))
 PY
 }
 pcp=$work/lazarus-config  # lazbuild's settings, away from the user's own
+
+# The titles of the windows open on the X server, for a program that does not
+# reach its event loop (a message box of its own waits for a click).
+window_names() {
+  local id props name
+  for id in $(DISPLAY=$display xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,//g'); do
+    props=$(DISPLAY=$display xprop -id "$id" WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null || true)
+    name=$(printf '%s\n' "$props" | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p')
+    if printf '%s' "$props" | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+      echo "boîte de dialogue « ${name} »"
+    else
+      echo "fenêtre « ${name} »"
+    fi
+  done | paste -sd ',' | sed 's/,/, /g'
+}
 
 # The target file an .lpi names, relative to its folder.
 target_of() {
@@ -257,13 +282,32 @@ for p in "${projects[@]}"; do
       continue
     fi
     rlog=$work/$n-$name.run
-    status=0
-    (cd "$(dirname "$exe")" && DISPLAY=$display timeout -k 2 "$seconds" "$exe" </dev/null) >"$rlog" 2>&1 || status=$?
-    fault=$(grep -m 1 -iE 'exception|runtime error|access violation' "$rlog" || true)
-    if [ -z "$fault" ] && { [ "$status" -eq 124 ] || { [ "$status" -eq 0 ] && grep -qi 'APPTYPE CONSOLE' "$dpr"; }; }; then
-      row oui oui oui ""
+    (cd "$(dirname "$exe")" && DISPLAY=$display exec "$exe" </dev/null >"$rlog" 2>&1) &
+    pid=$!
+    for _ in $(seq $((seconds * 4))); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.25
+    done
+    windows=
+    if kill -0 "$pid" 2>/dev/null; then
+      windows=$(window_names)
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      status=124
     else
-      row oui oui non "${fault:-"s'est arrêté seul (statut $status) : $(tail -n 1 "$rlog")"}"
+      status=0
+      wait "$pid" || status=$?
+    fi
+    fault=$(grep -m 1 -iE 'exception|runtime error|access violation' "$rlog" || true)
+    console=; grep -qi 'APPTYPE CONSOLE' "$dpr" && console=1
+    if [ -z "$fault" ] && [ "$status" -eq 0 ] && [ -n "$console" ]; then
+      row oui oui oui ""
+    elif [ -z "$fault" ] && [ "$status" -eq 124 ] && grep -q '^lazcheck: idle' "$rlog"; then
+      row oui oui oui ""
+    elif [ -z "$fault" ] && [ "$status" -eq 124 ]; then
+      row oui oui non "n'attend toujours pas d'événements après $seconds s ; ouvertes : ${windows:-aucune fenêtre}"
+    else
+      row oui oui non "${fault:-"s'est arrêté seul (statut $status) : $(grep -v '^lazcheck: idle' "$rlog" | tail -n 1)"}"
     fi
   done < <(find "$copy" -iname '*.dpr' -print0 | sort -z)
 done

@@ -191,6 +191,9 @@ var
 begin
   Application.Initialize;
   RegisterClasses(Roots);
+  // What a program finds through the types of its form's fields: a bare
+  // component stands for a class with nothing to publish (TXPManifest).
+  RegisterClass(TComponent);
   Hooks := THooks.Create;
   for I := 1 to ParamCount do
     if ParamStr(I) = '--stand-in' then Hooks.StandIn := True
