@@ -14,6 +14,9 @@ constexpr auto kSignatures = std::to_array<EventSignature>({
     // the stages (psStarting...) are FPImage's.
     {"tobject;tprogressstage;byte;boolean;const trect;const string", "", SignatureFix::AddParameters, 0,
      "var Continue: Boolean", "FPImage"},
+    // A client dataset's OnReconcileError: the LCL's dataset in memory
+    // applies no updates to a server.
+    {"tcustomclientdataset;ereconcileerror;tupdatekind;var treconcileaction", "", SignatureFix::DelphiOnly, 0, {}},
     // TMenuItem.OnDrawItem: the item's state instead of Selected.
     {"tobject;tcanvas;trect;boolean", "", SignatureFix::Tell, 0,
      "gestionnaire OnDrawItem d'un menu : la LCL passe l'état de l'élément (AState: TOwnerDrawState, "

@@ -14,6 +14,7 @@ enum class SignatureFix {
     RetypeParameter, // the parameter at `at` has the type `text`
     AddParameters,   // `text` follows the parameters
     Tell,            // nothing to write: the user is told `text`
+    DelphiOnly,      // a handler of an event the LCL class lacks (the form step tells it): Delphi's alone, body and all
 };
 
 struct EventSignature {

@@ -429,8 +429,9 @@ constexpr auto kLclMessages = std::to_array<std::string_view>({"WM_USER", "WM_AP
 
 // The routine heading or procedural type whose word procedure or function
 // is code token i: an event handler the LCL types otherwise gets the LCL's
-// parameters for FPC (event_signatures.h).
-void fixEventSignature(UnitRewrite& r, std::size_t i) {
+// parameters for FPC (event_signatures.h). Gives the last code token it
+// handled (i when none further).
+std::size_t fixEventSignature(UnitRewrite& r, std::size_t i) {
     const PascalSource& src = r.src_;
     const auto& code = r.code();
     std::size_t open = i + 1;
@@ -439,9 +440,9 @@ void fixEventSignature(UnitRewrite& r, std::size_t i) {
         qualified = qualified || src.isSymbol(code[open], '.');
         ++open;
     }
-    if (open >= code.size() || !src.isSymbol(code[open], '(')) return;
+    if (open >= code.size() || !src.isSymbol(code[open], '(')) return i;
     const std::size_t close = closingParen(src, code, open);
-    if (close == std::string::npos) return;
+    if (close == std::string::npos) return i;
     std::string result;
     if (src.is(code[i], "function") && close + 2 < code.size() && src.isSymbol(code[close + 1], ':'))
         result = lower(src.textOf(code[close + 2]));
@@ -467,9 +468,9 @@ void fixEventSignature(UnitRewrite& r, std::size_t i) {
             if (code[p].kind == TokenKind::Identifier) names.emplace_back(src.textOf(code[p]));
         }
         // An untyped parameter, a default value: no handler of the table.
-        if (p + 1 >= end || names.empty()) return;
+        if (p + 1 >= end || names.empty()) return i;
         for (std::size_t q = p + 1; q < end; ++q) {
-            if (src.isSymbol(code[q], '=')) return;
+            if (src.isSymbol(code[q], '=')) return i;
         }
         const std::string type(std::string_view(src.text()).substr(code[p + 1].begin, code[end - 1].end - code[p + 1].begin));
         std::string normal = lower(type);
@@ -482,11 +483,18 @@ void fixEventSignature(UnitRewrite& r, std::size_t i) {
         k = end + 1;
     }
     const EventSignature* row = findEventSignature(key, result);
-    if (row == nullptr) return;
+    if (row == nullptr) return i;
+    if (row->fix == SignatureFix::DelphiOnly) {
+        std::size_t last = qualified ? routineEnd(src, code, i) : close + 1;
+        if (last == std::string::npos || last >= code.size() || !src.isSymbol(code[last], ';')) return i;
+        r.edits_.insert(code[i].begin, "{$IFNDEF FPC}");
+        r.edits_.insert(code[last].end, "{$ENDIF}");
+        return last;
+    }
     if (row->fix == SignatureFix::Tell) {
         // Told once, where the handler's code is.
         if (qualified) r.tell(code[i].line, std::string(row->text));
-        return;
+        return i;
     }
     std::string list;
     for (std::size_t n = 0; n < parameters.size(); ++n) {
@@ -501,6 +509,7 @@ void fixEventSignature(UnitRewrite& r, std::size_t i) {
     if (!row->unit.empty()) r.added_.insert(std::string(row->unit));
     const std::string original(std::string_view(src.text()).substr(code[open].begin, code[close].end - code[open].begin));
     r.edits_.replace(code[open].begin, code[close].end, "{$IFDEF FPC}(" + list + "){$ELSE}" + original + "{$ENDIF}");
+    return i;
 }
 
 }  // namespace
@@ -581,7 +590,7 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             } else if (statementDepth > 0 && (src.is(t, "procedure") || src.is(t, "function"))) {
                 r.tell(t.line, "méthode anonyme : Free Pascal 3.2 ne la lit pas");
             } else if (src.is(t, "procedure") || src.is(t, "function")) {
-                fixEventSignature(r, i);
+                i = fixEventSignature(r, i);
             }
             continue;
         }

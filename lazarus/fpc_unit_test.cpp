@@ -152,6 +152,18 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nimplementation\nprocedure P;\nvar\n  J, K: TJPEGImage;\n"
          "  G: TGIFImage;\nbegin\n  {$IFNDEF FPC}J.DIBNeeded{$ENDIF};\n  {$IFNDEF FPC}K.Scale := jsHalf{$ENDIF};\n"
          "  {$IFNDEF FPC}G.Animate := True{$ENDIF};\n  J.LoadFromFile('a.jpg');\nend;\nend.\n"},
+        {"a handler of an event the LCL's dataset lacks is Delphi's alone, body and all",
+         "unit A;\ninterface\ntype\n  TF = class(TForm)\n    procedure CdsReconcileError(DataSet: TCustomClientDataSet;\n"
+         "      E: EReconcileError; UpdateKind: TUpdateKind; var Action: TReconcileAction);\n  end;\nimplementation\n"
+         "procedure TF.CdsReconcileError(DataSet: TCustomClientDataSet;\n"
+         "  E: EReconcileError; UpdateKind: TUpdateKind; var Action: TReconcileAction);\nbegin\n  Action := raAbort;\nend;\n"
+         "end.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\ntype\n  TF = class(TForm)\n"
+         "    {$IFNDEF FPC}procedure CdsReconcileError(DataSet: TCustomClientDataSet;\n"
+         "      E: EReconcileError; UpdateKind: TUpdateKind; var Action: TReconcileAction);{$ENDIF}\n  end;\nimplementation\n"
+         "{$IFNDEF FPC}procedure TF.CdsReconcileError(DataSet: TCustomClientDataSet;\n"
+         "  E: EReconcileError; UpdateKind: TUpdateKind; var Action: TReconcileAction);\nbegin\n  Action := raAbort;\nend;{$ENDIF}\n"
+         "end.\n"},
         {"a name qualified by a Windows unit loses the qualifier for FPC; the PNG class its LCL name",
          "unit A;\ninterface\nuses Windows, pngimage;\nimplementation\nvar P: TPngImage;\nprocedure Q;\nbegin\n"
          "  T := Windows.GetTickCount;\nend;\nend.\n",
