@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "common/encoding.h"
 #include "common/text_ops.h"
+#include "lazarus/event_signatures.h"
 #include "lazarus/pascal_source.h"
 #include "lazarus/uses_mapping.h"
 #include "lazarus/windows_calls.h"
@@ -77,6 +79,7 @@ struct UsesClause {
     std::size_t semicolon = 0;       // offset of the closing ';'
     std::vector<UsesEntry> entries;
     bool guarded = false;            // already holds {$IFDEF FPC}: converted by an earlier run
+    bool conditional = false;        // holds conditional directives of its own ({$IFDEF WINDOWS})
 };
 
 // The uses clause whose keyword is code token k, as FPC reads it (the code
@@ -123,9 +126,10 @@ std::optional<UsesClause> readUses(const PascalSource& src, const std::vector<bo
         clause.entries.push_back(std::move(entry));
         clause.semicolon = code[i].begin;
         for (const SourceToken& t : src.tokens()) {
-            if (t.begin >= clause.keywordEnd && t.end <= clause.semicolon && t.kind == TokenKind::Directive &&
-                directiveBody(src.textOf(t)) == "IFDEF FPC")
-                clause.guarded = true;
+            if (t.begin < clause.keywordEnd || t.end > clause.semicolon || t.kind != TokenKind::Directive) continue;
+            const std::string body = directiveBody(src.textOf(t));
+            if (body == "IFDEF FPC") clause.guarded = true;
+            else if (body.starts_with("IF") || body.starts_with("ELSE") || body == "ENDIF") clause.conditional = true;
         }
         return clause;
     }
@@ -151,7 +155,8 @@ public:
 
     // The statement holding code token i, made Delphi's alone: from the
     // token after the separator before it to the end of the statement.
-    void delphiStatement(std::size_t i) {
+    // Whether it was wrapped now (not already, not beyond the code).
+    bool delphiStatement(std::size_t i) {
         const auto& c = code();
         std::size_t first = i;
         while (first > 0) {
@@ -164,7 +169,7 @@ public:
             if (opens) break;
             --first;
         }
-        if (first < wrappedUpTo_) return;  // already in a statement made Delphi's
+        if (first < wrappedUpTo_) return false;  // already in a statement made Delphi's
         int depth = 0;
         std::size_t last = first;
         for (; last < c.size(); ++last) {
@@ -178,10 +183,11 @@ public:
                 break;
             }
         }
-        if (last == first || last > c.size()) return;
+        if (last == first || last > c.size()) return false;
         edits_.insert(c[first].begin, "{$IFNDEF FPC}");
         edits_.insert(c[last - 1].end, "{$ENDIF}");
         wrappedUpTo_ = last;
+        return true;
     }
     std::size_t wrappedUpTo_ = 0;
     bool prevIs(std::size_t i, char c) const { return i > 0 && src_.isSymbol(code()[i - 1], c); }
@@ -389,6 +395,123 @@ bool startsWithIgnoreCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && equalsIgnoreCase(s.substr(0, prefix.size()), prefix);
 }
 
+// The code index of the ';' ending the routine whose heading starts at code
+// index start (its nested routines and local declarations included), or npos.
+std::size_t routineEnd(const PascalSource& src, const std::vector<SourceToken>& code, std::size_t start) {
+    int depth = 0;
+    int nested = 0;  // nested routines whose body is still to come
+    for (std::size_t k = start + 1; k < code.size(); ++k) {
+        const SourceToken& t = code[k];
+        if (t.kind != TokenKind::Keyword) continue;
+        if (depth == 0 && (src.is(t, "procedure") || src.is(t, "function"))) {
+            ++nested;
+        } else if (src.is(t, "begin") || src.is(t, "try") || src.is(t, "case") || src.is(t, "asm") ||
+                   src.is(t, "record")) {
+            ++depth;
+        } else if (src.is(t, "end") && depth > 0 && --depth == 0) {
+            if (nested > 0) {
+                --nested;
+                continue;
+            }
+            return k + 1 < code.size() && src.isSymbol(code[k + 1], ';') ? k + 1 : k;
+        }
+    }
+    return std::string::npos;
+}
+
+// Families of messages of Windows' own controls (an edit's EM_, a list
+// box's LB_...): the LCL's controls are not those, and have none of them.
+constexpr auto kControlMessagePrefixes =
+    std::to_array<std::string_view>({"EM_", "LB_", "CB_", "LVM_", "TVM_", "BM_", "TCM_", "HDM_", "SB_SET", "SB_GET"});
+
+// Message constants of Windows that the LCL has under the same name.
+constexpr auto kLclMessages = std::to_array<std::string_view>({"WM_USER", "WM_APP"});
+
+// The routine heading or procedural type whose word procedure or function
+// is code token i: an event handler the LCL types otherwise gets the LCL's
+// parameters for FPC (event_signatures.h). Gives the last code token it
+// handled (i when none further).
+std::size_t fixEventSignature(UnitRewrite& r, std::size_t i) {
+    const PascalSource& src = r.src_;
+    const auto& code = r.code();
+    std::size_t open = i + 1;
+    bool qualified = false;
+    while (open < code.size() && (code[open].kind == TokenKind::Identifier || src.isSymbol(code[open], '.'))) {
+        qualified = qualified || src.isSymbol(code[open], '.');
+        ++open;
+    }
+    if (open >= code.size() || !src.isSymbol(code[open], '(')) return i;
+    const std::size_t close = closingParen(src, code, open);
+    if (close == std::string::npos) return i;
+    std::string result;
+    if (src.is(code[i], "function") && close + 2 < code.size() && src.isSymbol(code[close + 1], ':'))
+        result = lower(src.textOf(code[close + 2]));
+
+    struct Parameter {
+        std::string modifier;
+        std::string name;
+        std::string type;
+    };
+    std::vector<Parameter> parameters;
+    std::string key;
+    for (std::size_t k = open + 1; k < close;) {
+        std::size_t end = k;
+        while (end < close && !src.isSymbol(code[end], ';')) ++end;
+        std::size_t p = k;
+        std::string modifier;
+        for (std::string_view m : {"var", "const", "out", "constref"}) {
+            if (p < end && src.is(code[p], m)) modifier = lower(src.textOf(code[p]));
+        }
+        if (!modifier.empty()) ++p;
+        std::vector<std::string> names;
+        for (; p < end && !src.isSymbol(code[p], ':'); ++p) {
+            if (code[p].kind == TokenKind::Identifier) names.emplace_back(src.textOf(code[p]));
+        }
+        // An untyped parameter, a default value: no handler of the table.
+        if (p + 1 >= end || names.empty()) return i;
+        for (std::size_t q = p + 1; q < end; ++q) {
+            if (src.isSymbol(code[q], '=')) return i;
+        }
+        const std::string type(std::string_view(src.text()).substr(code[p + 1].begin, code[end - 1].end - code[p + 1].begin));
+        std::string normal = lower(type);
+        if (normal == "longint") normal = "integer";
+        for (const std::string& n : names) {
+            parameters.push_back({modifier, n, type});
+            if (!key.empty()) key += ';';
+            key += modifier.empty() ? normal : modifier + " " + normal;
+        }
+        k = end + 1;
+    }
+    const EventSignature* row = findEventSignature(key, result);
+    if (row == nullptr) return i;
+    if (row->fix == SignatureFix::DelphiOnly) {
+        std::size_t last = qualified ? routineEnd(src, code, i) : close + 1;
+        if (last == std::string::npos || last >= code.size() || !src.isSymbol(code[last], ';')) return i;
+        r.edits_.insert(code[i].begin, "{$IFNDEF FPC}");
+        r.edits_.insert(code[last].end, "{$ENDIF}");
+        return last;
+    }
+    if (row->fix == SignatureFix::Tell) {
+        // Told once, where the handler's code is.
+        if (qualified) r.tell(code[i].line, std::string(row->text));
+        return i;
+    }
+    std::string list;
+    for (std::size_t n = 0; n < parameters.size(); ++n) {
+        const Parameter& p = parameters[n];
+        if (row->fix == SignatureFix::DropParameter && static_cast<int>(n) == row->at) continue;
+        const std::string type =
+            row->fix == SignatureFix::RetypeParameter && static_cast<int>(n) == row->at ? std::string(row->text) : p.type;
+        if (!list.empty()) list += "; ";
+        list += (p.modifier.empty() ? "" : p.modifier + " ") + p.name + ": " + type;
+    }
+    if (row->fix == SignatureFix::AddParameters) list += "; " + std::string(row->text);
+    if (!row->unit.empty()) r.added_.insert(std::string(row->unit));
+    const std::string original(std::string_view(src.text()).substr(code[open].begin, code[close].end - code[open].begin));
+    r.edits_.replace(code[open].begin, code[close].end, "{$IFDEF FPC}(" + list + "){$ELSE}" + original + "{$ENDIF}");
+    return i;
+}
+
 }  // namespace
 
 UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) {
@@ -418,12 +541,23 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
     for (const UsesClause& clause : r.clauses()) {
         for (const UsesEntry& e : clause.entries) {
             const std::string plain = plainUnitName(e.name);
-            for (std::string_view w : {"Windows", "ShellAPI", "MMSystem", "Messages", "ShlObj"}) {
+            for (std::string_view w : {"Windows", "ShellAPI", "MMSystem", "Messages", "ShlObj", "ActiveX", "ComObj"}) {
                 if (equalsIgnoreCase(plain, w)) usesWindows = true;
             }
         }
     }
     int statementDepth = 0;
+    // Lower-cased field -> its Delphi class and the LCL class in its place.
+    std::map<std::string, std::pair<std::string, std::string>> changedFields;
+    // Constants the unit declares (WM_MYMESSAGE = WM_USER + 1).
+    std::set<std::string> declared;
+    for (std::size_t i = 1; i + 1 < code.size(); ++i) {
+        if (code[i].kind == TokenKind::Identifier && src.isSymbol(code[i + 1], '=') &&
+            (src.isSymbol(code[i - 1], ';') || src.is(code[i - 1], "const")))
+            declared.insert(lower(src.textOf(code[i])));
+    }
+    // Lower-cased names of the message handlers the LCL never calls.
+    std::set<std::string> silentHandlers;
     for (std::size_t i = 0; i < code.size(); ++i) {
         const SourceToken& t = code[i];
         if (t.kind == TokenKind::Keyword) {
@@ -432,6 +566,19 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             else if (src.is(t, "end") && statementDepth > 0) --statementDepth;
         }
         if (r.delphiOnly_[i]) continue;
+        // The body of a message handler the LCL never calls: Delphi's alone,
+        // with its heading.
+        if (statementDepth == 0 && t.kind == TokenKind::Keyword && (src.is(t, "procedure") || src.is(t, "function")) &&
+            i + 3 < code.size() && src.isSymbol(code[i + 2], '.') &&
+            silentHandlers.count(lower(src.textOf(code[i + 3]))) > 0) {
+            const std::size_t end = routineEnd(src, code, i);
+            if (end != std::string::npos) {
+                r.edits_.insert(t.begin, "{$IFNDEF FPC}");
+                r.edits_.insert(code[end].end, "{$ENDIF}");
+                i = end;
+                continue;
+            }
+        }
         if (t.kind == TokenKind::Keyword) {
             if (src.is(t, "asm")) {
                 r.tell(t.line, "assembleur : le code asm de Delphi (32 bits) est à réécrire en Pascal pour Free Pascal");
@@ -442,6 +589,8 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
                                "la déclarer dans la section var de la routine");
             } else if (statementDepth > 0 && (src.is(t, "procedure") || src.is(t, "function"))) {
                 r.tell(t.line, "méthode anonyme : Free Pascal 3.2 ne la lit pas");
+            } else if (src.is(t, "procedure") || src.is(t, "function")) {
+                i = fixEventSignature(r, i);
             }
             continue;
         }
@@ -470,6 +619,29 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             continue;
         }
         if (t.kind != TokenKind::Identifier) continue;
+        // A handler of a Windows message the LCL does not send: its
+        // declaration is Delphi's alone, and its body further on.
+        if (usesWindows && statementDepth == 0 && src.is(t, "message") && i + 2 < code.size() &&
+            code[i + 1].kind == TokenKind::Identifier && src.isSymbol(code[i + 2], ';') && r.prevIs(i, ';')) {
+            const std::string constant(src.textOf(code[i + 1]));
+            const bool lcl = findWindowsCall(constant) != nullptr || declared.count(lower(constant)) > 0 ||
+                             std::any_of(kLclMessages.begin(), kLclMessages.end(),
+                                         [&](std::string_view m) { return equalsIgnoreCase(m, constant); });
+            std::size_t start = i;
+            while (start > 0 && !(code[start].kind == TokenKind::Keyword &&
+                                  (src.is(code[start], "procedure") || src.is(code[start], "function"))))
+                --start;
+            if (!lcl && startsWithIgnoreCase(constant, "WM_") && start + 1 < i) {
+                r.edits_.insert(code[start].begin, "{$IFNDEF FPC}");
+                r.edits_.insert(code[i + 2].end, "{$ENDIF}");
+                const std::string handler(src.textOf(code[start + 1]));
+                silentHandlers.insert(lower(handler));
+                r.tell(t.line, "message " + constant + " : la LCL ne l'envoie pas ; gestionnaire " + handler +
+                                   " retiré pour FPC");
+                i += 2;
+                continue;
+            }
+        }
         // Windows.X and Messages.X: the LCL's units hold X under its own
         // name, and the qualifier would name a unit FPC does not have.
         if (usesWindows && i + 2 < code.size() && src.isSymbol(code[i + 1], '.') && !r.prevIs(i, '.') &&
@@ -479,11 +651,22 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             ++i;
             continue;
         }
+        // Variables and fields of a class whose members the LCL's lacks.
+        if (r.prevIs(i, ':') && hasLostMembers(src.textOf(t))) {
+            for (std::size_t n = i - 1; n >= 1 && code[n - 1].kind == TokenKind::Identifier; n -= 2) {
+                changedFields.emplace(lower(src.textOf(code[n - 1])),
+                                      std::pair(std::string(src.textOf(t)), std::string(src.textOf(t))));
+                if (n < 2 || !src.isSymbol(code[n - 2], ',')) break;
+            }
+        }
         // A class of the form that the LCL has under another name.
         if (r.prevIs(i, ':')) {
             bool changed = false;
             for (const auto& [delphi, lcl] : context.classChanges) {
                 if (equalsIgnoreCase(src.textOf(t), delphi) && !equalsIgnoreCase(delphi, lcl)) {
+                    // The field so declared: what it does that the LCL class lacks goes.
+                    if (i >= 2 && code[i - 2].kind == TokenKind::Identifier)
+                        changedFields.insert_or_assign(lower(src.textOf(code[i - 2])), std::pair(delphi, lcl));
                     r.edits_.replace(t.begin, t.end,
                                      "{$IFDEF FPC}" + lcl + "{$ELSE}" + std::string(src.textOf(t)) + "{$ENDIF}");
                     changed = true;
@@ -492,7 +675,40 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             }
             if (changed) continue;
         }
+        // A member the LCL class of a field lacks (RichEdit1.SelAttributes):
+        // the statement is Delphi's alone.
+        if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && src.is(code[i - 2], "Application") &&
+            (i < 3 || !src.isSymbol(code[i - 3], '.'))) {
+            const LostMember* lost = lostMember("Application", src.textOf(t));
+            if (lost != nullptr && r.delphiStatement(i) && !lost->what.empty())
+                r.tell(t.line, "Application." + std::string(src.textOf(t)) +
+                                   " : l'application de la LCL ne l'a pas ; instruction retirée pour FPC (" +
+                                   std::string(lost->what) + " est perdue)");
+        }
+        if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && code[i - 2].kind == TokenKind::Identifier) {
+            if (const auto field = changedFields.find(lower(src.textOf(code[i - 2]))); field != changedFields.end()) {
+                const auto& [delphi, lcl] = field->second;
+                const LostMember* lost = lostMember(delphi, src.textOf(t));
+                const std::string_view what = lost == nullptr ? std::string_view() : lost->what;
+                const std::string instead = equalsIgnoreCase(delphi, lcl) ? "" : ", à la place de " + delphi + ",";
+                if (lost != nullptr && r.delphiStatement(i) && !what.empty())
+                    r.tell(t.line, std::string(src.textOf(code[i - 2])) + "." + std::string(src.textOf(t)) + " : le " + lcl +
+                                       " de la LCL" + instead + " ne l'a pas ; instruction retirée pour FPC (" +
+                                       std::string(what) + " est perdue)");
+            }
+        }
         if (r.prevIs(i, '.')) continue;
+        // A message sent to a control of Windows: the statement is Delphi's.
+        if (usesWindows && statementDepth > 0 &&
+            std::any_of(kControlMessagePrefixes.begin(), kControlMessagePrefixes.end(),
+                        [&](std::string_view p) { return startsWithIgnoreCase(src.textOf(t), p); }) &&
+            declared.count(lower(src.textOf(t))) == 0) {
+            if (r.delphiStatement(i))
+                r.tell(t.line, "message " + std::string(src.textOf(t)) +
+                                   " d'une commande de Windows : les commandes de la LCL ne le lisent pas ; "
+                                   "instruction retirée pour FPC, à refaire avec les propriétés de la commande");
+            continue;
+        }
         const WindowsCall* call = findWindowsCall(src.textOf(t));
         if (call == nullptr) continue;
         if (call->fate == CallFate::VclStatement) {
@@ -505,12 +721,30 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
             r.edits_.replace(t.begin, t.end, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}" + name + "{$ENDIF}");
             continue;
         }
-        if (call->fate == CallFate::Skip) {
+        if (call->fate == CallFate::Skip || call->fate == CallFate::SkipTold || call->fate == CallFate::Statement) {
             const bool args = i + 1 < code.size() && src.isSymbol(code[i + 1], '(');
             const std::size_t last = args ? closingParen(src, code, i + 1) : i;
-            if (last != std::string::npos && isStatementStart(src, code, i) && isStatementEnd(src, code, last + 1)) {
+            const bool statement =
+                last != std::string::npos && isStatementStart(src, code, i) && isStatementEnd(src, code, last + 1);
+            if (call->fate == CallFate::Statement) {
+                // Without arguments it may already be the LCL's own (Beep).
+                if (!args) continue;
+                if (statement) {
+                    r.edits_.insert(t.begin, "{$IFDEF FPC}" + std::string(call->lcl) + "{$ELSE}");
+                    r.edits_.insert(code[last].end, "{$ENDIF}");
+                    r.added_.insert("SysUtils");
+                } else {
+                    r.tell(t.line, "appel " + name + " : seul un appel seul devient " + std::string(call->lcl) +
+                                       " ; à faire à la main");
+                }
+            } else if (statement) {
                 r.edits_.insert(t.begin, "{$IFNDEF FPC}");
                 r.edits_.insert(code[last].end, "{$ENDIF}");
+                if (call->fate == CallFate::SkipTold)
+                    r.tell(t.line, "appel Windows " + name + " : la LCL n'a pas d'équivalent, retiré pour FPC (" +
+                                       std::string(call->lcl) + ")");
+            } else if (call->fate == CallFate::SkipTold) {
+                r.tell(t.line, "appel Windows " + name + " : la LCL n'a pas d'équivalent, à refaire pour Linux");
             } else {
                 r.tell(t.line, "appel " + name + " : inutile avec la LCL, à retirer pour FPC");
             }
@@ -567,12 +801,21 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
     additions.insert(additions.end(), r.added_.begin(), r.added_.end());
     bool first = true;
     for (const UsesClause& clause : r.clauses()) {
-        if (clause.guarded) {
+        if (clause.guarded || clause.conditional) {
+            // A clause whose units depend on conditions of its own is left
+            // as written: FPC reads the branch its conditions choose.
+            bool told = false;
             for (const UsesEntry& e : clause.entries) {
                 r.emitted_.insert(lower(e.name));
                 result.usesUnits.push_back(e.name);
-                if (const std::optional<UnitMapping> m = mapDelphiUnit(e.name); m && !m->package.empty())
-                    result.packages.insert(m->package);
+                const std::optional<UnitMapping> m = mapDelphiUnit(e.name);
+                if (m && !m->package.empty()) result.packages.insert(m->package);
+                if (clause.conditional && !told && m && m->fate != UnitFate::Same &&
+                    !(context.projectUnit && context.projectUnit(e.name))) {
+                    r.tell(e.line, "clause uses à directives conditionnelles, laissée telle quelle : l'unité " + e.name +
+                                       " y est à adapter pour FPC si Free Pascal la lit");
+                    told = true;
+                }
             }
             first = false;
             continue;
@@ -639,16 +882,43 @@ UnitResult makeLazarusProgram(std::string_view dprText, const ProgramContext& co
         if (directive != src.textOf(t)) r.edits_.replace(t.begin, t.end, directive);
     }
 
+    bool usesWindows = false;
+    for (const UsesClause& clause : r.clauses()) {
+        for (const UsesEntry& e : clause.entries) usesWindows = usesWindows || equalsIgnoreCase(plainUnitName(e.name), "Windows");
+    }
+    // The program's own code: for FPC alone, so a name the LCL has
+    // otherwise is simply written so.
     for (std::size_t i = 0; i < src.code().size(); ++i) {
         const SourceToken& t = src.code()[i];
-        if (t.kind != TokenKind::Identifier || r.prevIs(i, '.')) continue;
-        if (const WindowsCall* call = findWindowsCall(src.textOf(t)); call && call->fate == CallFate::VclStatement)
-            r.delphiStatement(i);
+        if (t.kind != TokenKind::Identifier) continue;
+        if (r.prevIs(i, '.')) {
+            if (i >= 2 && src.is(src.code()[i - 2], "Application")) {
+                const LostMember* lost = lostMember("Application", src.textOf(t));
+                if (lost != nullptr && r.delphiStatement(i) && !lost->what.empty())
+                    r.tell(t.line, "Application." + std::string(src.textOf(t)) +
+                                       " : l'application de la LCL ne l'a pas ; instruction retirée pour FPC (" +
+                                       std::string(lost->what) + " est perdue)");
+            }
+            continue;
+        }
+        const WindowsCall* call = findWindowsCall(src.textOf(t));
+        if (call == nullptr) continue;
+        if (call->fate == CallFate::VclStatement) r.delphiStatement(i);
+        if (!usesWindows) continue;
+        if (call->fate == CallFate::Rename) r.edits_.replace(t.begin, t.end, std::string(call->lcl));
+        if (call->fate == CallFate::NoCounterpart && i + 1 < src.code().size() && src.isSymbol(src.code()[i + 1], '('))
+            r.tell(t.line, "appel Windows " + std::string(src.textOf(t)) + " : la LCL n'a pas d'équivalent, à refaire pour Linux");
     }
     bool sawUses = false;
     for (const UsesClause& clause : r.clauses()) {
         const bool first = !sawUses;
         sawUses = true;
+        if (clause.conditional) {
+            // Its conditions choose the units: only Interfaces goes first.
+            for (const UsesEntry& e : clause.entries) result.usesUnits.push_back(e.name);
+            if (first) r.edits_.insert(clause.keywordEnd, "\n  {$IFDEF UNIX}cthreads,{$ENDIF}\n  Interfaces,");
+            continue;
+        }
         std::set<std::string> named;
         auto inClause = [&](const UsesEntry& e, TextEdits& edits) {
             if (!e.inString) {

@@ -16,6 +16,7 @@
 #include "lazarus/lazarus_project.h"
 #include "lazarus/lcl_form.h"
 #include "lazarus/pascal_source.h"
+#include "lazarus/support_units.h"
 #include "lazarus/uses_mapping.h"
 
 namespace porter::lazarus {
@@ -255,9 +256,17 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
     program.sourceOnDisk = [&](std::string_view path) { return resolve(projectDir, std::string(path)); };
 
     std::set<std::string> packages;
+    // Support units the project's uses clauses need, by unit name.
+    std::map<std::string, const SupportUnit*> support;
+    auto used = [&](const std::string& u) -> std::optional<std::string> {
+        const std::string plain = plainUnitName(u);
+        std::optional<std::string> rel = findUnit(plain);
+        if (const SupportUnit* s = rel ? nullptr : supportUnitFor(plain)) support.emplace(std::string(s->unit), s);
+        return rel;
+    };
     std::deque<std::string> queue(inClauseUnits.begin(), inClauseUnits.end());
     for (const std::string& u : dprRead.usesUnits) {
-        if (const std::optional<std::string> rel = findUnit(plainUnitName(u))) queue.push_back(*rel);
+        if (const std::optional<std::string> rel = used(u)) queue.push_back(*rel);
     }
     std::set<std::string> queued;
     while (!queue.empty()) {
@@ -310,9 +319,16 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
         if (const auto done = unitsDone_.find(real); done != unitsDone_.end()) {
             packages.insert(done->second.packages.begin(), done->second.packages.end());
             for (const std::string& u : done->second.usesUnits) {
-                if (const std::optional<std::string> found = findUnit(plainUnitName(u))) queue.push_back(*found);
+                if (const std::optional<std::string> found = used(u)) queue.push_back(*found);
             }
         }
+    }
+
+    // Beside the program, where Free Pascal looks first for the units it uses.
+    for (const auto& [unit, s] : support) {
+        const std::string file = unit + ".pas";
+        TextRewriter supportRewriter([s = s](std::string_view, ManualSteps&) { return std::string(s->text); });
+        pipeline_.make(dprPath, join(projectDir, file), file, supportRewriter);
     }
 
     const std::string lpr = name + ".lpr";

@@ -107,6 +107,35 @@ TEST_F(ProjectConverterTest, UnitSharedByTwoProjectsServesBoth) {
         EXPECT_NE(tmp_.get(lpi).find("<PackageName Value=\"Printer4Lazarus\"/>"), std::string::npos) << lpi;
 }
 
+// A unit Free Pascal lacks that a support unit stands for: the unit is
+// written beside the program once, where only a project that uses it gets it,
+// and the unit of the project that named it in a subfolder finds it there.
+TEST_F(ProjectConverterTest, SupportUnitIsWrittenBesideTheProgramThatNeedsIt) {
+    tmp_.put("proj/shared/helper.pas",
+             "unit Helper;\ninterface\nuses System.SysUtils;\nimplementation\nuses System.IOUtils;\n"
+             "function F: string;\nbegin\n  Result := TPath.Combine('a', 'b');\nend;\nend.\n");
+    tmp_.put("proj/Other.dpr", "program Other;\nuses\n  Forms;\nbegin\nend.\n");
+    const std::vector<std::string> log = runOnce();
+    EXPECT_TRUE(left_.empty()) << left_.front();
+    const std::string helper = tmp_.get("proj/shared/helper.pas");
+    EXPECT_NE(helper.find("uses\n  {$IFDEF FPC} PorterIOUtils\n  {$ELSE} System.IOUtils\n  {$ENDIF};"), std::string::npos)
+        << helper;
+    const std::string support = tmp_.get("proj/PorterIOUtils.pas");
+    for (const char* part : {"unit PorterIOUtils;", "TPath = record", "TFile = record", "TDirectory = record",
+                             "class function Combine(const Path1, Path2: string): string; overload; static;"})
+        EXPECT_NE(support.find(part), std::string::npos) << part;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "  - Fichier PorterIOUtils.pas converti..."), 1);
+
+    runOnce();
+    EXPECT_EQ(tmp_.get("proj/PorterIOUtils.pas"), support);
+    EXPECT_EQ(tmp_.get("proj/shared/helper.pas"), helper);
+}
+
+TEST_F(ProjectConverterTest, NoSupportUnitForAProjectThatDoesNotNeedOne) {
+    runOnce();
+    EXPECT_FALSE(tmp_.getIfAny("proj/PorterIOUtils.pas").has_value());
+}
+
 // A library, even one whose comment speaks of a program, gets no Lazarus project.
 TEST_F(ProjectConverterTest, LibraryIsNamedAndLeftWithoutProject) {
     tmp_.put("proj/Demo.dpr", "{ Checks for the main program }\nlibrary Demo;\nexports Check;\nbegin\nend.\n");
@@ -120,12 +149,12 @@ TEST_F(ProjectConverterTest, LibraryIsNamedAndLeftWithoutProject) {
 
 TEST_F(ProjectConverterTest, WhatIsLeftByHandNamesTheFileAndLine) {
     tmp_.put("proj/shared/helper.pas",
-             "unit Helper;\n\ninterface\n\nuses Windows, Missing;\n\nimplementation\n\nprocedure P;\nbegin\n  MessageBeep(0);\nend;\n\nend.\n");
+             "unit Helper;\n\ninterface\n\nuses Windows, Missing;\n\nimplementation\n\nprocedure P;\nbegin\n  FlashWindow(0, True);\nend;\n\nend.\n");
     const std::vector<std::string> log = runOnce();
     const std::string helper = tmp_.path("proj/shared/helper.pas");
     const std::vector<std::string> expected = {
         helper + ":5: unité Missing introuvable dans le projet, et inconnue de Free Pascal et de la LCL",
-        helper + ":11: appel Windows MessageBeep : la LCL n'a pas d'équivalent, à refaire pour Linux"};
+        helper + ":11: appel Windows FlashWindow : la LCL n'a pas d'équivalent, à refaire pour Linux"};
     EXPECT_EQ(left_, expected);
     // In the log, just after the file's own line.
     const auto at = std::find(log.begin(), log.end(), "  - Fichier helper.pas converti...");

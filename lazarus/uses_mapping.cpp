@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/text_ops.h"
+#include "lazarus/support_units.h"
 
 namespace porter::lazarus {
 namespace {
@@ -25,6 +26,7 @@ constexpr auto kScopedNames = std::to_array<ScopedRow>({
     {"System.UITypes", "System.UITypes"},
     {"System.Rtti", "Rtti"},
     {"System.Character", "Character"},
+    {"System.NetEncoding", "System.NetEncoding"},
 });
 
 struct UnitRow {
@@ -64,8 +66,16 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"Styles", UnitFate::Dropped, "", ""},
     {"AppEvnts", UnitFate::Replaced, "Forms", ""},  // TApplicationEvents is in Forms
     {"ExtActns", UnitFate::Replaced, "StdActns", ""},
+    // Units of the Win 3.1 and Samples pages: the form step gives their
+    // controls the nearest LCL class and adds its unit (TGauge becomes a
+    // TProgressBar of ComCtrls), or names the class it cannot give.
+    {"Outline", UnitFate::Dropped, "", ""},  // not Free Vision's unit of that name
+    {"Gauges", UnitFate::Dropped, "", ""},
+    {"Tabs", UnitFate::Dropped, "", ""},
+    {"DockTabSet", UnitFate::Dropped, "", ""},
     // Windows alone has these.
-    {"MMSystem", UnitFate::Missing, "", ""},
+    // Its calls are each replaced or told (windows_calls.cpp).
+    {"MMSystem", UnitFate::Dropped, "", ""},
     {"ActiveX", UnitFate::Missing, "", ""},
     {"ComObj", UnitFate::Missing, "", ""},
     {"OleCtrls", UnitFate::Missing, "", ""},
@@ -83,6 +93,15 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"Sensors", UnitFate::Missing, "", ""},
     {"Notification", UnitFate::Missing, "", ""},
     {"TitleBarCtrls", UnitFate::Missing, "", ""},
+    {"WinXPickers", UnitFate::Missing, "", ""},
+    {"GestureMgr", UnitFate::Missing, "", ""},
+    {"Gestures", UnitFate::Missing, "", ""},
+    {"TaskbarCore", UnitFate::Missing, "", ""},
+    {"Taskbar", UnitFate::Missing, "", ""},
+    {"ShareContract", UnitFate::Missing, "", ""},
+    {"WebView2", UnitFate::Missing, "", ""},
+    {"ImageHlp", UnitFate::Missing, "", ""},
+    {"MPlayer", UnitFate::Missing, "", ""},
     {"Sharing", UnitFate::Missing, "", ""},
     // Data access the LCL does otherwise: the forms' components become
     // SQLdb and BufDataset ones, whose units the form step adds.
@@ -102,6 +121,36 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"mxDB", UnitFate::Missing, "", ""},
     {"mxstore", UnitFate::Missing, "", ""},
     {"mxpivsrc", UnitFate::Missing, "", ""},
+    // Windows' Internet, printing, theme and screen API.
+    {"WinInet", UnitFate::Missing, "", ""},
+    {"WinSpool", UnitFate::Missing, "", ""},
+    {"UxTheme", UnitFate::Missing, "", ""},
+    {"DwmApi", UnitFate::Missing, "", ""},
+    {"MultiMon", UnitFate::Missing, "", ""},
+    {"CommDlg", UnitFate::Missing, "", ""},
+    // Delphi's XML documents (Free Pascal's DOM is another interface).
+    {"XMLDoc", UnitFate::Missing, "", ""},
+    {"XMLIntf", UnitFate::Missing, "", ""},
+    {"xmldom", UnitFate::Missing, "", ""},
+    {"msxmldom", UnitFate::Missing, "", ""},
+    {"AxCtrls", UnitFate::Missing, "", ""},
+    {"OleCtnrs", UnitFate::Missing, "", ""},
+    // The action manager and its bars, the button groups.
+    {"ActnMan", UnitFate::Missing, "", ""},
+    {"ActnCtrls", UnitFate::Missing, "", ""},
+    {"ActnMenus", UnitFate::Missing, "", ""},
+    {"XPStyleActnCtrls", UnitFate::Missing, "", ""},
+    {"StdStyleActnCtrls", UnitFate::Missing, "", ""},
+    {"PlatformDefaultStyleActnCtrls", UnitFate::Missing, "", ""},
+    {"ButtonGroup", UnitFate::Missing, "", ""},
+    {"CategoryButtons", UnitFate::Missing, "", ""},
+    // Later RTL units Free Pascal 3.2 lacks, or has under another interface.
+    {"Threading", UnitFate::Missing, "", ""},
+    {"Diagnostics", UnitFate::Missing, "", ""},
+    {"JSON", UnitFate::Missing, "", ""},
+    {"Zip", UnitFate::Missing, "", ""},
+    {"RegularExpressions", UnitFate::Missing, "", ""},
+    {"Hash", UnitFate::Missing, "", ""},
     // COM servers and their type libraries.
     {"ComServ", UnitFate::Missing, "", ""},
     {"VCLCom", UnitFate::Missing, "", ""},
@@ -127,6 +176,7 @@ constexpr auto kUnits = std::to_array<UnitRow>({
     {"Generics.Collections", UnitFate::Same, "", ""},
     {"Generics.Defaults", UnitFate::Same, "", ""},
     {"System.UITypes", UnitFate::Same, "", ""},
+    {"System.NetEncoding", UnitFate::Same, "", ""},
     {"DB", UnitFate::Same, "", ""},
     {"BufDataset", UnitFate::Same, "", ""},
     {"FmtBcd", UnitFate::Same, "", ""},
@@ -195,6 +245,8 @@ std::optional<UnitMapping> mapDelphiUnit(std::string_view name) {
     // FireDAC's many units: its components become SQLdb ones.
     if (startsWithIgnoreCase(name, "FireDAC.")) return UnitMapping{UnitFate::Missing, {}, ""};
     const std::string plain = plainUnitName(name);
+    if (const SupportUnit* support = supportUnitFor(plain))
+        return UnitMapping{UnitFate::Replaced, {std::string(support->unit)}, ""};
     for (const UnitRow& row : kUnits) {
         if (!equalsIgnoreCase(plain, row.delphi)) continue;
         UnitMapping mapping{row.fate, {}, std::string(row.package)};

@@ -3,7 +3,8 @@
 // LCL: the same unit, other units (Windows gives LCLIntf and LCLType), or
 // nothing (a unit whose content the LCL has elsewhere, or not at all).
 // Unit-scope names (Vcl.Forms, System.SysUtils, Winapi.Windows) are first
-// taken back to the plain names Delphi 7 knew.
+// taken back to the plain names Delphi 7 knew. A unit Free Pascal lacks that
+// a support unit stands for (support_units.h) becomes that unit.
 
 #include <optional>
 #include <string>
