@@ -659,6 +659,17 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
                 if (n < 2 || !src.isSymbol(code[n - 2], ',')) break;
             }
         }
+        // A component the form step dropped: its declaration, "Name: TClass;"
+        // alone, is Delphi's; what the code does with it the compiler tells.
+        if (r.prevIs(i, ':') && i >= 2 && code[i - 2].kind == TokenKind::Identifier && i + 1 < code.size() &&
+            src.isSymbol(code[i + 1], ';') && !(i >= 3 && src.isSymbol(code[i - 3], ',')) &&
+            std::any_of(context.droppedComponents.begin(), context.droppedComponents.end(),
+                        [&](const std::string& name) { return equalsIgnoreCase(src.textOf(code[i - 2]), name); })) {
+            r.edits_.insert(code[i - 2].begin, "{$IFNDEF FPC}");
+            r.edits_.insert(code[i + 1].end, "{$ENDIF}");
+            ++i;
+            continue;
+        }
         // A class of the form that the LCL has under another name.
         if (r.prevIs(i, ':')) {
             bool changed = false;

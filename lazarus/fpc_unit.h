@@ -34,6 +34,9 @@ struct UnitContext {
     std::vector<std::pair<std::string, std::string>> classChanges;
     // Units the unit's form needs for FPC.
     std::set<std::string> formUnits;
+    // Components the form step dropped from the form (helpers the LCL lacks):
+    // their declarations are Delphi's alone.
+    std::vector<std::string> droppedComponents;
     // The unit has a Lazarus form beside it (its {$R *.dfm} can become {$R *.lfm}).
     bool hasForm = false;
     // Whether a unit of that name is the project's own (found on disk).

@@ -197,12 +197,18 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "unit A;\ninterface\nuses\n{$ifdef WINDOWS}\n  Windows;\n{$else}\n  Types, SysUtils;\n{$endif}\nimplementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\nuses\n{$ifdef WINDOWS}\n  Windows;\n{$else}\n"
          "  Types, SysUtils;\n{$endif}\nimplementation\nend.\n"},
+        {"a component the form step dropped is declared for Delphi alone",
+         "unit A;\ninterface\ntype\n  TForm1 = class(TForm)\n    BalloonHint1: TBalloonHint;\n    Edit1: TEdit;\n  end;\n"
+         "implementation\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\ntype\n  TForm1 = class(TForm)\n"
+         "    {$IFNDEF FPC}BalloonHint1: TBalloonHint;{$ENDIF}\n    Edit1: TEdit;\n  end;\nimplementation\nend.\n"},
         {"code Delphi alone compiles is not touched",
          "unit A;\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n"},
     };
     UnitContext context = projectContext();
     context.classChanges = {{"TRichEdit", "TMemo"}};
+    context.droppedComponents = {"BalloonHint1"};
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.name);
         context.formUnits = std::string(c.name).find("form's units") != std::string::npos

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <functional>
 
+#include "common/encoding.h"
 #include "common/errors.h"
 #include "common/file_io.h"
 #include "common/text_ops.h"
@@ -64,7 +65,10 @@ public:
         lines.setText(text);
         converter::rewriteLazarusForm(engine_.rules(), quiet_, lines, path);
         // The pass changes no line's place: the form step's lines are the file's.
-        result = lclForm(lines.text());
+        // The form as Delphi wrote it still holds the persistent fields the
+        // pass removed, from which an in-memory dataset gets its definitions.
+        const std::string delphiText = isMultiByteUtf8(text) ? std::string(text) : toUtf8(text, "WINDOWS-1252");
+        result = lclForm(lines.text(), {}, delphiText);
         lines.setText(result.text);
         for (const auto& [line, message] : result.leftByHand) leftByHand.push_back({line, message});
     }
@@ -304,6 +308,7 @@ void ProjectConverter::convertFiles(const std::string& dprPath) {
             pipeline_.make(join(unitDir, *form), join(unitDir, lfm), lfm, forms);
             context.classChanges = forms.result.classChanges;
             context.formUnits = forms.result.units;
+            context.droppedComponents = forms.result.droppedComponents;
             packages.insert(forms.result.packages.begin(), forms.result.packages.end());
         }
         const std::string real = disk_.realPath(path);
