@@ -1,6 +1,8 @@
 #include "migrator/repeated_units.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/pascal_lexer.h"
@@ -165,7 +167,9 @@ void dropRepeatedUnits(std::string& text) {
     if (find(text, "uses", 0, Case::Ignore) == std::string::npos) return;
     const std::vector<TextToken> tokens = tokensOf(text);
     std::vector<Cut> cuts;
-    std::vector<Entry> interfaceUnits;  // of the first clause, for the implementation's one
+    // The entries of the first clause by name, for the implementation's one.
+    std::unordered_multimap<std::string_view, const Entry*> interfaceUnits;
+    std::vector<Entry> interfaceEntries;
     bool firstClause = true;
     int depth = 0;
     int segment = 0;
@@ -175,19 +179,19 @@ void dropRepeatedUnits(std::string& text) {
         if (t.kind != pascal::TokenKind::Keyword || !equalsIgnoreCase(t.text, "uses")) continue;
         Clause clause = readClause(tokens, i, depth, segment);
         if (clause.end == kNone) continue;
-        std::vector<const Entry*> kept;
+        // Looked up by name: a clause may name tens of thousands of units.
+        std::unordered_multimap<std::string_view, const Entry*> kept;
         std::size_t dropped = 0;
         for (const Entry& entry : clause.entries) {
-            const auto repeats = [&](const Entry& other) {
-                return other.name == entry.name && sameClauseForTheCompiler(other, entry);
+            const auto repeats = [&](const std::unordered_multimap<std::string_view, const Entry*>& entries) {
+                const auto [from, to] = entries.equal_range(entry.name);
+                return std::any_of(from, to, [&](const auto& e) { return sameClauseForTheCompiler(*e.second, entry); });
             };
-            const bool inThisClause = std::any_of(kept.begin(), kept.end(), [&](const Entry* e) { return repeats(*e); });
-            const bool inInterface = std::any_of(interfaceUnits.begin(), interfaceUnits.end(), repeats);
-            if (inThisClause || inInterface) {
+            if (repeats(kept) || repeats(interfaceUnits)) {
                 ++dropped;
                 if (entry.separator != kNone || entry.after != kNone) cutEntry(tokens, entry, cuts);
             } else {
-                kept.push_back(&entry);
+                kept.emplace(entry.name, &entry);
             }
         }
         if (dropped != 0 && kept.empty()) {
@@ -195,7 +199,10 @@ void dropRepeatedUnits(std::string& text) {
             while (!cuts.empty() && cuts.back().from >= tokens[clause.keyword].begin) cuts.pop_back();
             cuts.push_back({tokens[clause.keyword].begin, tokens[clause.end].end});
         }
-        if (firstClause) interfaceUnits = clause.entries;
+        if (firstClause) {
+            interfaceEntries = std::move(clause.entries);
+            for (const Entry& entry : interfaceEntries) interfaceUnits.emplace(entry.name, &entry);
+        }
         firstClause = false;
         i = clause.end;
     }
