@@ -733,8 +733,9 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
         if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && code[i - 2].kind == TokenKind::Identifier) {
             if (const auto field = changedFields.find(lower(src.textOf(code[i - 2]))); field != changedFields.end()) {
                 const auto& [delphi, lcl] = field->second;
+                // Not in a statement already made Delphi's alone.
                 if (equalsIgnoreCase(lcl, kInMemoryDataSet) && !equalsIgnoreCase(delphi, lcl) &&
-                    isStatementStart(src, code, i - 2)) {
+                    i - 2 >= r.wrappedUpTo_ && isStatementStart(src, code, i - 2)) {
                     if (const std::size_t last = dataSetOpening(src, code, i); last != std::string::npos) {
                         const std::string name(src.textOf(code[i - 2]));
                         const std::string original(

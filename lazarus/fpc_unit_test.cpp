@@ -214,12 +214,18 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "{$ELSE}T.Active := True{$ENDIF};\n"
          "  {$IFDEF FPC}begin if not T.Active and (T.FieldDefs.Count + T.FieldCount > 0) then T.CreateDataset end"
          "{$ELSE}T.Open(){$ENDIF};\n  T.Active := Ok;\n  X.T.Open;\n  Other.Open;\nend;\nend.\n"},
+        {"an opening within a statement made Delphi's alone stays in it",
+         "unit A;\ninterface\ntype\n  TF = class(TForm)\n    Q: TQuery;\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
+         "  if Q.SQL.Count > 0 then Q.Open;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\ntype\n  TF = class(TForm)\n"
+         "    Q: {$IFDEF FPC}TBufDataset{$ELSE}TQuery{$ENDIF};\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
+         "  {$IFNDEF FPC}if Q.SQL.Count > 0 then Q.Open{$ENDIF};\nend;\nend.\n"},
         {"code Delphi alone compiles is not touched",
          "unit A;\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n"},
     };
     UnitContext context = projectContext();
-    context.classChanges = {{"TRichEdit", "TMemo"}, {"TTable", "TBufDataset"}};
+    context.classChanges = {{"TRichEdit", "TMemo"}, {"TTable", "TBufDataset"}, {"TQuery", "TBufDataset"}};
     context.droppedComponents = {"BalloonHint1"};
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.name);
