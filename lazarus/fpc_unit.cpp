@@ -364,8 +364,9 @@ bool isStatementEnd(const PascalSource& src, const std::vector<SourceToken>& cod
 // The statements that open a dataset, "X.Open" and "X.Active := True". A
 // dataset the form step made an in-memory one has no file to read: opened, it
 // stops the program ("Missing (compatible) underlying dataset"). For FPC it is
-// created empty from its field definitions instead, when it has some and is
-// not open yet; with none it stays closed, and the program starts all the same.
+// created empty from its field definitions instead, when it has some, is not
+// open yet and names no file to read; with none it stays closed, and the
+// program starts all the same.
 struct DataSetOpening {
     std::string_view member;
     std::string_view assigned;  // the value assigned to it; empty for a call
@@ -740,9 +741,11 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
                         const std::string name(src.textOf(code[i - 2]));
                         const std::string original(
                             std::string_view(src.text()).substr(code[i - 2].begin, code[last].end - code[i - 2].begin));
+                        // A file named (a client dataset's) is read as before.
                         r.edits_.replace(code[i - 2].begin, code[last].end,
-                                         "{$IFDEF FPC}begin if not " + name + ".Active and (" + name +
-                                             ".FieldDefs.Count + " + name + ".FieldCount > 0) then " + name +
+                                         "{$IFDEF FPC}begin if not " + name + ".Active then if " + name +
+                                             ".FileName <> '' then " + name + ".Open else if " + name +
+                                             ".FieldDefs.Count + " + name + ".FieldCount > 0 then " + name +
                                              ".CreateDataset end{$ELSE}" + original + "{$ENDIF}");
                         r.tell(t.line, name + "." + std::string(src.textOf(t)) + " : le " + lcl +
                                            " de la LCL, à la place de " + delphi +

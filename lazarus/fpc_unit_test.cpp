@@ -208,11 +208,14 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "  Other.Open;\nend;\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\ntype\n  TF = class(TForm)\n"
          "    T: {$IFDEF FPC}TBufDataset{$ELSE}TTable{$ENDIF};\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
-         "  if Ok then {$IFDEF FPC}begin if not T.Active and (T.FieldDefs.Count + T.FieldCount > 0) then T.CreateDataset end"
+         "  if Ok then {$IFDEF FPC}begin if not T.Active then if T.FileName <> '' then T.Open "
+         "else if T.FieldDefs.Count + T.FieldCount > 0 then T.CreateDataset end"
          "{$ELSE}T.Open{$ENDIF} else T.Close;\n"
-         "  {$IFDEF FPC}begin if not T.Active and (T.FieldDefs.Count + T.FieldCount > 0) then T.CreateDataset end"
+         "  {$IFDEF FPC}begin if not T.Active then if T.FileName <> '' then T.Open "
+         "else if T.FieldDefs.Count + T.FieldCount > 0 then T.CreateDataset end"
          "{$ELSE}T.Active := True{$ENDIF};\n"
-         "  {$IFDEF FPC}begin if not T.Active and (T.FieldDefs.Count + T.FieldCount > 0) then T.CreateDataset end"
+         "  {$IFDEF FPC}begin if not T.Active then if T.FileName <> '' then T.Open "
+         "else if T.FieldDefs.Count + T.FieldCount > 0 then T.CreateDataset end"
          "{$ELSE}T.Open(){$ENDIF};\n  T.Active := Ok;\n  X.T.Open;\n  Other.Open;\nend;\nend.\n"},
         {"an opening within a statement made Delphi's alone stays in it",
          "unit A;\ninterface\ntype\n  TF = class(TForm)\n    Q: TQuery;\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
