@@ -362,7 +362,7 @@ bool isStatementEnd(const PascalSource& src, const std::vector<SourceToken>& cod
 }
 
 // The statements that open a dataset, "X.Open" and "X.Active := True". A
-// dataset the form step made an in-memory one has no file to read: opened, it
+// dataset the form step made an in-memory one has no data to read: opened, it
 // stops the program ("Missing (compatible) underlying dataset"). For FPC it is
 // created empty from its field definitions instead, when it has some, is not
 // open yet and names no file to read; with none it stays closed, and the
@@ -460,7 +460,6 @@ constexpr auto kControlMessagePrefixes =
 
 // Message constants of Windows that the LCL has under the same name.
 constexpr auto kLclMessages = std::to_array<std::string_view>({"WM_USER", "WM_APP"});
-
 
 // The routine heading or procedural type whose word procedure or function
 // is code token i: an event handler the LCL types otherwise gets the LCL's
