@@ -361,6 +361,40 @@ bool isStatementEnd(const PascalSource& src, const std::vector<SourceToken>& cod
     return false;
 }
 
+// The statements that open a dataset, "X.Open" and "X.Active := True". A
+// dataset the form step made an in-memory one has no data to read: opened, it
+// stops the program ("Missing (compatible) underlying dataset"). For FPC it is
+// created empty from its field definitions instead, when it has some, is not
+// open yet and names no file to read; with none it stays closed, and the
+// program starts all the same.
+struct DataSetOpening {
+    std::string_view member;
+    std::string_view assigned;  // the value assigned to it; empty for a call
+};
+constexpr auto kDataSetOpenings = std::to_array<DataSetOpening>({
+    {"Open", ""},
+    {"Active", "True"},
+});
+constexpr std::string_view kInMemoryDataSet = "TBufDataset";
+
+// When code token i, the member after "X.", makes a statement opening the
+// dataset X (kDataSetOpenings): the code index of the statement's last token;
+// npos otherwise.
+std::size_t dataSetOpening(const PascalSource& src, const std::vector<SourceToken>& code, std::size_t i) {
+    for (const DataSetOpening& row : kDataSetOpenings) {
+        if (!src.is(code[i], row.member)) continue;
+        if (row.assigned.empty()) {
+            std::size_t last = i;
+            if (i + 2 < code.size() && src.isSymbol(code[i + 1], '(') && src.isSymbol(code[i + 2], ')')) last = i + 2;
+            if (isStatementEnd(src, code, last + 1)) return last;
+        } else if (i + 2 < code.size() && src.textOf(code[i + 1]) == ":=" && src.is(code[i + 2], row.assigned) &&
+                   isStatementEnd(src, code, i + 3)) {
+            return i + 2;
+        }
+    }
+    return std::string::npos;
+}
+
 // Code index of the ')' closing the '(' at open, or npos.
 std::size_t closingParen(const PascalSource& src, const std::vector<SourceToken>& code, std::size_t open) {
     int depth = 0;
@@ -699,6 +733,27 @@ UnitResult rewriteUnitForFpc(std::string_view text, const UnitContext& context) 
         if (statementDepth > 0 && r.prevIs(i, '.') && i >= 2 && code[i - 2].kind == TokenKind::Identifier) {
             if (const auto field = changedFields.find(lower(src.textOf(code[i - 2]))); field != changedFields.end()) {
                 const auto& [delphi, lcl] = field->second;
+                // Not in a statement already made Delphi's alone.
+                if (equalsIgnoreCase(lcl, kInMemoryDataSet) && !equalsIgnoreCase(delphi, lcl) &&
+                    i - 2 >= r.wrappedUpTo_ && isStatementStart(src, code, i - 2)) {
+                    if (const std::size_t last = dataSetOpening(src, code, i); last != std::string::npos) {
+                        const std::string name(src.textOf(code[i - 2]));
+                        const std::string original(
+                            std::string_view(src.text()).substr(code[i - 2].begin, code[last].end - code[i - 2].begin));
+                        // A file named (a client dataset's) is read as before.
+                        r.edits_.replace(code[i - 2].begin, code[last].end,
+                                         "{$IFDEF FPC}begin if not " + name + ".Active then if " + name +
+                                             ".FileName <> '' then " + name + ".Open else if " + name +
+                                             ".FieldDefs.Count + " + name + ".FieldCount > 0 then " + name +
+                                             ".CreateDataset end{$ELSE}" + original + "{$ENDIF}");
+                        r.tell(t.line, name + "." + std::string(src.textOf(t)) + " : le " + lcl +
+                                           " de la LCL, à la place de " + delphi +
+                                           ", n'a pas de données à ouvrir ; créé vide pour FPC (CreateDataset) "
+                                           "s'il a des définitions de champs, ses données à relier à la main");
+                        i = last;
+                        continue;
+                    }
+                }
                 const LostMember* lost = lostMember(delphi, src.textOf(t));
                 const std::string_view what = lost == nullptr ? std::string_view() : lost->what;
                 const std::string instead = equalsIgnoreCase(delphi, lcl) ? "" : ", à la place de " + delphi + ",";

@@ -202,12 +202,33 @@ TEST(FpcUnit, RewritesUnitsForFreePascalUnderTheGuardAndOnlyOnce) {
          "implementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\ntype\n  TForm1 = class(TForm)\n"
          "    {$IFNDEF FPC}BalloonHint1: TBalloonHint;{$ENDIF}\n    Edit1: TEdit;\n  end;\nimplementation\nend.\n"},
+        {"a database dataset made an in-memory one is created where the code opens it",
+         "unit A;\ninterface\ntype\n  TF = class(TForm)\n    T: TTable;\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
+         "  if Ok then T.Open else T.Close;\n  T.Active := True;\n  T.Open();\n  T.Active := Ok;\n  X.T.Open;\n"
+         "  Other.Open;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\ntype\n  TF = class(TForm)\n"
+         "    T: {$IFDEF FPC}TBufDataset{$ELSE}TTable{$ENDIF};\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
+         "  if Ok then {$IFDEF FPC}begin if not T.Active then if T.FileName <> '' then T.Open "
+         "else if T.FieldDefs.Count + T.FieldCount > 0 then T.CreateDataset end"
+         "{$ELSE}T.Open{$ENDIF} else T.Close;\n"
+         "  {$IFDEF FPC}begin if not T.Active then if T.FileName <> '' then T.Open "
+         "else if T.FieldDefs.Count + T.FieldCount > 0 then T.CreateDataset end"
+         "{$ELSE}T.Active := True{$ENDIF};\n"
+         "  {$IFDEF FPC}begin if not T.Active then if T.FileName <> '' then T.Open "
+         "else if T.FieldDefs.Count + T.FieldCount > 0 then T.CreateDataset end"
+         "{$ELSE}T.Open(){$ENDIF};\n  T.Active := Ok;\n  X.T.Open;\n  Other.Open;\nend;\nend.\n"},
+        {"an opening within a statement made Delphi's alone stays in it",
+         "unit A;\ninterface\ntype\n  TF = class(TForm)\n    Q: TQuery;\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
+         "  if Q.SQL.Count > 0 then Q.Open;\nend;\nend.\n",
+         "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\ntype\n  TF = class(TForm)\n"
+         "    Q: {$IFDEF FPC}TBufDataset{$ELSE}TQuery{$ENDIF};\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
+         "  {$IFNDEF FPC}if Q.SQL.Count > 0 then Q.Open{$ENDIF};\nend;\nend.\n"},
         {"code Delphi alone compiles is not touched",
          "unit A;\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n",
          "unit A;\n\n{$IFDEF FPC}{$MODE Delphi}{$ENDIF}\ninterface\n{$IFNDEF FPC}\nuses Windows;\n{$ENDIF}\nimplementation\nend.\n"},
     };
     UnitContext context = projectContext();
-    context.classChanges = {{"TRichEdit", "TMemo"}};
+    context.classChanges = {{"TRichEdit", "TMemo"}, {"TTable", "TBufDataset"}, {"TQuery", "TBufDataset"}};
     context.droppedComponents = {"BalloonHint1"};
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,7 +322,9 @@ TEST(FpcUnit, TellsWhatItCannotDoWithTheLineOfTheFile) {
          "unit A;\ninterface\ntype\n  TF = class(TForm)\n    Q: TQuery;\n  end;\nimplementation\nprocedure TF.P;\nbegin\n"
          "  Q.SQL.Text := 'select * from t';\n  Q.Open;\nend;\nend.\n",
          {{10, "Q.SQL : le TBufDataset de la LCL, à la place de TQuery, ne l'a pas ; instruction retirée pour FPC "
-               "(la lecture de la base de données est perdue)"}}},
+               "(la lecture de la base de données est perdue)"},
+          {11, "Q.Open : le TBufDataset de la LCL, à la place de TQuery, n'a pas de données à ouvrir ; créé vide pour FPC "
+               "(CreateDataset) s'il a des définitions de champs, ses données à relier à la main"}}},
         {"a local var section, a record's case and Delphi-only code tell nothing",
          "unit A;\ninterface\ntype R = record case Integer of 0: (A: Integer); end;\nimplementation\nprocedure P;\nvar I: Integer;\n"
          "begin\n  case I of 0: ; end;\nend;\n{$IFNDEF FPC}\nprocedure Q; asm end;\n{$ENDIF}\nend.\n",
