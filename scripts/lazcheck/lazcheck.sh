@@ -77,16 +77,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ -n "$keep" ]; then
-  if [ -e "$keep" ] && [ -n "$(ls -A "$keep")" ]; then
-    echo "$keep n'est pas vide : donnez un répertoire neuf à --keep" >&2
-    exit 2
-  fi
-  mkdir -p "$keep"
-  work=$(cd "$keep" && pwd)
-else
-  work=$(mktemp -d "${TMPDIR:-/tmp}/lazcheck.XXXXXX")
-fi
+. "$root/scripts/lib/work_dir.sh"
+make_work_dir "$keep" lazcheck
 
 # One X server and its window manager for every start; stopped, and the
 # copies removed, at the end.

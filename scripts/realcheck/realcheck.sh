@@ -31,7 +31,7 @@
 # everything stays in DIR); the detail lists and summary.txt stay in any case.
 # Needs fpc (Debian package fpc) and python3. The unit judge is
 # $UNITCHECK (default /tmp/unitcheck/unitcheck), built from $UNITCHECK_SRC
-# (default /work/shared/tools/unitcheck) when it is missing.
+# (default ../shared/tools/unitcheck beside the project) when it is missing.
 # Exits 0 whatever it finds. realcheck_test.py beside it checks the count of
 # hidden names on small trees (python3 scripts/realcheck/realcheck_test.py).
 set -euo pipefail
@@ -65,22 +65,14 @@ helper=$here/realcheck.py
 
 unitcheck=${UNITCHECK:-/tmp/unitcheck/unitcheck}
 if [ ! -x "$unitcheck" ]; then
-  src=${UNITCHECK_SRC:-/work/shared/tools/unitcheck}
+  src=${UNITCHECK_SRC:-$root/../shared/tools/unitcheck}
   [ -f "$src/build.sh" ] || { echo "juge des unités introuvable : $unitcheck (ni $src/build.sh)" >&2; exit 2; }
   UNITCHECK_OUT=$(dirname "$unitcheck") sh "$src/build.sh" >"$cache/unitcheck-build.log" 2>&1 ||
     { cat "$cache/unitcheck-build.log" >&2; echo "la construction du juge des unités a échoué" >&2; exit 2; }
 fi
 
-if [ -n "$keep" ]; then
-  if [ -e "$keep" ] && [ -n "$(ls -A "$keep")" ]; then
-    echo "$keep n'est pas vide : donnez un répertoire neuf à --keep" >&2
-    exit 2
-  fi
-  mkdir -p "$keep"
-  work=$(cd "$keep" && pwd)
-else
-  work=$(mktemp -d "${TMPDIR:-/tmp}/realcheck.XXXXXX")
-fi
+. "$root/scripts/lib/work_dir.sh"
+make_work_dir "$keep" realcheck
 
 # Checks the forms listed in $2 (paths relative to $1) and writes the sorted
 # results to $3. Two readers at a time, each with half of the list.
